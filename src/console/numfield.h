@@ -1,0 +1,34 @@
+#pragma once
+// Numbers as text: a real written in a field of width w with d decimals, and a
+// real read from the console's pending input.
+#include <string>
+#include <string_view>
+
+#include "console/Console.h"
+
+namespace coaxleak {
+
+// I/O result of a number that could not be read.
+inline constexpr int IO_BAD_NUMBER = 106;
+
+// The text of `value` in a field of width `width` with `decimals` decimals:
+// 18 significant digits, then rounded half away from zero to `decimals`
+// places; a minus sign for every negative value, also one that rounds to 0;
+// from 1e36 the 26-character exponent form; INF, -INF, NAN; blanks on the
+// left up to `width`, never cut.
+std::string format_field(double value, int width, int decimals);
+
+// Writes format_field(value, width, decimals) at the cursor.
+void write_field(Console& con, double value, int width, int decimals);
+
+// Parses one whole run of non-blank characters (already cut to its first 64)
+// as a number. Returns false when the run is not a number or is too large
+// for a double; a value too small becomes 0.
+bool parse_number(std::string_view run, double& value);
+
+// Reads one number from the pending input, collecting new lines as needed.
+// On failure `value` becomes 0 and the I/O result 106; the characters after
+// the run stay pending either way.
+void read_number(Console& con, double& value);
+
+}  // namespace coaxleak

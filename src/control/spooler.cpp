@@ -1,0 +1,6 @@
+// Placeholder until the print path lands.
+#include "control/spooler.h"
+
+namespace coaxleak {
+void SpoolerPrinter::print(const std::string&) {}
+}  // namespace coaxleak
