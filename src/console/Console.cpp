@@ -37,11 +37,11 @@ void Console::CLRSCR() {
 }
 
 void Console::GOTOXY(int x, int y) {
-    const int col = win_x1_ + x - 1;
-    const int row = win_y1_ + y - 1;
-    if (x < 1 || y < 1 || col > win_x2_ || row > win_y2_) return;
-    cx_ = col;
-    cy_ = row;
+    // Compared with the window's size first, so that no coordinate can
+    // overflow when it is turned into a screen position.
+    if (x < 1 || y < 1 || x > win_x2_ - win_x1_ + 1 || y > win_y2_ - win_y1_ + 1) return;
+    cx_ = win_x1_ + x - 1;
+    cy_ = win_y1_ + y - 1;
 }
 
 void Console::TEXTCOLOR(int colour) { fg_ = static_cast<std::uint8_t>(colour & 15); }

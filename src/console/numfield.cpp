@@ -1,13 +1,322 @@
-// Placeholder until the number fields land.
+// Numbers as text. Writing works on the decimal digits of the value as the
+// library's exact conversion gives them, so every rounding is done on a digit
+// string and never with floating-point arithmetic; reading checks the
+// grammar by hand and then converts with the library's exact conversion.
 #include "console/numfield.h"
-#include <cstdio>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <system_error>
+
 namespace coaxleak {
-std::string format_field(double value, int width, int decimals) {
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, value);
-    return buf;
+
+namespace {
+
+constexpr int SIG_DIGITS = 18;            // significant digits kept of a magnitude
+constexpr int EXP_FORM_FROM = 36;         // decimal exponent from which the E form is used
+constexpr int MAX_DECIMALS = 64;          // larger requests are cut to this
+constexpr std::size_t MAX_RUN = 64;       // characters of a typed number that count
+constexpr int EXP_LIMIT = 4999;           // a typed exponent must be below this
+
+constexpr std::uint64_t POW10_18 = 1000000000000000000ULL;
+
+// The magnitude of a finite value to SIG_DIGITS significant digits:
+// digits * 10^(exp10 - 17), with 10^17 <= digits < 10^18 (or digits == 0).
+struct Digits18 {
+    std::uint64_t digits = 0;
+    int exp10 = 0;  // decimal exponent of the first digit
+};
+
+// True when the finite positive double `v` is exactly n * 10^p, n odd.
+bool equals_odd_decimal(double v, std::uint64_t n, int p) {
+    // v = m * 2^e with m odd. n * 10^p = n * 2^p * 5^p with n odd, so the two
+    // agree only when e == p and m * 5^(-p) == n; n has 19 digits and m at
+    // most 16, so that needs p < 0.
+    if (p >= 0) return false;
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const int field = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t m = bits & ((1ULL << 52) - 1);
+    int e = -1074;
+    if (field != 0) {
+        m |= 1ULL << 52;
+        e = field - 1075;
+    }
+    if (m == 0) return false;
+    while ((m & 1) == 0) {
+        m >>= 1;
+        ++e;
+    }
+    if (e != p) return false;
+    for (int i = 0; i < -p; ++i) {
+        if (m > n / 5) return false;
+        m *= 5;
+    }
+    return m == n;
 }
-void write_field(Console& con, double value, int width, int decimals) { con.write(format_field(value, width, decimals)); }
-bool parse_number(std::string_view, double& value) { value = 0; return false; }
-void read_number(Console& con, double& value) { value = 0; con.set_ioresult(IO_BAD_NUMBER); }
+
+// Rounds a finite magnitude to 18 significant digits, a half away from zero.
+Digits18 to_digits18(double mag) {
+    // The library gives the 18 digits correctly rounded from the exact binary
+    // value, a tie to even. A tie is possible (2^-26 has exactly 19
+    // significant digits, the last a 5), and where the even neighbour was the
+    // lower one it is moved up, so that a half always goes away from zero.
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific, SIG_DIGITS - 1);
+    // buf: d.ddddddddddddddddde[+-]xx[x]
+    Digits18 out;
+    out.digits = static_cast<std::uint64_t>(buf[0] - '0');
+    for (int i = 2; i < SIG_DIGITS + 1; ++i) out.digits = out.digits * 10 + static_cast<std::uint64_t>(buf[i] - '0');
+    const char* p = buf + SIG_DIGITS + 2;  // exponent sign
+    const bool neg_exp = *p == '-';
+    int x = 0;
+    for (++p; p < res.ptr; ++p) x = x * 10 + (*p - '0');
+    out.exp10 = neg_exp ? -x : x;
+    if (out.digits != 0 && out.digits % 2 == 0 &&
+        equals_odd_decimal(mag, out.digits * 10 + 5, out.exp10 - SIG_DIGITS)) {
+        if (++out.digits == POW10_18) {
+            out.digits = POW10_18 / 10;
+            ++out.exp10;
+        }
+    }
+    return out;
+}
+
+// Writes the 18 digits of `d` into `dst` (no terminator).
+void put_digits18(std::uint64_t d, char* dst) {
+    for (int i = SIG_DIGITS - 1; i >= 0; --i) {
+        dst[i] = static_cast<char>('0' + d % 10);
+        d /= 10;
+    }
+}
+
+// Text of a value, without the padding, into `out`; returns its length.
+// `out` holds at least 1 + 36 + 1 + MAX_DECIMALS characters.
+std::size_t field_text(double value, int decimals, char* out) {
+    if (std::isnan(value)) {
+        std::memcpy(out, "NAN", 3);
+        return 3;
+    }
+    // A negative zero counts as zero, not as a negative value: the sign goes
+    // with "value < 0", so -0.0 is written without a minus while -0.04 with
+    // one decimal is "-0.0".
+    const bool negative = value < 0;
+    if (std::isinf(value)) {
+        if (negative) {
+            std::memcpy(out, "-INF", 4);
+            return 4;
+        }
+        std::memcpy(out, "INF", 3);
+        return 3;
+    }
+    const Digits18 dg = to_digits18(std::fabs(value));
+    char sig[SIG_DIGITS];
+    put_digits18(dg.digits, sig);
+    std::size_t n = 0;
+
+    if (dg.digits != 0 && dg.exp10 >= EXP_FORM_FROM) {
+        // Blank or minus, d.ddddddddddddddddd, E, sign, four exponent digits.
+        out[n++] = negative ? '-' : ' ';
+        out[n++] = sig[0];
+        out[n++] = '.';
+        std::memcpy(out + n, sig + 1, SIG_DIGITS - 1);
+        n += SIG_DIGITS - 1;
+        out[n++] = 'E';
+        out[n++] = '+';
+        int x = dg.exp10;  // at most 308
+        for (int div = 1000; div >= 1; div /= 10) {
+            out[n++] = static_cast<char>('0' + (x / div) % 10);
+        }
+        return n;
+    }
+
+    // The value in units of 10^-decimals, as a digit string: the digits of
+    // the 18-digit magnitude up to the last kept place, then rounded on the
+    // first dropped digit, a half away from zero.
+    char units[1 + EXP_FORM_FROM + MAX_DECIMALS];
+    std::size_t u = 0;
+    const int keep = dg.exp10 + 1 + decimals;  // digits of `sig` up to the last decimal
+    if (dg.digits == 0 || keep < 0) {
+        units[u++] = '0';
+    } else if (keep == 0) {
+        units[u++] = sig[0] >= '5' ? '1' : '0';
+    } else if (keep >= SIG_DIGITS) {
+        std::memcpy(units, sig, SIG_DIGITS);
+        u = SIG_DIGITS;
+        while (u < static_cast<std::size_t>(keep)) units[u++] = '0';
+    } else {
+        const auto k = static_cast<std::size_t>(keep);
+        std::memcpy(units + 1, sig, k);  // units[0] is room for a carry
+        u = k + 1;
+        units[0] = '0';
+        if (sig[k] >= '5') {
+            std::size_t i = k;
+            while (units[i] == '9') units[i--] = '0';
+            ++units[i];
+        }
+    }
+    // Drop leading zeros, then keep at least one integer digit.
+    std::size_t first = 0;
+    while (first < u && units[first] == '0') ++first;
+    const std::size_t len = u - first;
+    const auto dec = static_cast<std::size_t>(decimals);
+    if (negative) out[n++] = '-';
+    if (len <= dec) {
+        out[n++] = '0';
+        if (dec > 0) {
+            out[n++] = '.';
+            for (std::size_t i = len; i < dec; ++i) out[n++] = '0';
+            std::memcpy(out + n, units + first, len);
+            n += len;
+        }
+    } else {
+        const std::size_t int_len = len - dec;
+        std::memcpy(out + n, units + first, int_len);
+        n += int_len;
+        if (dec > 0) {
+            out[n++] = '.';
+            std::memcpy(out + n, units + first + int_len, dec);
+            n += dec;
+        }
+    }
+    return n;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string format_field(double value, int width, int decimals) {
+    if (decimals < 0) decimals = 0;
+    if (decimals > MAX_DECIMALS) decimals = MAX_DECIMALS;
+    char text[2 + EXP_FORM_FROM + MAX_DECIMALS];
+    const std::size_t n = field_text(value, decimals, text);
+    const std::size_t pad = width > 0 && static_cast<std::size_t>(width) > n ? static_cast<std::size_t>(width) - n : 0;
+    std::string s;
+    s.reserve(pad + n);
+    s.append(pad, ' ');
+    s.append(text, n);
+    return s;
+}
+
+void write_field(Console& con, double value, int width, int decimals) {
+    con.write(format_field(value, width, decimals));
+}
+
+// The grammar of a typed number:
+//   [+|-] digits [. digits] [(E|e) [+|-] (digits | $ hexdigits)]
+// where the mantissa needs at least one digit or the point, and the exponent
+// part, when its letter is there, needs at least one digit. A "$" with
+// hexadecimal digits is another way of writing the exponent's value after
+// the E and its sign: "1E$10" is 1E16 and "2e-$A" is 2e-10; the E cannot be
+// left out ("1$10" is not a number). The exponent's value, however written,
+// must be below 4999 in magnitude.
+bool parse_number(std::string_view run, double& value) {
+    std::size_t i = 0;
+    const std::size_t n = run.size();
+    bool negative = false;
+    if (i < n && (run[i] == '+' || run[i] == '-')) negative = run[i++] == '-';
+    const std::size_t int_begin = i;
+    while (i < n && is_digit(run[i])) ++i;
+    const std::size_t int_end = i;
+    bool point = false;
+    std::size_t frac_begin = i, frac_end = i;
+    if (i < n && run[i] == '.') {
+        point = true;
+        frac_begin = ++i;
+        while (i < n && is_digit(run[i])) ++i;
+        frac_end = i;
+    }
+    if (int_end == int_begin && !point) return false;
+
+    long exponent = 0;
+    if (i < n && (run[i] == 'E' || run[i] == 'e')) {
+        ++i;
+        bool exp_negative = false;
+        if (i < n && (run[i] == '+' || run[i] == '-')) exp_negative = run[i++] == '-';
+        const std::size_t exp_begin = i;
+        if (i < n && run[i] == '$') {
+            ++i;
+            const std::size_t hex_begin = i;
+            for (int h; i < n && (h = hex_value(run[i])) >= 0; ++i) {
+                if (exponent < EXP_LIMIT) exponent = exponent * 16 + h;
+            }
+            if (i == hex_begin) return false;
+        } else {
+            while (i < n && is_digit(run[i])) {
+                if (exponent < EXP_LIMIT) exponent = exponent * 10 + (run[i] - '0');
+                ++i;
+            }
+            if (i == exp_begin) return false;
+        }
+        if (exponent >= EXP_LIMIT) return false;
+        if (exp_negative) exponent = -exponent;
+    }
+    if (i != n) return false;
+
+    // Rewrite in the form the library reads: sign, digits, point, digits, e,
+    // decimal exponent. At most 64 + 9 characters.
+    char buf[MAX_RUN + 16];
+    std::size_t b = 0;
+    if (negative) buf[b++] = '-';
+    if (int_end == int_begin) buf[b++] = '0';
+    for (std::size_t k = int_begin; k < int_end; ++k) buf[b++] = run[k];
+    buf[b++] = '.';
+    if (frac_end == frac_begin) buf[b++] = '0';
+    for (std::size_t k = frac_begin; k < frac_end; ++k) buf[b++] = run[k];
+    buf[b++] = 'e';
+    const auto er = std::to_chars(buf + b, buf + sizeof buf, exponent);
+    double v = 0;
+    const auto res = std::from_chars(buf, er.ptr, v);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Out of range one way or the other: find the decimal exponent of the
+        // first nonzero digit. A large one is an overflow, which fails; a
+        // small one an underflow, which reads as zero.
+        long lead = 0;
+        std::size_t k = int_begin;
+        while (k < int_end && run[k] == '0') ++k;
+        if (k < int_end) {
+            lead = static_cast<long>(int_end - k) - 1;
+        } else {
+            std::size_t j = frac_begin;
+            while (j < frac_end && run[j] == '0') ++j;
+            lead = -static_cast<long>(j - frac_begin) - 1;
+        }
+        if (lead + exponent > 0) return false;
+        value = negative ? -0.0 : 0.0;
+        return true;
+    }
+    if (res.ec != std::errc() || res.ptr != er.ptr || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+void read_number(Console& con, double& value) {
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    for (;;) {
+        while (!con.pending_empty() && blank(con.pending_peek())) con.pending_advance();
+        if (!con.pending_empty()) break;
+        con.read_line();
+    }
+    char run[MAX_RUN];
+    std::size_t len = 0;
+    while (!con.pending_empty() && !blank(con.pending_peek())) {
+        if (len < MAX_RUN) run[len++] = con.pending_peek();
+        con.pending_advance();
+    }
+    if (!parse_number(std::string_view(run, len), value)) {
+        value = 0;
+        con.set_ioresult(IO_BAD_NUMBER);
+    }
+}
+
 }  // namespace coaxleak
