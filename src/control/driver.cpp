@@ -1,24 +1,125 @@
-// Stand-in flow until the full program lands: the working screen's bands in
-// their colours, then wait for Q.
+// The main program's flow: the outer loop, data entry and the command loop.
 #include "control/driver.h"
 
+#include <string_view>
+
 #include "console/regions.h"
+#include "control/dumpscreen.h"
+#include "entry/entry.h"
+#include "model/model.h"
+#include "results/results.h"
+#include "screens/screens.h"
 
 namespace coaxleak {
 
-void run_program(Console& con, CaseData& cd, PrintService&) {
+namespace {
+
+// The keys the command loop acts on; every other key is dropped.
+constexpr std::string_view COMMAND_SET = "-0123456789=ABCDEFPQS";
+
+constexpr std::string_view VARY_LINE_1 =
+    " Vary length of dipole: 1,2       Coax length: 3,4       Braid diameter: 5,6";
+constexpr std::string_view VARY_LINE_2 =
+    " Vary ground loss ohms: 7,8        Slow Freq: 9,0           Fast Freq: -,=";
+constexpr std::string_view MENU_LINE =
+    " Hit A..F to change input data.    S(tart again),   P(rint),   Q(uit) ...  ";
+
+constexpr double SLOW_STEP = 1.0002;  // frequency, 0.02 %
+constexpr double FAST_STEP = 1.01;    // frequency, 1 %
+
+// Raises each input that is below its limit to the limit itself.
+void raise_to(double& value, double limit) {
+    if (value < limit) value = limit;
+}
+
+void APPLYLIMITS(CaseData& cd) {
+    raise_to(cd.F, MIN_F);
+    raise_to(cd.L, MIN_L);
+    raise_to(cd.H, MIN_H);
+    raise_to(cd.RG, MIN_RG);
+    raise_to(cd.DIA2, MIN_DIA2);
+}
+
+// Every input but DIA, which only its own entry writes.
+void ECHOINPUTS(Console& con, const CaseData& cd) {
     W3(con);
-    con.TEXTCOLOR(LIGHTGRAY);
-    con.CLRSCR();
-    W4(con);
-    con.CLRSCR();
+    write_value_field(con, 72, 3, cd.F, 3);
+    write_value_field(con, 72, 2, cd.RG, 1);
+    write_value_field(con, 72, 1, cd.DIA2, 1);
+    write_value_field(con, 34, 3, cd.H, 2);
+    write_value_field(con, 34, 1, cd.L, 2);
+}
+
+void HELPLINES(Console& con) {
     W23(con);
+    con.write(VARY_LINE_1);
     W24(con);
+    con.write(VARY_LINE_2);
     W25(con);
-    con.write(" Press Q to quit.");
-    for (;;) {
+    con.write(MENU_LINE);
+}
+
+void READCOMMAND(Console& con, CaseData& cd) {
+    do {
         cd.CHOICE = upcase(con.READKEY());
-        if (cd.CHOICE == 'Q') QUITPROGRAM(con);
+    } while (COMMAND_SET.find(cd.CHOICE) == std::string_view::npos);
+}
+
+void DOCOMMAND(Console& con, CaseData& cd, PrintService& printer) {
+    switch (cd.CHOICE) {
+        case '1': cd.L -= 0.1; break;
+        case '2': cd.L += 0.1; break;
+        case '3': cd.H -= 0.1; break;
+        case '4': cd.H += 0.1; break;
+        case '5': cd.DIA2 -= 0.1; break;
+        case '6': cd.DIA2 += 0.1; break;
+        case '7': cd.RG -= 0.5; break;
+        case '8': cd.RG += 0.5; break;
+        case '9': cd.F /= SLOW_STEP; break;
+        case '0': cd.F *= SLOW_STEP; break;
+        case '-': cd.F /= FAST_STEP; break;
+        case '=': cd.F *= FAST_STEP; break;
+        case 'P': DUMPSCREEN(con, printer); break;
+        case 'A': ENTERDIPOLELENGTH(con, cd); break;
+        case 'B': ENTERDIPOLEDIA(con, cd); break;
+        case 'C': ENTERHEIGHT(con, cd); break;
+        case 'D': ENTERBRAIDDIA(con, cd); break;
+        case 'E': ENTERRG(con, cd); break;
+        case 'F': ENTERF(con, cd); break;
+        case 'Q': QUITPROGRAM(con);
+        default: break;  // "S": the loop ends
+    }
+}
+
+// One pass per accepted key, until "S".
+void COMMANDLOOP(Console& con, CaseData& cd, PrintService& printer) {
+    do {
+        APPLYLIMITS(cd);
+        ECHOINPUTS(con, cd);
+        CALCULATE(cd);
+        WRITERESULTS(con, cd);
+        HELPLINES(con);
+        READCOMMAND(con, cd);
+        DOCOMMAND(con, cd, printer);
+    } while (cd.CHOICE != 'S');
+}
+
+}  // namespace
+
+void run_program(Console& con, CaseData& cd, PrintService& printer) {
+    for (;;) {
+        do {
+            INTRODUCTION(con, cd);
+        } while (cd.CHOICE != 'E');
+        INPUTSCREEN(con);
+        RESULTSSCREEN(con);
+        ENTERDIPOLELENGTH(con, cd);
+        ENTERDIPOLEDIA(con, cd);
+        ENTERHEIGHT(con, cd);
+        ENTERBRAIDDIA(con, cd);
+        ENTERRG(con, cd);
+        ENTERF(con, cd);
+        COMMANDLOOP(con, cd, printer);
     }
 }
 

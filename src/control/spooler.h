@@ -1,13 +1,47 @@
 #pragma once
 // The print-screen service of this platform: the print spooler (lp, else
 // lpr), or where there is none the file coaxleak.prn in the working directory.
+//
+// The spooler is found on PATH by this program itself (only absolute
+// directories, only executable regular files) and started directly, without
+// a shell, with no arguments but its name; the copy goes to its standard
+// input through a pipe, its output and errors to /dev/null. The program
+// waits for it at most `timeout`; a spooler still running then is killed
+// and reaped, so a hanging spooler never hangs the program and leaves no
+// zombie. Without a spooler (or when it cannot be started) the copy is
+// appended to the file, followed by a form feed on a line of its own, which
+// is what a printer fed the file takes as the end of the page.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "control/printer.h"
 
 namespace coaxleak {
 
+struct SpoolerOptions {
+    // Directories searched for lp and lpr; unset means the PATH of the process.
+    std::optional<std::string> search_path;
+    // The file used where there is no spooler.
+    std::string fallback_file = "coaxleak.prn";
+    // Longest wait for the spooler.
+    std::chrono::milliseconds timeout{3000};
+};
+
 class SpoolerPrinter : public PrintService {
 public:
+    SpoolerPrinter() = default;
+    explicit SpoolerPrinter(SpoolerOptions options) : options_(std::move(options)) {}
     void print(const std::string& text) override;
+
+    // The absolute path of the first executable regular file `name` in the
+    // colon-separated `search_path`; empty when there is none. Relative and
+    // empty entries are skipped.
+    static std::string find_program(const std::string& search_path, const std::string& name);
+
+private:
+    SpoolerOptions options_;
 };
 
 }  // namespace coaxleak

@@ -1,0 +1,163 @@
+#include "program/session_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "control/driver.h"
+
+namespace coaxleak::testing {
+
+namespace {
+
+constexpr char HEX[] = "0123456789abcdef";
+
+std::filesystem::path golden_path(std::string_view name) {
+    return std::filesystem::path(COAXLEAK_SOURCE_DIR) / "tests" / "golden" / (std::string(name) + ".txt");
+}
+
+struct Layers {
+    std::string cursor;
+    std::vector<std::string> text, fg, bg;
+};
+
+Layers layers_of(const Console& con) {
+    Layers l;
+    l.cursor = "cursor " + std::to_string(con.cursor_col()) + "," + std::to_string(con.cursor_row());
+    for (int r = 1; r <= SCREEN_ROWS; ++r) {
+        std::string t, f, b;
+        for (int c = 1; c <= SCREEN_COLS; ++c) {
+            const Cell& cell = con.cell(c, r);
+            t.push_back(cell.ch);
+            f.push_back(HEX[cell.fg & 15]);
+            b.push_back(HEX[cell.bg & 7]);
+        }
+        l.text.push_back(t);
+        l.fg.push_back(f);
+        l.bg.push_back(b);
+    }
+    return l;
+}
+
+std::string render(const Layers& l) {
+    std::string out = l.cursor + "\ntext\n";
+    for (const auto& row : l.text) out += "|" + row + "|\n";
+    out += "fg\n";
+    for (const auto& row : l.fg) out += row + "\n";
+    out += "bg\n";
+    for (const auto& row : l.bg) out += row + "\n";
+    return out;
+}
+
+// Reads a golden file back into layers; returns an error text, or "" when it parsed.
+std::string parse(const std::string& content, Layers& l) {
+    std::istringstream in(content);
+    std::string line;
+    if (!std::getline(in, l.cursor)) return "empty file";
+    auto section = [&](const char* title, std::vector<std::string>& rows, bool barred) -> std::string {
+        if (!std::getline(in, line) || line != title) return std::string("missing section '") + title + "'";
+        for (int r = 0; r < SCREEN_ROWS; ++r) {
+            if (!std::getline(in, line)) return std::string("section '") + title + "' ends early";
+            if (barred) {
+                if (line.size() != SCREEN_COLS + 2 || line.front() != '|' || line.back() != '|')
+                    return "text row " + std::to_string(r + 1) + " is not 80 characters between bars";
+                line = line.substr(1, SCREEN_COLS);
+            } else if (line.size() != SCREEN_COLS) {
+                return std::string(title) + " row " + std::to_string(r + 1) + " is not 80 digits";
+            }
+            rows.push_back(line);
+        }
+        return "";
+    };
+    for (auto err : {section("text", l.text, true), section("fg", l.fg, false), section("bg", l.bg, false)})
+        if (!err.empty()) return err;
+    return "";
+}
+
+std::string first_difference(const char* layer, const std::vector<std::string>& want,
+                             const std::vector<std::string>& got) {
+    for (std::size_t r = 0; r < want.size(); ++r) {
+        if (want[r] == got[r]) continue;
+        std::size_t c = 0;
+        while (want[r][c] == got[r][c]) ++c;
+        std::ostringstream msg;
+        msg << layer << " layer differs at row " << r + 1 << ", column " << c + 1 << ": expected '"
+            << want[r][c] << "', got '" << got[r][c] << "'\n  expected |" << want[r] << "|\n  actual   |"
+            << got[r] << "|\n";
+        return msg.str();
+    }
+    return "";
+}
+
+}  // namespace
+
+Script& Script::six(std::string_view l, std::string_view dia, std::string_view h, std::string_view dia2,
+                    std::string_view rg, std::string_view f) {
+    for (auto v : {l, dia, h, dia2, rg, f}) keys.line(v);
+    return *this;
+}
+
+Session::Session(Script script) : keys(std::move(script.keys)), con(keys) {}
+
+Session& Session::run() {
+    return run([](Console& c, CaseData& d, PrintService& p) { run_program(c, d, p); });
+}
+
+Session& Session::run(const std::function<void(Console&, CaseData&, PrintService&)>& body) {
+    try {
+        body(con, cd, printer);
+    } catch (const ProgramExit& e) {
+        exit_code = e.code;
+    } catch (const ScriptEnd&) {
+        script_ended = true;
+    }
+    return *this;
+}
+
+std::string golden_dump(const Console& con) { return render(layers_of(con)); }
+
+std::string screen_text(const Console& con) {
+    std::string out;
+    for (int r = 1; r <= SCREEN_ROWS; ++r) {
+        if (r > 1) out.push_back('\n');
+        out += con.row_text(r);
+    }
+    return out;
+}
+
+::testing::AssertionResult matches_golden(const Console& con, std::string_view name) {
+    const Layers actual = layers_of(con);
+    const auto path = golden_path(name);
+    const char* update = std::getenv("COAXLEAK_UPDATE_GOLDEN");
+    if (update != nullptr && std::string_view(update) == "1") {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << render(actual);
+        return ::testing::AssertionSuccess() << "rewrote " << path;
+    }
+
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return ::testing::AssertionFailure() << "no golden screen " << path << "\nactual:\n" << render(actual);
+    std::stringstream content;
+    content << in.rdbuf();
+    Layers want;
+    if (auto err = parse(content.str(), want); !err.empty())
+        return ::testing::AssertionFailure() << path << ": " << err;
+
+    std::string diff;
+    if (want.cursor != actual.cursor) diff += "expected " + want.cursor + ", got " + actual.cursor + "\n";
+    diff += first_difference("text", want.text, actual.text);
+    diff += first_difference("text colour", want.fg, actual.fg);
+    diff += first_difference("background", want.bg, actual.bg);
+    if (diff.empty()) return ::testing::AssertionSuccess();
+
+    // Leave the actual screen beside the build for a side-by-side look.
+    const auto out = std::filesystem::path(COAXLEAK_BINARY_DIR) / "golden-actual" / (std::string(name) + ".txt");
+    std::filesystem::create_directories(out.parent_path());
+    std::ofstream(out, std::ios::binary) << render(actual);
+    return ::testing::AssertionFailure() << "screen differs from golden '" << name << "':\n"
+                                         << diff << "(actual screen written to " << out << ")";
+}
+
+}  // namespace coaxleak::testing
