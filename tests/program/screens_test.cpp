@@ -1,0 +1,292 @@
+// The introduction and notes screens: their texts row by row with the colours
+// of every band, the widths of the fixed lines, and the menu keys.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/Console.h"
+#include "console/ScriptedKeys.h"
+#include "model/CaseData.h"
+#include "screens/screens.h"
+
+namespace coaxleak {
+namespace {
+
+namespace st = screen_text;
+
+constexpr std::string_view TITLE_START = " Program name: COAXLEAK.exe";
+constexpr std::string_view HEADING_TEXT =
+    "       RADIATION FROM THE OUTER COAXIAL CONDUCTOR OF AN ANTENNA FEEDLINE";
+constexpr std::string_view INTRO_MENU_TEXT = " E(nter data now),  F(urther notes),  Q(uit program) ....   ";
+constexpr std::string_view NOTES_MENU_TEXT = " E(nter data now),   B(egin again),   Q(uit program) ....   ";
+
+std::string padded(std::string_view text) {
+    std::string row(text);
+    row.resize(SCREEN_COLS, ' ');
+    return row;
+}
+
+// What each screen row should show, and in which colours.
+struct Row {
+    std::string text;
+    int fg;
+    int bg;
+};
+
+void put_paragraphs(std::vector<Row>& rows, const std::array<st::Paragraph, 4>& paragraphs) {
+    for (const auto& p : paragraphs)
+        for (std::size_t i = 0; i < p.lines.size(); ++i)
+            rows[static_cast<std::size_t>(p.first_row) + i - 1].text = padded(p.lines[i]);
+}
+
+std::vector<Row> expected_introduction() {
+    std::vector<Row> rows(SCREEN_ROWS);
+    rows[0] = {padded(st::TITLE), YELLOW, RED};
+    for (int r = 2; r <= 4; ++r) rows[static_cast<std::size_t>(r - 1)] = {padded(""), WHITE, BLACK};
+    rows[2].text = padded(HEADING_TEXT);
+    for (int r = 5; r <= 24; ++r) rows[static_cast<std::size_t>(r - 1)] = {padded(""), LIGHTCYAN, BLACK};
+    put_paragraphs(rows, st::INTRO_PARAGRAPHS);
+    rows[24] = {padded(INTRO_MENU_TEXT), YELLOW, RED};
+    return rows;
+}
+
+std::vector<Row> expected_notes() {
+    std::vector<Row> rows(SCREEN_ROWS);
+    for (int r = 1; r <= 24; ++r) rows[static_cast<std::size_t>(r - 1)] = {padded(""), LIGHTCYAN, BLACK};
+    put_paragraphs(rows, st::NOTES_PARAGRAPHS);
+    rows[24] = {padded(NOTES_MENU_TEXT), YELLOW, RED};
+    return rows;
+}
+
+void expect_screen(const Console& con, const std::vector<Row>& rows) {
+    for (int r = 1; r <= SCREEN_ROWS; ++r) {
+        const Row& want = rows[static_cast<std::size_t>(r - 1)];
+        EXPECT_EQ(con.row_text(r), want.text) << "row " << r;
+        for (int c = 1; c <= SCREEN_COLS; ++c) {
+            const Cell& cell = con.cell(c, r);
+            if (cell.fg != want.fg || cell.bg != want.bg) {
+                ADD_FAILURE() << "row " << r << " column " << c << ": colours " << int(cell.fg) << "/"
+                              << int(cell.bg) << ", want " << want.fg << "/" << want.bg;
+                break;
+            }
+        }
+    }
+}
+
+// Fills the screen with marks, so that anything a screen fails to clear shows.
+void litter(Console& con) {
+    con.WINDOW(1, 1, SCREEN_COLS, SCREEN_ROWS);
+    con.TEXTCOLOR(LIGHTRED);
+    con.TEXTBACKGROUND(MAGENTA);
+    con.GOTOXY(1, 1);
+    for (int i = 0; i < SCREEN_COLS * SCREEN_ROWS - 1; ++i) con.write('#');
+}
+
+// The outcome of running a screen procedure on a script of keys.
+struct Outcome {
+    std::optional<int> exit_code;  // set when the program ended
+    bool waiting = false;          // the keys ran out: still waiting for an accepted key
+    char choice = ' ';
+    std::size_t keys_left = 0;
+};
+
+Outcome run(ScriptedKeys& keys, Console& con, void (*screen)(Console&, CaseData&)) {
+    CaseData cd;
+    Outcome out;
+    try {
+        screen(con, cd);
+    } catch (const ProgramExit& e) {
+        out.exit_code = e.code;
+    } catch (const ScriptEnd&) {
+        out.waiting = true;
+    }
+    out.choice = cd.CHOICE;
+    out.keys_left = keys.remaining();
+    return out;
+}
+
+TEST(InformationScreens, IntroductionShowsEveryRowInItsBandColours) {
+    // Drawn over the notes screen, as after "F" then "B": nothing of it may stay.
+    ScriptedKeys keys;
+    keys.type("FBE");
+    Console con(keys);
+    litter(con);
+    CaseData cd;
+    INTRODUCTION(con, cd);
+    ASSERT_EQ(cd.CHOICE, 'B');
+    INTRODUCTION(con, cd);
+    ASSERT_EQ(cd.CHOICE, 'E');
+    expect_screen(con, expected_introduction());
+    EXPECT_EQ(con.cursor_col(), 61);
+    EXPECT_EQ(con.cursor_row(), 25);
+}
+
+TEST(InformationScreens, NotesScreenShowsEveryRowInItsBandColours) {
+    ScriptedKeys keys("FE");
+    Console con(keys);
+    litter(con);
+    CaseData cd;
+    INTRODUCTION(con, cd);
+    EXPECT_EQ(cd.CHOICE, 'E');
+    expect_screen(con, expected_notes());
+    EXPECT_EQ(con.cursor_col(), 61);
+    EXPECT_EQ(con.cursor_row(), 25);
+}
+
+TEST(InformationScreens, FixedLinesHaveTheirWidths) {
+    EXPECT_EQ(st::TITLE.substr(0, TITLE_START.size()), TITLE_START);
+    EXPECT_LE(st::TITLE.size(), 79u) << "a character in column 80 scrolls the title bar blank";
+    EXPECT_EQ(st::HEADING, HEADING_TEXT);
+    EXPECT_EQ(st::HEADING.size(), 72u);
+    EXPECT_EQ(st::INTRO_MENU, INTRO_MENU_TEXT);
+    EXPECT_EQ(st::NOTES_MENU, NOTES_MENU_TEXT);
+    EXPECT_EQ(st::INTRO_MENU.size(), 60u);
+    EXPECT_EQ(st::NOTES_MENU.size(), 60u);
+}
+
+TEST(InformationScreens, ParagraphsFillTheirRowsOneLinePerRow) {
+    struct Layout {
+        const char* screen;
+        const std::array<st::Paragraph, 4>& paragraphs;
+        std::array<int, 4> first_rows;
+        std::array<std::size_t, 4> line_counts;
+    };
+    const Layout layouts[] = {
+        {"introduction", st::INTRO_PARAGRAPHS, {5, 12, 16, 21}, {6, 3, 4, 3}},
+        {"notes", st::NOTES_PARAGRAPHS, {1, 7, 12, 21}, {5, 4, 8, 3}},
+    };
+    bool full_width_line_seen = false;
+    for (const auto& layout : layouts) {
+        for (std::size_t p = 0; p < 4; ++p) {
+            const auto& para = layout.paragraphs[p];
+            SCOPED_TRACE(std::string(layout.screen) + " paragraph " + std::to_string(p + 1));
+            EXPECT_EQ(para.first_row, layout.first_rows[p]);
+            EXPECT_EQ(para.lines.size(), layout.line_counts[p]);
+            for (std::string_view line : para.lines) {
+                EXPECT_LE(line.size(), 80u) << line;
+                ASSERT_FALSE(line.empty());
+                EXPECT_NE(line.front(), ' ') << line;
+                EXPECT_NE(line.back(), ' ') << "trailing blank: " << line;
+                if (line.size() == 80) full_width_line_seen = true;
+            }
+            EXPECT_TRUE(para.lines.front()[0] >= 'A' && para.lines.front()[0] <= 'Z')
+                << "a paragraph starts a sentence";
+        }
+    }
+    // The screen comparisons above then also prove the full-width rule.
+    EXPECT_TRUE(full_width_line_seen) << "no line of exactly 80 characters left to exercise the wrap";
+}
+
+// Keys on either screen. A key without a character is a scan code, judged
+// after upper-casing like a typed key.
+TEST(InformationScreens, MenuKeys) {
+    enum Start { INTRO, NOTES };
+    struct Case {
+        const char* name;
+        Start start;
+        std::function<void(ScriptedKeys&)> script;
+        std::optional<char> returns;  // CHOICE on return
+        bool quits;
+    };
+    auto typed = [](const char* text) { return [text](ScriptedKeys& k) { k.type(text); }; };
+    auto scans = [](std::vector<unsigned char> codes) {
+        return [codes](ScriptedKeys& k) {
+            for (auto c : codes) k.scan(c);
+        };
+    };
+    const Case cases[] = {
+        {"E", INTRO, typed("E"), 'E', false},
+        {"lower-case e", INTRO, typed("e"), 'E', false},
+        {"F then B", INTRO, typed("FB"), 'B', false},
+        {"f then b", INTRO, typed("fb"), 'B', false},
+        {"F then E", INTRO, typed("Fe"), 'E', false},
+        {"F then Q", INTRO, typed("FQ"), std::nullopt, true},
+        {"Q on the introduction", INTRO, typed("Q"), std::nullopt, true},
+        {"q on the introduction", INTRO, typed("q"), std::nullopt, true},
+        {"other keys dropped first", INTRO, typed("x1 \r\x1b" "E"), 'E', false},
+        {"PgDn (81, Q) quits the introduction", INTRO, scans({81}), std::nullopt, true},
+        {"Alt-F10 (113, q) quits the introduction", INTRO, scans({113}), std::nullopt, true},
+        {"Ctrl-F8 (101, e) enters data", INTRO, scans({101}), 'E', false},
+        {"Ctrl-F9 (102, f) opens the notes, F8 (66, B) goes back", INTRO, scans({102, 66}), 'B', false},
+        {"Up (72, H), F1 (59) and Alt-E (18) are dropped", INTRO, scans({72, 59, 18, 101}), 'E', false},
+        {"B", NOTES, typed("B"), 'B', false},
+        {"b", NOTES, typed("b"), 'B', false},
+        {"e", NOTES, typed("e"), 'E', false},
+        {"Q on the notes", NOTES, typed("Q"), std::nullopt, true},
+        {"q on the notes", NOTES, typed("q"), std::nullopt, true},
+        {"F8 (66, B)", NOTES, scans({66}), 'B', false},
+        {"Ctrl-F5 (98, b)", NOTES, scans({98}), 'B', false},
+        {"Ctrl-F8 (101, e)", NOTES, scans({101}), 'E', false},
+        {"PgDn (81, Q) quits the notes", NOTES, scans({81}), std::nullopt, true},
+        {"Alt-F10 (113, q) quits the notes", NOTES, scans({113}), std::nullopt, true},
+        {"F and Ctrl-F9 (102, f) dropped on the notes", NOTES,
+         [](ScriptedKeys& k) { k.type("Ff").scan(102).type("E"); }, 'E', false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedKeys keys;
+        c.script(keys);
+        keys.type("Q");  // one key more, which must stay unread when the screen returns
+        Console con(keys);
+        const Outcome r = run(keys, con, c.start == INTRO ? INTRODUCTION : COMMENTS);
+        ASSERT_FALSE(r.waiting) << "an accepted key was not taken";
+        if (c.quits) {
+            ASSERT_EQ(r.exit_code, 0);
+            EXPECT_EQ(r.keys_left, 1u);
+            expect_screen(con, std::vector<Row>(SCREEN_ROWS, Row{padded(""), LIGHTGRAY, BLACK}));
+            EXPECT_EQ(con.cursor_col(), 1);
+            EXPECT_EQ(con.cursor_row(), 1);
+        } else {
+            ASSERT_FALSE(r.exit_code.has_value());
+            EXPECT_EQ(r.choice, *c.returns);
+            EXPECT_EQ(r.keys_left, 1u);
+        }
+    }
+}
+
+// A key the screen does not take leaves it exactly as drawn and waits for the
+// next key; the key is still kept in CHOICE.
+TEST(InformationScreens, KeysNotAcceptedLeaveTheScreenAsDrawn) {
+    struct Case {
+        const char* name;
+        void (*screen)(Console&, CaseData&);
+        std::function<void(ScriptedKeys&)> script;
+        char choice;
+    };
+    const Case cases[] = {
+        {"B on the introduction", INTRODUCTION, [](ScriptedKeys& k) { k.type("B"); }, 'B'},
+        {"b on the introduction", INTRODUCTION, [](ScriptedKeys& k) { k.type("b"); }, 'B'},
+        {"F8 (66, B) on the introduction", INTRODUCTION, [](ScriptedKeys& k) { k.scan(66); }, 'B'},
+        {"F on the notes", COMMENTS, [](ScriptedKeys& k) { k.type("F"); }, 'F'},
+        {"f on the notes", COMMENTS, [](ScriptedKeys& k) { k.type("f"); }, 'F'},
+        {"Ctrl-F9 (102, f) on the notes", COMMENTS, [](ScriptedKeys& k) { k.scan(102); }, 'F'},
+        {"Alt-Q (16) on the notes", COMMENTS, [](ScriptedKeys& k) { k.scan(16); }, '\x10'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedKeys fresh_keys;
+        Console fresh(fresh_keys);
+        ASSERT_TRUE(run(fresh_keys, fresh, c.screen).waiting);
+
+        ScriptedKeys keys;
+        c.script(keys);
+        Console con(keys);
+        const Outcome r = run(keys, con, c.screen);
+        ASSERT_TRUE(r.waiting);
+        EXPECT_EQ(r.choice, c.choice);
+        for (int row = 1; row <= SCREEN_ROWS; ++row) {
+            EXPECT_EQ(con.row_text(row), fresh.row_text(row)) << "row " << row;
+            for (int col = 1; col <= SCREEN_COLS; ++col)
+                ASSERT_EQ(con.cell(col, row), fresh.cell(col, row)) << "row " << row << " column " << col;
+        }
+        EXPECT_EQ(con.cursor_col(), fresh.cursor_col());
+        EXPECT_EQ(con.cursor_row(), fresh.cursor_row());
+    }
+}
+
+}  // namespace
+}  // namespace coaxleak
