@@ -1,0 +1,313 @@
+"""A small helper for end-to-end tests that drive a real binary inside tmux.
+
+Standard library only. Every Tmux object runs its own tmux server on its own
+socket (``tmux -L <unique name>``), with escape-time 10, the status line off
+and an 80x25 window, and it kills only that server when it is closed.
+
+Typical use::
+
+    from tmuxlib import Tmux, coaxleak_bin
+
+    with Tmux(remain_on_exit=True, alternate_screen=False) as t:
+        t.start([coaxleak_bin()], env={"TERM": "xterm-256color"})
+        t.wait_for_text("Hit E")
+        t.send_keys("q")
+        assert t.wait_dead() == 0
+        cells = t.cells()          # 25 rows of 80 Cell(ch, fg, bg, bold)
+        assert cells[0][0].bg == 1  # PC colour numbers: 1 is blue
+
+API
+---
+Tmux(width=80, height=25, alternate_screen=True, remain_on_exit=False,
+     term="tmux-256color", name=None)
+    The server is started lazily by start(). ``term`` is tmux's own
+    default-terminal; the program's TERM can differ (pass it in ``env``).
+start(command, env=None, cwd=None)
+    Runs ``command`` (a list of arguments, or one shell string) in the pane.
+    ``env`` entries are set for the command only (via ``env K=V ...``).
+send_keys(*keys)          tmux key names: "F8", "C-Left", "Escape", "Enter" ...
+send_text(text)           literal text (send-keys -l)
+capture()                 the screen's text: a list of ``height`` strings
+capture_escapes()         capture-pane -p -e -N output, raw
+cells()                   the screen as rows of Cell, colours in PC numbering
+screen_dump()             text of the screen with row numbers, for failures
+wait_for(predicate, timeout=5, what=...)
+    Polls capture() until predicate(lines) is true; fails with a dump.
+wait_for_text(text, timeout=5)   text anywhere on the screen
+wait_dead(timeout=5)      waits until the pane's program ended (needs
+                          remain_on_exit) and returns its exit status, or
+                          -signal when it died of a signal
+pane_dead_status()        (dead: bool, status: int|None, signal: int|None)
+pane_pid()                pid of the pane's process
+resize(width, height)     resizes the window
+kill()                    kills this object's own server (also on __exit__)
+
+Colours: tmux reports what the program sent. Cell.fg / Cell.bg give PC colour
+numbers (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown,
+7 light grey, 8-15 the light ones); a bold 0-7 foreground counts as 8-15, as
+on a terminal with only eight colours. None means the terminal's default.
+Cell.ansi_fg / Cell.ansi_bg keep the terminal's own numbers.
+"""
+
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import tempfile
+import time
+import uuid
+
+__all__ = ["Tmux", "Cell", "TmuxError", "coaxleak_bin", "have_tmux", "pc_from_ansi",
+           "parse_sgr_screen"]
+
+
+class TmuxError(AssertionError):
+    pass
+
+
+def have_tmux():
+    return shutil.which("tmux") is not None
+
+
+def coaxleak_bin():
+    """Path of the built program, from COAXLEAK_BIN (set by ctest)."""
+    path = os.environ.get("COAXLEAK_BIN")
+    if not path:
+        raise TmuxError("COAXLEAK_BIN is not set")
+    return path
+
+
+def pc_from_ansi(n):
+    """Terminal colour number 0-15 to PC colour number (bits 0 and 2 swap)."""
+    if n is None or not isinstance(n, int) or n > 15:
+        return n
+    return (n & 8) | ((n & 1) << 2) | (n & 2) | ((n & 4) >> 2)
+
+
+class Cell:
+    __slots__ = ("ch", "ansi_fg", "ansi_bg", "bold")
+
+    def __init__(self, ch, ansi_fg, ansi_bg, bold):
+        self.ch = ch
+        self.ansi_fg = ansi_fg  # 0-255, ("rgb", r, g, b) or None (default)
+        self.ansi_bg = ansi_bg
+        self.bold = bold
+
+    @property
+    def fg(self):
+        c = self.ansi_fg
+        if isinstance(c, int) and c < 8 and self.bold:
+            c += 8
+        return pc_from_ansi(c)
+
+    @property
+    def bg(self):
+        return pc_from_ansi(self.ansi_bg)
+
+    def __repr__(self):
+        return "Cell(%r, fg=%r, bg=%r%s)" % (self.ch, self.fg, self.bg,
+                                              ", bold" if self.bold else "")
+
+
+_CSI = re.compile(r"\x1b\[([0-9;:?]*)([@-~])")
+_OSC = re.compile(r"\x1b\].*?(?:\x07|\x1b\\)")
+
+
+def _apply_sgr(params, state):
+    """Updates state = [fg, bg, bold] with one SGR parameter list."""
+    parts = [p for p in re.split(r"[;:]", params)] if params else ["0"]
+    nums = [int(p) if p.isdigit() else 0 for p in parts]
+    i = 0
+    while i < len(nums):
+        n = nums[i]
+        if n == 0:
+            state[0], state[1], state[2] = None, None, False
+        elif n == 1:
+            state[2] = True
+        elif n == 22:
+            state[2] = False
+        elif 30 <= n <= 37:
+            state[0] = n - 30
+        elif 40 <= n <= 47:
+            state[1] = n - 40
+        elif 90 <= n <= 97:
+            state[0] = n - 90 + 8
+        elif 100 <= n <= 107:
+            state[1] = n - 100 + 8
+        elif n == 39:
+            state[0] = None
+        elif n == 49:
+            state[1] = None
+        elif n in (38, 48) and i + 1 < len(nums):
+            which = 0 if n == 38 else 1
+            if nums[i + 1] == 5 and i + 2 < len(nums):
+                state[which] = nums[i + 2]
+                i += 2
+            elif nums[i + 1] == 2 and i + 4 < len(nums):
+                state[which] = ("rgb", nums[i + 2], nums[i + 3], nums[i + 4])
+                i += 4
+        i += 1
+
+
+def parse_sgr_screen(text, width=80, height=25):
+    """Turns capture-pane -p -e -N output into rows of Cell.
+
+    tmux carries the colour state from one line to the next, so the state is
+    kept across lines. Rows are padded to ``width`` with default blanks.
+    """
+    text = _OSC.sub("", text)
+    state = [None, None, False]
+    rows = []
+    for line in text.split("\n")[:height]:
+        row = []
+        pos = 0
+        while pos < len(line):
+            if line[pos] == "\x1b":
+                m = _CSI.match(line, pos)
+                if m:
+                    if m.group(2) == "m":
+                        _apply_sgr(m.group(1), state)
+                    pos = m.end()
+                    continue
+                pos += 1
+                continue
+            row.append(Cell(line[pos], state[0], state[1], state[2]))
+            pos += 1
+        while len(row) < width:
+            row.append(Cell(" ", None, None, False))
+        rows.append(row[:width])
+    while len(rows) < height:
+        rows.append([Cell(" ", None, None, False) for _ in range(width)])
+    return rows
+
+
+class Tmux:
+    def __init__(self, width=80, height=25, alternate_screen=True, remain_on_exit=False,
+                 term="tmux-256color", name=None):
+        self.width = width
+        self.height = height
+        self.alternate_screen = alternate_screen
+        self.remain_on_exit = remain_on_exit
+        self.term = term
+        self.name = name or "coaxleak-e2e-%d-%s" % (os.getpid(), uuid.uuid4().hex[:8])
+        self.target = "main"
+        self._started = False
+        self._tmpdir = tempfile.mkdtemp(prefix="coaxleak-tmux-")
+        self.conf = os.path.join(self._tmpdir, "tmux.conf")
+        with open(self.conf, "w") as f:
+            f.write("set -s escape-time 10\n")
+            f.write("set -g status off\n")
+            f.write("set -g default-terminal %s\n" % term)
+            f.write("set -g history-limit 0\n")
+            f.write("set -g remain-on-exit %s\n" % ("on" if remain_on_exit else "off"))
+            f.write("setw -g alternate-screen %s\n" % ("on" if alternate_screen else "off"))
+
+    # --- plumbing ---
+    def tmux(self, *args, check=True):
+        """Runs one tmux command on this server and returns its stdout."""
+        cmd = ["tmux", "-L", self.name, "-f", self.conf] + [str(a) for a in args]
+        r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                           errors="replace")
+        if check and r.returncode != 0:
+            raise TmuxError("tmux %s failed: %s" % (" ".join(cmd[3:]), r.stderr.strip()))
+        return r.stdout
+
+    def start(self, command, env=None, cwd=None):
+        if isinstance(command, (list, tuple)):
+            command = shlex.join(command)
+        if env:
+            command = "env " + " ".join(shlex.quote("%s=%s" % kv) for kv in env.items()) \
+                + " " + command
+        args = ["new-session", "-d", "-s", self.target, "-x", self.width, "-y", self.height]
+        if cwd:
+            args += ["-c", cwd]
+        args.append(command)
+        self.tmux(*args)
+        self._started = True
+        # The config file sets these already; repeat them for servers that were
+        # started without it.
+        self.tmux("set", "-s", "escape-time", "10")
+
+    def kill(self):
+        if self._started:
+            self.tmux("kill-server", check=False)
+            self._started = False
+        shutil.rmtree(self._tmpdir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.kill()
+        return False
+
+    # --- input ---
+    def send_keys(self, *keys):
+        self.tmux("send-keys", "-t", self.target, *keys)
+
+    def send_text(self, text):
+        self.tmux("send-keys", "-t", self.target, "-l", text)
+
+    def resize(self, width, height):
+        self.tmux("resize-window", "-t", self.target, "-x", width, "-y", height)
+        self.width, self.height = width, height
+
+    # --- output ---
+    def capture(self):
+        out = self.tmux("capture-pane", "-p", "-N", "-t", self.target)
+        lines = out.split("\n")[:self.height]
+        lines += [""] * (self.height - len(lines))
+        return lines
+
+    def capture_escapes(self):
+        return self.tmux("capture-pane", "-p", "-e", "-N", "-t", self.target)
+
+    def cells(self):
+        return parse_sgr_screen(self.capture_escapes(), self.width, self.height)
+
+    def screen_dump(self, lines=None):
+        lines = self.capture() if lines is None else lines
+        return "\n".join("%2d|%s|" % (i + 1, l) for i, l in enumerate(lines))
+
+    def wait_for(self, predicate, timeout=5.0, what="the expected screen"):
+        deadline = time.monotonic() + timeout
+        while True:
+            lines = self.capture()
+            if predicate(lines):
+                return lines
+            if time.monotonic() > deadline:
+                raise TmuxError("timed out after %.1fs waiting for %s; screen:\n%s"
+                                % (timeout, what, self.screen_dump(lines)))
+            time.sleep(0.02)
+
+    def wait_for_text(self, text, timeout=5.0):
+        return self.wait_for(lambda ls: any(text in l for l in ls), timeout, repr(text))
+
+    # --- the pane's process ---
+    def pane_dead_status(self):
+        out = self.tmux("display-message", "-p", "-t", self.target,
+                        "#{pane_dead}|#{pane_dead_status}|#{pane_dead_signal}").strip()
+        dead, status, sig = (out.split("|") + ["", "", ""])[:3]
+        return (dead == "1",
+                int(status) if status.lstrip("-").isdigit() else None,
+                int(sig) if sig.isdigit() else None)
+
+    def wait_dead(self, timeout=5.0):
+        """Exit status of the pane's program; -N when it died of signal N."""
+        deadline = time.monotonic() + timeout
+        while True:
+            dead, status, sig = self.pane_dead_status()
+            # tmux can see the pane's end of file before it has reaped the
+            # process: dead, but no status yet.
+            if dead and (status is not None or sig):
+                if sig:
+                    return -sig
+                return status
+            if time.monotonic() > deadline:
+                raise TmuxError("program still running after %.1fs; screen:\n%s"
+                                % (timeout, self.screen_dump()))
+            time.sleep(0.02)
+
+    def pane_pid(self):
+        return int(self.tmux("display-message", "-p", "-t", self.target, "#{pane_pid}").strip())
