@@ -106,6 +106,7 @@ char Console::READKEY() {
         pending_scan_ = -1;
         return s;
     }
+    check_break();  // a break that came from outside while no key was awaited
     const Key k = keys_.wait_key(*this);
     switch (k.kind) {
         case Key::Kind::Break:
@@ -137,6 +138,7 @@ void Console::read_line() {
         }
     };
     for (;;) {
+        check_break();
         const Key k = keys_.wait_key(*this);
         if (k.kind == Key::Kind::Break) ctrl_break();
         if (k.kind == Key::Kind::Scan) continue;  // keys without a character are ignored

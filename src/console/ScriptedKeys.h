@@ -22,7 +22,7 @@ public:
     ScriptedKeys& scan(unsigned char code) { return key(Key::scan(code)); }
     ScriptedKeys& brk() { return key(Key::brk()); }
     // Ctrl-Break from outside the key stream (a signal), noticed at the first
-    // write once `keys_read` keys have been read.
+    // write or key read once `keys_read` keys have been read.
     ScriptedKeys& break_after(std::size_t keys_read);
 
     Key wait_key(const Console& screen) override;

@@ -320,6 +320,22 @@ TEST(ConsoleBreak, DuringLineInput) {
     EXPECT_EQ(s.con.cursor_col(), 1);
 }
 
+TEST(ConsoleBreak, FromOutsideIsNoticedAtTheNextKeyRead) {
+    for (const bool line : {false, true}) {
+        SCOPED_TRACE(line ? "line input" : "READKEY");
+        Screen s;
+        s.keys.type("ab").break_after(1);
+        EXPECT_EQ(s.con.READKEY(), 'a');
+        EXPECT_EQ(exit_code_of([&] {
+                      if (line) s.con.read_line();
+                      else s.con.READKEY();
+                  }),
+                  255);
+        EXPECT_EQ(s.text(1, 1, 3), "^C ");
+        EXPECT_EQ(s.keys.remaining(), 1u);  // "b" was never read
+    }
+}
+
 TEST(ConsoleBreak, FromOutsideIsNoticedAtTheNextWrite) {
     Screen s;
     s.keys.type("ab").break_after(1);
