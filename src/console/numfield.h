@@ -15,15 +15,18 @@ inline constexpr int IO_BAD_NUMBER = 106;
 // 18 significant digits, then rounded half away from zero to `decimals`
 // places; a minus sign for every negative value, also one that rounds to 0;
 // from 1e36 the 26-character exponent form; INF, -INF, NAN; blanks on the
-// left up to `width`, never cut.
+// left up to `width`, never cut. A negative zero is written like zero.
+// `decimals` is taken as 0 below 0 and as 64 above 64.
 std::string format_field(double value, int width, int decimals);
 
 // Writes format_field(value, width, decimals) at the cursor.
 void write_field(Console& con, double value, int width, int decimals);
 
 // Parses one whole run of non-blank characters (already cut to its first 64)
-// as a number. Returns false when the run is not a number or is too large
-// for a double; a value too small becomes 0.
+// as a number: [+|-] digits [. digits] [(E|e) [+|-] (digits | $ hexdigits)],
+// with a digit or the point in the mantissa and an exponent below 4999 in
+// magnitude. Returns false when the run is not a number or is too large for
+// a double; a value too small becomes 0, one below the normal range is kept.
 bool parse_number(std::string_view run, double& value);
 
 // Reads one number from the pending input, collecting new lines as needed.

@@ -44,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A half goes away from zero, never to the even neighbour.
         FormatCase{0.25, 5, 1, "  0.3"}, FormatCase{2.5, 5, 0, "    3"}, FormatCase{0.5, 5, 0, "    1"},
         FormatCase{0.0625, 6, 3, " 0.063"}, FormatCase{-2.5, 5, 0, "   -3"},
+        // The first dropped digit is the value's first significant one.
+        FormatCase{0.05, 5, 1, "  0.1"}, FormatCase{0.0005, 5, 3, "0.001"}, FormatCase{0.00049, 5, 3, "0.000"},
+        FormatCase{0.6, 5, 0, "    1"}, FormatCase{0.4, 5, 0, "    0"},
         // Carries that add a digit in front.
         FormatCase{9.96, 5, 1, " 10.0"}, FormatCase{999.9996, 8, 3, "1000.000"},
         FormatCase{0.9995, 6, 3, " 1.000"},
