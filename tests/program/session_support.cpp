@@ -118,7 +118,7 @@ Session& Session::run(const std::function<void(Console&, CaseData&, PrintService
 
 std::string golden_dump(const Console& con) { return render(layers_of(con)); }
 
-std::string screen_text(const Console& con) {
+std::string screen_rows(const Console& con) {
     std::string out;
     for (int r = 1; r <= SCREEN_ROWS; ++r) {
         if (r > 1) out.push_back('\n');

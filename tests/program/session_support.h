@@ -73,7 +73,7 @@ public:
 std::string golden_dump(const Console& con);
 
 // The 25 rows of characters, each 80 long, joined with '\n'.
-std::string screen_text(const Console& con);
+std::string screen_rows(const Console& con);
 
 // Compares the console with tests/golden/<name>.txt (or rewrites it, see above).
 ::testing::AssertionResult matches_golden(const Console& con, std::string_view name);
