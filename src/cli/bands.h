@@ -1,0 +1,57 @@
+#pragma once
+// The amateur bands from 160 m to 6 m, and what the braid does in each.
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/CaseData.h"
+
+namespace coaxleak {
+
+struct Band {
+    const char* name;  // "40" (metres)
+    double lo;         // lower edge, MHz
+    double hi;         // upper edge, MHz
+};
+
+// The eleven bands, low to high, with the edges of IARU region 1, 2 or 3.
+std::vector<Band> band_table(int region);
+
+// Bands named in NAMES ("40" or "40m"; "all" for every band), in the order
+// given. An unknown name or region is a CliError.
+std::vector<Band> select_bands(const std::vector<std::string>& names, int region);
+
+// Frequencies at which a band is sampled: every 1 kHz or 200 points over
+// [lo, hi], whichever is finer; the i-th is lo + i*step.
+std::size_t band_sample_count(double lo, double hi);
+double band_sample(double lo, double hi, std::size_t i);
+
+struct BandStats {
+    double worst_u3 = 0;  // largest U3 over the samples, %
+    double worst_f = 0;   // where it occurs, MHz
+    double mean_u3 = 0;   // mean U3 over the samples, %
+};
+
+// U3 over the band's samples for the inputs of BASE (its F is ignored).
+BandStats band_stats(const CaseData& base, const Band& band);
+
+// The widest reach of a braid resonance search around a band: 5 % below its
+// lower edge to 5 % above its upper edge.
+inline constexpr double RESONANCE_MARGIN = 0.05;
+
+struct Resonance {
+    double f;      // MHz, refined
+    double u3;     // U3 at f, %
+    bool in_band;  // inside the band's edges (else within the 5 % margin)
+};
+
+// Every local maximum of U3 over frequency in [lo (1 - 5 %), hi (1 + 5 %)]
+// for the inputs of BASE, found on the band sampling and refined by
+// golden-section search between the neighbouring samples.
+std::vector<Resonance> band_resonances(const CaseData& base, const Band& band);
+
+// U3 for BASE's inputs at frequency F (MHz; raised to the minimum).
+double u3_at(const CaseData& base, double f);
+
+}  // namespace coaxleak

@@ -1,0 +1,418 @@
+#include "cli/plot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "cli/format.h"
+
+namespace coaxleak {
+
+namespace {
+
+constexpr double WIDTH = 960, HEIGHT = 560;
+constexpr double LEFT = 80, RIGHT = 110, TOP = 70, BOTTOM = 70;
+constexpr double PW = WIDTH - LEFT - RIGHT, PH = HEIGHT - TOP - BOTTOM;
+
+void num(std::string& s, double v) { append_printf(s, "%.1f", v); }
+
+void text(std::string& s, double x, double y, const char* anchor, const std::string& body,
+          const char* extra = "") {
+    s += "<text x=\"";
+    num(s, x);
+    s += "\" y=\"";
+    num(s, y);
+    s += "\" text-anchor=\"";
+    s += anchor;
+    s += "\"";
+    s += extra;
+    s += ">";
+    s += body;
+    s += "</text>\n";
+}
+
+std::string fmt_tick(double v) {
+    std::string s;
+    append_printf(s, "%.6g", v);
+    return s;
+}
+
+// Round ticks covering [lo, hi]: a step of 1, 2 or 5 times a power of ten
+// giving about TARGET intervals.
+std::vector<double> nice_ticks(double lo, double hi, int target) {
+    std::vector<double> t;
+    if (!(hi > lo)) {
+        t.push_back(lo);
+        return t;
+    }
+    const double raw = (hi - lo) / target;
+    const double p = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = p;
+    for (const double m : {1.0, 2.0, 5.0, 10.0}) {
+        step = m * p;
+        if (step >= raw) break;
+    }
+    const double first = std::ceil(lo / step - 1e-9);
+    for (double k = first;; k += 1) {
+        const double v = k * step;
+        if (v > hi + step * 1e-9) break;
+        t.push_back(std::abs(v) < step * 1e-9 ? 0 : v);
+    }
+    return t;
+}
+
+double nice_ceiling(double v) {
+    if (!(v > 0) || !std::isfinite(v)) return 1;
+    const double p = std::pow(10.0, std::floor(std::log10(v)));
+    for (const double m : {1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0}) {
+        if (m * p >= v * (1 - 1e-12)) return m * p;
+    }
+    return 10 * p;
+}
+
+std::string escape(const std::string& in) {
+    std::string out;
+    for (const char c : in) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+void header(std::string& s, const std::string& title, const std::string& caption) {
+    s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"960\" height=\"560\" viewBox=\"0 0 960 560\" "
+         "font-family=\"Helvetica, Arial, sans-serif\" font-size=\"13\">\n";
+    s += "<title>" + escape(title) + "</title>\n";
+    s += "<rect x=\"0\" y=\"0\" width=\"960\" height=\"560\" fill=\"#ffffff\"/>\n";
+    text(s, WIDTH / 2, 24, "middle", escape(title), " font-size=\"17\" font-weight=\"bold\"");
+    text(s, WIDTH / 2, 44, "middle", escape(caption), " font-size=\"12\" fill=\"#444444\"");
+}
+
+// Shaded bands that overlap [x0, x1] (MHz), labelled above the plot area.
+void draw_bands(std::string& s, const std::vector<Band>& bands, double x0, double x1, double y_top, double height,
+                bool filled) {
+    s += "<g class=\"bands\">\n";
+    for (const Band& b : bands) {
+        if (b.hi < x0 || b.lo > x1) continue;
+        const double a = LEFT + (std::max(b.lo, x0) - x0) / (x1 - x0) * PW;
+        const double e = LEFT + (std::min(b.hi, x1) - x0) / (x1 - x0) * PW;
+        const double w = std::max(e - a, 2.0);
+        s += "<rect class=\"band\" data-band=\"";
+        s += b.name;
+        s += "\" x=\"";
+        num(s, a);
+        s += "\" y=\"";
+        num(s, y_top);
+        s += "\" width=\"";
+        num(s, w);
+        s += "\" height=\"";
+        num(s, height);
+        s += filled ? "\" fill=\"#f4d03f\" fill-opacity=\"0.35\"/>\n"
+                    : "\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1\" stroke-dasharray=\"4 3\"/>\n";
+        text(s, a + w / 2, y_top - 4, "middle", std::string(b.name) + " m", " class=\"band-label\" font-size=\"11\"");
+    }
+    s += "</g>\n";
+}
+
+void x_axis(std::string& s, double x0, double x1, const char* label) {
+    const double y = TOP + PH;
+    s += "<g class=\"x-axis\">\n";
+    for (const double t : nice_ticks(x0, x1, 10)) {
+        const double x = LEFT + (t - x0) / (x1 - x0) * PW;
+        s += "<line x1=\"";
+        num(s, x);
+        s += "\" y1=\"";
+        num(s, y);
+        s += "\" x2=\"";
+        num(s, x);
+        s += "\" y2=\"";
+        num(s, y + 5);
+        s += "\" stroke=\"#000000\"/>\n";
+        text(s, x, y + 19, "middle", fmt_tick(t));
+    }
+    text(s, LEFT + PW / 2, y + 42, "middle", label, " class=\"axis-label\"");
+    s += "</g>\n";
+}
+
+// A polyline through (x, y) that starts afresh after every point that is not
+// finite; many points per pixel column are thinned to their first, lowest,
+// highest and last, so peaks survive.
+void series(std::string& s, const char* cls, const char* colour, const std::vector<double>& xs,
+            const std::vector<double>& ys) {
+    s += "<path class=\"";
+    s += cls;
+    s += "\" fill=\"none\" stroke=\"";
+    s += colour;
+    s += "\" stroke-width=\"1.6\" d=\"";
+    bool pen_down = false;
+    std::size_t i = 0;
+    const std::size_t n = xs.size();
+    while (i < n) {
+        // One pixel column: points whose x rounds to the same pixel.
+        const double px = std::floor(xs[i]);
+        std::size_t j = i;
+        while (j < n && std::floor(xs[j]) == px) ++j;
+        std::array<std::size_t, 4> pick{i, i, i, j - 1};
+        bool gap = false;
+        for (std::size_t k = i; k < j; ++k) {
+            if (!std::isfinite(ys[k])) {
+                gap = true;
+                continue;
+            }
+            if (!std::isfinite(ys[pick[1]]) || ys[k] < ys[pick[1]]) pick[1] = k;
+            if (!std::isfinite(ys[pick[2]]) || ys[k] > ys[pick[2]]) pick[2] = k;
+        }
+        std::sort(pick.begin(), pick.end());
+        std::size_t last = n;
+        for (const std::size_t k : pick) {
+            if (k == last) continue;
+            last = k;
+            if (!std::isfinite(ys[k])) {
+                pen_down = false;
+                continue;
+            }
+            s += pen_down ? " L" : " M";
+            num(s, xs[k]);
+            s += ' ';
+            num(s, ys[k]);
+            pen_down = true;
+        }
+        if (gap) pen_down = false;
+        i = j;
+    }
+    s += "\"/>\n";
+}
+
+void frame(std::string& s) {
+    s += "<rect class=\"frame\" x=\"80\" y=\"70\" width=\"";
+    num(s, PW);
+    s += "\" height=\"";
+    num(s, PH);
+    s += "\" fill=\"none\" stroke=\"#000000\"/>\n";
+}
+
+// Colour for t in [0, 1]: dark blue through teal and green to yellow.
+std::string heat_colour(double t) {
+    static constexpr std::array<std::array<double, 3>, 5> STOPS{
+        {{68, 1, 84}, {59, 82, 139}, {33, 145, 140}, {94, 201, 98}, {253, 231, 37}}};
+    if (!std::isfinite(t)) return "#bbbbbb";
+    t = std::clamp(t, 0.0, 1.0) * 4;
+    const auto k = std::min<std::size_t>(static_cast<std::size_t>(t), 3);
+    const double f = t - static_cast<double>(k);
+    char buf[8];
+    std::array<int, 3> c{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        c[i] = static_cast<int>(std::lround(STOPS[k][i] + (STOPS[k + 1][i] - STOPS[k][i]) * f));
+    }
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c[0], c[1], c[2]);
+    return buf;
+}
+
+double finite_max(const std::vector<double>& v) {
+    double m = -INF;
+    for (const double x : v) {
+        if (std::isfinite(x)) m = std::max(m, x);
+    }
+    return m;
+}
+
+}  // namespace
+
+std::string case_caption(const CaseData& base, bool freq_swept, bool coax_swept) {
+    std::string s = "dipole ";
+    append_short(s, base.L);
+    s += " m, wire ";
+    append_short(s, base.DIA);
+    s += " mm";
+    if (!coax_swept) {
+        s += ", coax ";
+        append_short(s, base.H);
+        s += " m";
+    }
+    s += ", braid ";
+    append_short(s, base.DIA2);
+    s += " mm, ground ";
+    append_short(s, base.RG);
+    s += " ohms";
+    if (!freq_swept) {
+        s += ", ";
+        append_short(s, base.F);
+        s += " MHz";
+    }
+    return s;
+}
+
+std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<Band>& bands,
+                          const std::string& caption) {
+    const std::vector<double>& xv = over_freq ? g.freq : g.coax;
+    std::string s;
+    header(s, over_freq ? "Braid share of radiated power and SWR against frequency"
+                        : "Braid share of radiated power and SWR against coax length",
+           caption);
+    const double x0 = xv.front(), x1 = xv.back() > xv.front() ? xv.back() : xv.front() + 1;
+    const double umax = nice_ceiling(finite_max(g.u3));
+    const double smax_raw = finite_max(g.swr);
+    const double decades = std::max(1.0, std::ceil(std::log10(std::max(smax_raw, 1.0)) - 1e-12));
+
+    if (over_freq) draw_bands(s, bands, x0, x1, TOP, PH, true);
+    // Left axis: U3, linear.
+    s += "<g class=\"y-axis-u3\">\n";
+    for (const double t : nice_ticks(0, umax, 8)) {
+        const double y = TOP + PH - t / umax * PH;
+        s += "<line x1=\"80\" y1=\"";
+        num(s, y);
+        s += "\" x2=\"";
+        num(s, LEFT + PW);
+        s += "\" y2=\"";
+        num(s, y);
+        s += "\" stroke=\"#dddddd\"/>\n";
+        text(s, LEFT - 8, y + 4, "end", fmt_tick(t), " fill=\"#1f4e9c\"");
+    }
+    text(s, 22, TOP + PH / 2, "middle", "U3, braid share of radiated power (%)",
+         " class=\"axis-label\" fill=\"#1f4e9c\" transform=\"rotate(-90 22 280)\"");
+    s += "</g>\n";
+    // Right axis: SWR, logarithmic from 1.
+    s += "<g class=\"y-axis-swr\">\n";
+    for (double d = 0; d <= decades; d += 1) {
+        const double y = TOP + PH - d / decades * PH;
+        s += "<line x1=\"";
+        num(s, LEFT + PW);
+        s += "\" y1=\"";
+        num(s, y);
+        s += "\" x2=\"";
+        num(s, LEFT + PW + 5);
+        s += "\" y2=\"";
+        num(s, y);
+        s += "\" stroke=\"#b22222\"/>\n";
+        text(s, LEFT + PW + 8, y + 4, "start", fmt_tick(std::pow(10.0, d)), " fill=\"#b22222\"");
+    }
+    text(s, WIDTH - 22, TOP + PH / 2, "middle", "SWR on 75 - j2 ohm feedline (log scale)",
+         " class=\"axis-label\" fill=\"#b22222\" transform=\"rotate(90 938 280)\"");
+    s += "</g>\n";
+    frame(s);
+    x_axis(s, x0, x1, over_freq ? "Frequency (MHz)" : "Coax length = antenna height (m)");
+
+    const std::size_t n = xv.size();
+    std::vector<double> px(n), pu(n), ps(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        px[i] = LEFT + (xv[i] - x0) / (x1 - x0) * PW;
+        pu[i] = std::isfinite(g.u3[i]) ? TOP + PH - std::clamp(g.u3[i] / umax, 0.0, 1.0) * PH : NOT_A_NUMBER;
+        const double sw = g.swr[i];
+        ps[i] = std::isfinite(sw) && sw >= 1
+                    ? TOP + PH - std::clamp(std::log10(sw) / decades, 0.0, 1.0) * PH
+                    : NOT_A_NUMBER;
+    }
+    series(s, "series-u3", "#1f4e9c", px, pu);
+    series(s, "series-swr", "#b22222", px, ps);
+    // Legend.
+    s += "<g class=\"legend\">\n";
+    s += "<rect x=\"92\" y=\"78\" width=\"250\" height=\"44\" fill=\"#ffffff\" fill-opacity=\"0.85\" stroke=\"#999999\"/>\n";
+    s += "<line x1=\"100\" y1=\"93\" x2=\"124\" y2=\"93\" stroke=\"#1f4e9c\" stroke-width=\"2\"/>\n";
+    text(s, 130, 97, "start", "U3 (%), left scale");
+    s += "<line x1=\"100\" y1=\"111\" x2=\"124\" y2=\"111\" stroke=\"#b22222\" stroke-width=\"2\"/>\n";
+    text(s, 130, 115, "start", "SWR, right scale");
+    s += "</g>\n</svg>\n";
+    return s;
+}
+
+std::string plot_heatmap_svg(const SweepGrid& g, const std::vector<Band>& bands, const std::string& caption) {
+    std::string s;
+    header(s, "Braid share of radiated power U3 (%) over frequency and coax length", caption);
+    const std::size_t nf = g.freq.size(), nh = g.coax.size();
+    const double x0 = g.freq.front(), x1 = g.freq.back() > x0 ? g.freq.back() : x0 + 1;
+    const double y0 = g.coax.front(), y1 = g.coax.back();
+    const double umax = nice_ceiling(finite_max(g.u3));
+    // Cells: at most 400 x 240; each shows the highest U3 of the points in it.
+    const std::size_t cx = std::min<std::size_t>(nf, 400), cy = std::min<std::size_t>(nh, 240);
+    std::vector<double> cell(cx * cy, -INF);
+    std::vector<char> bad(cx * cy, 0);
+    for (std::size_t r = 0; r < nh; ++r) {
+        const std::size_t yr = r * cy / nh;
+        for (std::size_t c = 0; c < nf; ++c) {
+            const std::size_t xc = c * cx / nf;
+            const double u = g.u3[r * nf + c];
+            double& m = cell[yr * cx + xc];
+            if (std::isfinite(u)) {
+                m = std::max(m, u);
+            } else {
+                bad[yr * cx + xc] = 1;
+            }
+        }
+    }
+    const double cw = PW / static_cast<double>(cx), ch = PH / static_cast<double>(cy);
+    s += "<g class=\"heatmap\" shape-rendering=\"crispEdges\">\n";
+    for (std::size_t yr = 0; yr < cy; ++yr) {
+        // Row 0 (the first coax length) at the bottom.
+        const double y = TOP + PH - static_cast<double>(yr + 1) * ch;
+        std::size_t xc = 0;
+        while (xc < cx) {
+            const std::size_t k = yr * cx + xc;
+            const double t = bad[k] || !std::isfinite(cell[k]) ? NOT_A_NUMBER : std::round(cell[k] / umax * 63) / 63;
+            const std::string colour = heat_colour(t);
+            std::size_t e = xc + 1;
+            while (e < cx) {
+                const std::size_t k2 = yr * cx + e;
+                const double t2 =
+                    bad[k2] || !std::isfinite(cell[k2]) ? NOT_A_NUMBER : std::round(cell[k2] / umax * 63) / 63;
+                if (heat_colour(t2) != colour) break;
+                ++e;
+            }
+            s += "<rect x=\"";
+            num(s, LEFT + static_cast<double>(xc) * cw);
+            s += "\" y=\"";
+            num(s, y);
+            s += "\" width=\"";
+            num(s, static_cast<double>(e - xc) * cw + 0.3);
+            s += "\" height=\"";
+            num(s, ch + 0.3);
+            s += "\" fill=\"" + colour + "\"/>\n";
+            xc = e;
+        }
+    }
+    s += "</g>\n";
+    draw_bands(s, bands, x0, x1, TOP, PH, false);
+    frame(s);
+    x_axis(s, x0, x1, "Frequency (MHz)");
+    // Left axis: coax length.
+    s += "<g class=\"y-axis-coax\">\n";
+    for (const double t : nice_ticks(y0, y1, 8)) {
+        const double y = y1 > y0 ? TOP + PH - (t - y0) / (y1 - y0) * PH : TOP + PH / 2;
+        s += "<line x1=\"75\" y1=\"";
+        num(s, y);
+        s += "\" x2=\"80\" y2=\"";
+        num(s, y);
+        s += "\" stroke=\"#000000\"/>\n";
+        text(s, LEFT - 8, y + 4, "end", fmt_tick(t));
+    }
+    text(s, 22, TOP + PH / 2, "middle", "Coax length = antenna height (m)",
+         " class=\"axis-label\" transform=\"rotate(-90 22 280)\"");
+    s += "</g>\n";
+    // Colour scale.
+    s += "<g class=\"colour-scale\">\n";
+    const double sx = LEFT + PW + 20;
+    for (int i = 0; i < 64; ++i) {
+        const double y = TOP + PH - (i + 1) * PH / 64;
+        s += "<rect x=\"";
+        num(s, sx);
+        s += "\" y=\"";
+        num(s, y);
+        s += "\" width=\"18\" height=\"";
+        num(s, PH / 64 + 0.3);
+        s += "\" fill=\"" + heat_colour(i / 63.0) + "\"/>\n";
+    }
+    for (const double t : nice_ticks(0, umax, 6)) {
+        text(s, sx + 24, TOP + PH - t / umax * PH + 4, "start", fmt_tick(t));
+    }
+    text(s, sx + 9, TOP - 8, "middle", "U3 %", " class=\"axis-label\"");
+    s += "</g>\n</svg>\n";
+    return s;
+}
+
+}  // namespace coaxleak
