@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""A whole session of the real program in tmux (own socket, 80x25).
+
+introduction -> notes -> back -> the six values of the first worked example
+-> vary keys -> P with a stand-in `lp` first on PATH that records its
+standard input -> S -> E -> the second worked example -> Q, checking the
+screen's text and colours against the golden screens of the in-process
+session tests at each step, and exit code 0. Then Ctrl-C during an entry:
+exit code 255, and the terminal settings (stty -a) the same before and after.
+"""
+
+import os
+import shlex
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmuxlib import Tmux, TmuxError, coaxleak_bin, have_tmux  # noqa: E402
+
+SOURCE_DIR = os.environ.get("COAXLEAK_SOURCE_DIR",
+                            os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+INTRO_MENU = " E(nter data now),  F(urther notes),  Q(uit program) ...."
+NOTES_MENU = " E(nter data now),   B(egin again),   Q(uit program) ...."
+PROMPTS = [
+    " Enter overall length of dipole, metres ....",
+    " Enter dipole wire diameter, millimetres ....",
+    " Enter length of coaxial feedline, metres ....",
+    " Enter diameter of coaxial braid, millimetres ....",
+    " Enter loss resistance of ground connection, ohms ....",
+    " Enter operating frequency, mega-hertz ....",
+]
+MENU = " Hit A..F to change input data."
+EXAMPLE1 = ["20", "2", "10", "6.4", "10", "7.1"]
+EXAMPLE2 = ["10.2", "1.65", "10.5", "9.5", "5", "14.15"]
+
+
+def load_golden(name):
+    """The text, text-colour and background layers of tests/golden/<name>.txt."""
+    with open(os.path.join(SOURCE_DIR, "tests", "golden", name + ".txt")) as f:
+        lines = f.read().split("\n")
+    text = [l[1:-1] for l in lines[2:27]]
+    fg = [[int(c, 16) for c in l] for l in lines[28:53]]
+    bg = [[int(c, 16) for c in l] for l in lines[54:79]]
+    return text, fg, bg
+
+
+def check_screen(t, name):
+    """The terminal shows the golden screen `name`: every character, the
+    background of every cell and the text colour of every non-blank one (a
+    blank's text colour cannot be seen, and terminals erase with their own)."""
+    text, fg, bg = load_golden(name)
+    t.wait_for(lambda ls: [l.ljust(80) for l in ls] == text, what="golden screen " + name)
+    cells = t.cells()
+    for r in range(25):
+        for c in range(80):
+            cell = cells[r][c]
+            where = "golden %s, row %d, column %d (%r)" % (name, r + 1, c + 1, cell.ch)
+            if cell.bg != bg[r][c]:
+                raise TmuxError("%s: background %r, expected %d" % (where, cell.bg, bg[r][c]))
+            if cell.ch != " " and cell.fg != fg[r][c]:
+                raise TmuxError("%s: text colour %r, expected %d" % (where, cell.fg, fg[r][c]))
+
+
+def row(t, n):
+    return t.capture()[n - 1].ljust(80)
+
+
+def wait_row(t, n, predicate, what):
+    return t.wait_for(lambda ls: predicate(ls[n - 1].ljust(80)), what=what)
+
+
+def enter_values(t, values):
+    for prompt, value in zip(PROMPTS, values):
+        wait_row(t, 25, lambda r, p=prompt: r.startswith(p), "prompt " + prompt.strip())
+        t.send_text(value)
+        t.send_keys("Enter")
+    wait_row(t, 25, lambda r: r.startswith(MENU), "the menu line")
+
+
+def whole_session(workdir):
+    bindir = os.path.join(workdir, "bin")
+    os.mkdir(bindir)
+    printed = os.path.join(workdir, "printed.txt")
+    lp = os.path.join(bindir, "lp")
+    with open(lp, "w") as f:
+        f.write("#!/bin/sh\n# stand-in spooler: keeps what it is given, then reports its arguments\n")
+        f.write("cat > %s.part\n" % shlex.quote(printed))
+        f.write("echo \"$#\" > %s.args\n" % shlex.quote(printed))
+        f.write("mv %s.part %s\n" % (shlex.quote(printed), shlex.quote(printed)))
+    os.chmod(lp, 0o755)
+
+    env = {"TERM": "tmux-256color", "PATH": bindir + ":" + os.environ.get("PATH", "/usr/bin:/bin")}
+    with Tmux(remain_on_exit=True, alternate_screen=False) as t:
+        t.start([coaxleak_bin()], env=env, cwd=workdir)
+
+        check_screen(t, "intro")
+        t.send_keys("f")
+        check_screen(t, "notes")
+        t.send_keys("b")
+        check_screen(t, "intro")
+        t.send_keys("e")
+        check_screen(t, "entry_a")
+
+        enter_values(t, EXAMPLE1)
+        check_screen(t, "example1")
+
+        # vary keys, and a key outside the command set that changes nothing
+        t.send_keys("2")
+        wait_row(t, 1, lambda r: r[33:41] == "   20.10", "L stepped to 20.10")
+        check_screen(t, "vary_2")
+        t.send_keys("1")
+        wait_row(t, 1, lambda r: r[33:41] == "   20.00", "L back at 20.00")
+        t.send_keys("=")
+        wait_row(t, 3, lambda r: r[71:79] == "   7.171", "F stepped to 7.171")
+        t.send_keys("-", "+", "F1")
+        wait_row(t, 3, lambda r: r[71:79] == "   7.100", "F back at 7.100")
+
+        # print: the stand-in spooler receives the screen as it stands
+        before = t.capture()
+        t.send_keys("p")
+        deadline = time.monotonic() + 10
+        while not os.path.exists(printed):
+            if time.monotonic() > deadline:
+                raise TmuxError("the stand-in lp never received a copy; screen:\n" + t.screen_dump())
+            time.sleep(0.05)
+        with open(printed) as f:
+            copy = f.read()
+        want = "".join(l.rstrip() + "\n" for l in before)
+        if copy != want:
+            raise TmuxError("printed copy differs from the screen:\n--- copy\n%s--- screen\n%s" % (copy, want))
+        with open(printed + ".args") as f:
+            if f.read().strip() != "0":
+                raise TmuxError("the spooler was given arguments")
+        time.sleep(0.3)
+        if t.capture() != before:
+            raise TmuxError("P changed the screen:\n" + t.screen_dump())
+        if os.path.exists(os.path.join(workdir, "coaxleak.prn")):
+            raise TmuxError("the copy went to coaxleak.prn although lp was on PATH")
+
+        # start again: fresh working screen, all six asked again
+        t.send_keys("s")
+        check_screen(t, "intro")
+        t.send_keys("e")
+        check_screen(t, "entry_a")
+        enter_values(t, EXAMPLE2)
+        check_screen(t, "example2")
+
+        t.send_keys("q")
+        status = t.wait_dead()
+        if status != 0:
+            raise TmuxError("exit status %r after Q, expected 0" % status)
+        cells = t.cells()
+        for r in range(25):
+            for c in range(80):
+                if cells[r][c].ch != " " or cells[r][c].bg not in (0, None):
+                    raise TmuxError("screen not empty after Q at row %d, column %d:\n%s"
+                                    % (r + 1, c + 1, t.screen_dump()))
+
+
+def ctrl_c_in_entry(workdir):
+    before = os.path.join(workdir, "stty.before")
+    after = os.path.join(workdir, "stty.after")
+    code = os.path.join(workdir, "code")
+    script = "stty -a > {b}; {bin}; echo $? > {c}.part; stty -a > {a}; mv {c}.part {c}".format(
+        b=shlex.quote(before), a=shlex.quote(after), c=shlex.quote(code), bin=shlex.quote(coaxleak_bin()))
+    with Tmux(remain_on_exit=True) as t:
+        t.start(["sh", "-c", script], env={"TERM": "tmux-256color"}, cwd=workdir)
+        t.wait_for_text(INTRO_MENU.strip())
+        t.send_keys("e")
+        wait_row(t, 25, lambda r: r.startswith(PROMPTS[0]), "prompt A")
+        t.send_text("12")
+        wait_row(t, 25, lambda r: r.startswith(PROMPTS[0] + "  12"), "12 typed")
+        t.send_keys("C-c")
+        deadline = time.monotonic() + 10
+        while not os.path.exists(code):
+            if time.monotonic() > deadline:
+                raise TmuxError("the program did not end on Ctrl-C; screen:\n" + t.screen_dump())
+            time.sleep(0.05)
+        with open(code) as f:
+            status = f.read().strip()
+        if status != "255":
+            raise TmuxError("exit status %s after Ctrl-C, expected 255" % status)
+        with open(before) as f1, open(after) as f2:
+            b, a = f1.read(), f2.read()
+        if a != b:
+            raise TmuxError("terminal settings changed:\n--- before\n%s--- after\n%s" % (b, a))
+
+
+def main():
+    if not have_tmux():
+        print("SKIP: tmux is not installed")
+        return 0
+    with tempfile.TemporaryDirectory(prefix="coaxleak-session-") as workdir:
+        whole_session(workdir)
+    with tempfile.TemporaryDirectory(prefix="coaxleak-ctrlc-") as workdir:
+        ctrl_c_in_entry(workdir)
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
