@@ -150,8 +150,12 @@ def whole_session(workdir):
         status = t.wait_dead()
         if status != 0:
             raise TmuxError("exit status %r after Q, expected 0" % status)
+        # The whole screen blank, light grey on black; tmux writes its own
+        # "Pane is dead" line at the bottom once the program has ended.
         cells = t.cells()
         for r in range(25):
+            if "".join(cell.ch for cell in cells[r]).startswith("Pane is dead"):
+                continue
             for c in range(80):
                 if cells[r][c].ch != " " or cells[r][c].bg not in (0, None):
                     raise TmuxError("screen not empty after Q at row %d, column %d:\n%s"
