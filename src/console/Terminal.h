@@ -2,6 +2,14 @@
 // The terminal backend: draws the console's screen into a real terminal and
 // turns the terminal's key sequences into PC keyboard codes. The only code
 // that sees ncurses, termios or signals.
+//
+// Exit statuses besides the program's own 0 and 255:
+//   1    the terminal could not be taken over (start() fails; main reports it)
+//   129  standard input reached end of file or failed: treated as a hang-up
+//   128+N (shell view) killed by signal N after the terminal was given back:
+//        SIGTERM, SIGHUP, SIGQUIT and the crash signals are re-raised with
+//        their default action once the terminal's modes are restored.
+#include <memory>
 #include <string>
 
 #include "console/KeySource.h"
@@ -9,6 +17,10 @@
 namespace coaxleak {
 
 class Console;
+
+// Exit code used when the keyboard goes away (end of file or an error on
+// standard input): the same as a shell reports for SIGHUP.
+inline constexpr int HANGUP_EXIT = 129;
 
 class Terminal : public KeySource {
 public:
@@ -21,11 +33,23 @@ public:
     // holds one line naming the problem.
     bool start(std::string& error);
 
+    // Brings the terminal up to date with `screen` (only what changed), then
+    // waits for the next key. Throws ProgramExit{HANGUP_EXIT} when the
+    // keyboard is gone.
     Key wait_key(const Console& screen) override;
+    // True once SIGINT arrived from outside the key stream.
     bool break_pending() override;
 
-    // Gives the terminal back as it was found. Safe to call more than once.
+    // Draws `screen` now if anything changed since the last time.
+    void present(const Console& screen);
+
+    // Gives the terminal back as it was found. The last frame is drawn first
+    // and not cleared. Safe to call more than once.
     void finish(const Console& screen, int exit_code);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace coaxleak

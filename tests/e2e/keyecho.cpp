@@ -1,0 +1,39 @@
+// keyecho: the real terminal backend and console, showing each key as the
+// program would read it, so an end-to-end test can read back what was
+// decoded. One line per key: "key <code>" for a character, "key 0 <scan>"
+// for a key without one. "q" ends with exit code 0, Ctrl-C with 255.
+#include <cstdio>
+#include <string>
+
+#include "console/Console.h"
+#include "console/Terminal.h"
+
+int main() {
+    coaxleak::Terminal term;
+    std::string error;
+    if (!term.start(error)) {
+        std::fprintf(stderr, "keyecho: %s\n", error.c_str());
+        return 1;
+    }
+    coaxleak::Console con(term);
+    int code = 0;
+    try {
+        con.writeln("keyecho ready");
+        for (;;) {
+            const char c = con.READKEY();
+            char line[32];
+            if (c == 0) {
+                const auto scan = static_cast<unsigned char>(con.READKEY());
+                std::snprintf(line, sizeof line, "key 0 %u", static_cast<unsigned>(scan));
+            } else {
+                std::snprintf(line, sizeof line, "key %u", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            }
+            con.writeln(line);
+            if (c == 'q') throw coaxleak::ProgramExit{0};
+        }
+    } catch (const coaxleak::ProgramExit& e) {
+        code = e.code;
+    }
+    term.finish(con, code);
+    return code;
+}
