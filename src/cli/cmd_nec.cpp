@@ -1,15 +1,110 @@
 #include "cli/cmd_nec.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <memory>
 
+#include "cli/nec.h"
 #include "cli/options.h"
 
 namespace coaxleak {
 
+namespace {
+
+struct NecArgs {
+    CaseData cd;
+    std::string freq_text;
+    std::string out_file;
+    bool run = false;
+    bool csv = false;
+};
+
+constexpr const char* SOLVER = "nec2c";
+
+void run_nec_command(NecArgs& a) {
+    Range freq = parse_range("--freq-mhz", a.freq_text);
+    if (freq.count == 1) {
+        a.cd.F = freq.start;
+        apply_minima(a.cd, std::cerr);
+        freq.start = freq.stop = a.cd.F;
+    } else {
+        nec_frequencies(freq);  // the sweep's own checks, before any notice
+        a.cd.F = freq.start;
+        apply_minima(a.cd, std::cerr);
+    }
+    const std::vector<double> freqs = nec_frequencies(freq);
+    const double highest = *std::max_element(freqs.begin(), freqs.end());
+    const NecLayout lay = nec_layout(a.cd, highest);
+    const std::string deck = nec_deck(a.cd, lay, freq);
+
+    if (!a.out_file.empty()) {
+        std::ofstream f(a.out_file, std::ios::binary);
+        f << deck;
+        f.close();
+        if (!f) throw CliError{"nec: cannot write the deck to '" + a.out_file + "'"};
+    }
+    if (!a.run) {
+        if (a.out_file.empty()) std::cout << deck << std::flush;
+        return;
+    }
+
+    const char* path = std::getenv("PATH");
+    const std::optional<std::string> exe = find_program(SOLVER, path != nullptr ? path : "");
+    if (!exe) {
+        throw CliError{"nec: nec2c is not installed (not found on PATH); install the Debian package nec2c"};
+    }
+    std::string report;
+    try {
+        const std::string printed = run_nec2c(*exe, deck);
+        const NecReport rep = parse_nec_output(printed, lay);
+        if (!has_three_wire_junction(rep, lay)) {
+            throw NecOutputError{"the solver did not join the three wires at the feed point"};
+        }
+        report = format_comparison(compare_with_model(a.cd, freqs, rep), lay, a.csv);
+    } catch (const NecRunError& e) {
+        throw CliError{e.message};
+    } catch (const NecOutputError& e) {
+        throw CliError{"nec: " + e.message};
+    }
+    std::cout << report << std::flush;
+}
+
+}  // namespace
+
 void add_nec_command(CLI::App& app) {
-    CLI::App* sub = app.add_subcommand("nec", "Cross-check a case with a method-of-moments model");
-    sub->callback([] { throw CliError{"nec: not available yet"}; });
+    auto args = std::make_shared<NecArgs>();
+    CLI::App* sub = app.add_subcommand(
+        "nec", "Write the case as a NEC-2 card deck, or run nec2c on it and set its figures beside the model's");
+    for (const char* o : {"--length-m", "--wire-mm", "--coax-m", "--braid-mm", "--ground-ohm"}) {
+        add_case_option(*sub, args->cd, o);
+    }
+    sub->add_option("--freq-mhz", args->freq_text,
+                    "F: frequency, MHz (minimum 1): a value or start:stop:step (the segments suit the highest)")
+        ->required()
+        ->type_name("NUM|RANGE");
+    sub->add_option("-o,--output", args->out_file, "write the deck to FILE (default: standard output)")
+        ->type_name("FILE");
+    sub->add_flag("--run", args->run,
+                  "run nec2c (found on PATH) on the deck and print its feed impedance, SWR and currents beside the "
+                  "model's");
+    sub->add_flag("--csv", args->csv, "with --run: CSV rows instead of the table");
+    sub->footer(
+        "\nExample:\n  coaxleak-cli nec --length-m 20 --wire-mm 2 --coax-m 10 --braid-mm 6.4 --ground-ohm 10 "
+        "--freq-mhz 7.1 --run\n"
+        "\nThe deck: wire 1 the left half-dipole (source on its segment next to the centre), wire 2 the right\n"
+        "half, wire 3 the braid from the centre down to a perfect ground, RG in series on its foot segment,\n"
+        "copper on every wire, segments of about 1/160 wavelength at the highest frequency.\n"
+        "With --run the columns are: F, feed impedance R + jX (model R5 + jX5, NEC's source segment), SWR on\n"
+        "75 - j2 ohms, I2 and I3 relative to the source current (NEC: the segments next to the junction), and\n"
+        "NEC's braid current at its foot. CSV columns: F MODEL_R5 MODEL_X5 NEC_R NEC_X MODEL_SWR NEC_SWR\n"
+        "MODEL_I2 NEC_I2 MODEL_I3 NEC_I3 NEC_I3_FOOT. A missing nec2c is an error (exit code 2).\n");
+    sub->callback([args] {
+        if (args->csv && !args->run) throw CliError{"--csv: only with --run"};
+        run_nec_command(*args);
+    });
 }
 
 }  // namespace coaxleak
