@@ -48,12 +48,27 @@ std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands,
     }
     std::sort(minima.begin(), minima.end(), [&](std::size_t a, std::size_t b) { return w[a] < w[b]; });
     if (minima.size() > top) minima.resize(top);
+    const std::size_t refined = minima.size();
+    // Too few minima (a worst U3 that only rises or falls): fill up with the
+    // best remaining grid points that are not next to one already chosen.
+    if (minima.size() < top) {
+        std::vector<std::size_t> order(n);
+        for (std::size_t i = 0; i < n; ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return w[a] < w[b]; });
+        for (const std::size_t i : order) {
+            if (minima.size() >= top) break;
+            const bool near = std::any_of(minima.begin(), minima.end(), [&](std::size_t m) {
+                return (i > m ? i - m : m - i) <= 1;
+            });
+            if (!near) minima.push_back(i);
+        }
+    }
 
     std::vector<Advice> out(minima.size());
     parallel_tasks(minima.size(), threads, [&](std::size_t k) {
         const std::size_t i = minima[k];
         double best_h = h[i], best_w = w[i];
-        if (n > 1) {
+        if (n > 1 && k < refined) {
             // Golden-section search on [h[i-1], h[i+1]] (clipped to the range).
             double a = h[i == 0 ? 0 : i - 1], b = h[i + 1 == n ? i : i + 1];
             if (a > b) std::swap(a, b);

@@ -23,7 +23,8 @@ double worst_over_bands(const CaseData& base, const std::vector<Band>& bands, do
 // The TOP coax lengths in COAX whose worst U3 over BANDS is smallest: every
 // grid point is evaluated, each local minimum of the grid is refined by
 // golden-section search within one step either side, and the refined minima
-// are returned best first (at most TOP, fewer when the grid has fewer minima).
+// are returned best first. When the grid has fewer than TOP minima, the best
+// other grid points (none next to one already listed) fill the list, unrefined.
 std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
                            std::size_t top, unsigned threads);
 

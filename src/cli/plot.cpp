@@ -313,11 +313,11 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
     series(s, "series-swr", "#b22222", px, ps);
     // Legend.
     s += "<g class=\"legend\">\n";
-    s += "<rect x=\"92\" y=\"78\" width=\"250\" height=\"44\" fill=\"#ffffff\" fill-opacity=\"0.85\" stroke=\"#999999\"/>\n";
-    s += "<line x1=\"100\" y1=\"93\" x2=\"124\" y2=\"93\" stroke=\"#1f4e9c\" stroke-width=\"2\"/>\n";
-    text(s, 130, 97, "start", "U3 (%), left scale");
-    s += "<line x1=\"100\" y1=\"111\" x2=\"124\" y2=\"111\" stroke=\"#b22222\" stroke-width=\"2\"/>\n";
-    text(s, 130, 115, "start", "SWR, right scale");
+    // Below the plot, left of the axis label, so it never hides a line.
+    s += "<line x1=\"84\" y1=\"538\" x2=\"108\" y2=\"538\" stroke=\"#1f4e9c\" stroke-width=\"2\"/>\n";
+    text(s, 114, 542, "start", "U3 (%), left scale");
+    s += "<line x1=\"84\" y1=\"554\" x2=\"108\" y2=\"554\" stroke=\"#b22222\" stroke-width=\"2\"/>\n";
+    text(s, 114, 558, "start", "SWR, right scale");
     s += "</g>\n</svg>\n";
     return s;
 }
