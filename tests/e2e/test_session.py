@@ -16,7 +16,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmuxlib import Tmux, TmuxError, coaxleak_bin, have_tmux  # noqa: E402
+from tmuxlib import Tmux, TmuxError, have_tmux  # noqa: E402
+from tmuxlib import coaxleak_bin as _coaxleak_bin  # noqa: E402
 
 SOURCE_DIR = os.environ.get("COAXLEAK_SOURCE_DIR",
                             os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
@@ -33,6 +34,11 @@ PROMPTS = [
 MENU = " Hit A..F to change input data."
 EXAMPLE1 = ["20", "2", "10", "6.4", "10", "7.1"]
 EXAMPLE2 = ["10.2", "1.65", "10.5", "9.5", "5", "14.15"]
+
+
+def coaxleak_bin():
+    # Absolute: the program runs in a scratch working directory.
+    return os.path.abspath(_coaxleak_bin())
 
 
 def load_golden(name):
