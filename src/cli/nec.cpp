@@ -205,9 +205,10 @@ NecReport parse_nec_output(std::string_view text, const NecLayout& lay) {
             rep.total_segments = static_cast<int>(*n);
             have_total = true;
         } else if (contains(line, "MULTIPLE WIRE JUNCTIONS")) {
-            // A heading line, then one line per junction: its number and
-            // the signed segment numbers.
-            std::size_t k = first_numeric_line(lines, i + 1);
+            // A heading line, then one line per junction (its number and
+            // the signed segment numbers) up to a blank line.
+            std::size_t k = i + 1;
+            while (k < lines.size() && !blank(lines[k]) && !to_int(tokens(lines[k])[0])) ++k;
             for (; k < lines.size() && !blank(lines[k]); ++k) {
                 const auto t = tokens(lines[k]);
                 std::vector<int> segs;
