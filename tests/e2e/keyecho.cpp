@@ -1,7 +1,7 @@
 // keyecho: the real terminal backend and console, showing each key as the
 // program would read it, so an end-to-end test can read back what was
-// decoded. One line per key: "key <code>" for a character, "key 0 <scan>"
-// for a key without one. "q" ends with exit code 0, Ctrl-C with 255.
+// decoded. One numbered line per key: "key 3: <code>" for a character,
+// "key 3: 0 <scan>" for a key without one. "q" ends with exit code 0, Ctrl-C with 255.
 #include <cstdio>
 #include <string>
 
@@ -19,14 +19,14 @@ int main() {
     int code = 0;
     try {
         con.writeln("keyecho ready");
-        for (;;) {
+        for (unsigned n = 1;; ++n) {
             const char c = con.READKEY();
             char line[32];
             if (c == 0) {
                 const auto scan = static_cast<unsigned char>(con.READKEY());
-                std::snprintf(line, sizeof line, "key 0 %u", static_cast<unsigned>(scan));
+                std::snprintf(line, sizeof line, "key %u: 0 %u", n, static_cast<unsigned>(scan));
             } else {
-                std::snprintf(line, sizeof line, "key %u", static_cast<unsigned>(static_cast<unsigned char>(c)));
+                std::snprintf(line, sizeof line, "key %u: %u", n, static_cast<unsigned>(static_cast<unsigned char>(c)));
             }
             con.writeln(line);
             if (c == 'q') throw coaxleak::ProgramExit{0};

@@ -85,6 +85,22 @@ def pc_from_ansi(n):
     return (n & 8) | ((n & 1) << 2) | (n & 2) | ((n & 4) >> 2)
 
 
+def _zombie_status(pid):
+    """Exit status of an unreaped process (-N for signal N), or None."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return None
+    # fields[0] is field 3 (state); field 52 is the exit code as waitpid gives it.
+    if fields[0] != "Z" or len(fields) < 50:
+        return None
+    code = int(fields[49])
+    if code & 0x7F:
+        return -(code & 0x7F)
+    return (code >> 8) & 0xFF
+
+
 class Cell:
     __slots__ = ("ch", "ansi_fg", "ansi_bg", "bold")
 
@@ -296,18 +312,39 @@ class Tmux:
     def wait_dead(self, timeout=5.0):
         """Exit status of the pane's program; -N when it died of signal N."""
         deadline = time.monotonic() + timeout
+        try:
+            pid = self.pane_pid()
+        except (TmuxError, ValueError):
+            pid = None
+        dead_since = None
         while True:
             dead, status, sig = self.pane_dead_status()
-            # tmux can see the pane's end of file before it has reaped the
-            # process: dead, but no status yet.
             if dead and (status is not None or sig):
-                if sig:
-                    return -sig
-                return status
+                return -sig if sig else status
+            # tmux can see the pane's end of file before it has reaped the
+            # process (dead, no status yet); and tmux 3.3a now and then misses
+            # the exit altogether (about one run in thirty, even for
+            # `sh -c 'exit 3'`), leaving a zombie whose status is in /proc.
+            if dead and pid is not None:
+                now = time.monotonic()
+                dead_since = dead_since or now
+                if now - dead_since > 0.3:
+                    zombie = _zombie_status(pid)
+                    if zombie is not None:
+                        return zombie
             if time.monotonic() > deadline:
-                raise TmuxError("program still running after %.1fs; screen:\n%s"
-                                % (timeout, self.screen_dump()))
+                raise TmuxError("program still running after %.1fs (dead=%s, process %s); "
+                                "screen:\n%s" % (timeout, dead, self._process_state(),
+                                                   self.screen_dump()))
             time.sleep(0.02)
+
+    def _process_state(self):
+        try:
+            pid = self.pane_pid()
+            with open("/proc/%d/stat" % pid) as f:
+                return "%d state %s" % (pid, f.read().rsplit(")", 1)[1].split()[0])
+        except (OSError, ValueError, TmuxError):
+            return "gone"
 
     def pane_pid(self):
         return int(self.tmux("display-message", "-p", "-t", self.target, "#{pane_pid}").strip())
