@@ -314,10 +314,10 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
     // Legend.
     s += "<g class=\"legend\">\n";
     // Below the plot, left of the axis label, so it never hides a line.
-    s += "<line x1=\"84\" y1=\"538\" x2=\"108\" y2=\"538\" stroke=\"#1f4e9c\" stroke-width=\"2\"/>\n";
-    text(s, 114, 542, "start", "U3 (%), left scale");
-    s += "<line x1=\"84\" y1=\"554\" x2=\"108\" y2=\"554\" stroke=\"#b22222\" stroke-width=\"2\"/>\n";
-    text(s, 114, 558, "start", "SWR, right scale");
+    s += "<line x1=\"84\" y1=\"528\" x2=\"108\" y2=\"528\" stroke=\"#1f4e9c\" stroke-width=\"2\"/>\n";
+    text(s, 114, 532, "start", "U3 (%), left scale");
+    s += "<line x1=\"84\" y1=\"545\" x2=\"108\" y2=\"545\" stroke=\"#b22222\" stroke-width=\"2\"/>\n";
+    text(s, 114, 549, "start", "SWR, right scale");
     s += "</g>\n</svg>\n";
     return s;
 }

@@ -1,0 +1,53 @@
+// coaxleak-cli's sweeps, in-process: the whole run from the argument list to
+// the finished output text.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+
+namespace {
+
+const std::vector<std::string> CASE = {"--length-m", "20", "--wire-mm", "2", "--braid-mm", "6.4", "--ground-ohm", "10"};
+
+std::vector<std::string> sweep_args(const std::string& freq, const std::string& coax, const std::string& threads) {
+    std::vector<std::string> a{"sweep"};
+    a.insert(a.end(), CASE.begin(), CASE.end());
+    a.insert(a.end(), {"--freq-mhz", freq, "--coax-m", coax});
+    if (!threads.empty()) a.insert(a.end(), {"--threads", threads});
+    return a;
+}
+
+void run(benchmark::State& state, const std::vector<std::string>& args, double points) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        coaxleak::Output out;
+        std::ostringstream err;
+        if (coaxleak::run_cli(args, out, err) != 0) state.SkipWithError("run failed");
+        for (const std::string& p : out.pieces) bytes += p.size();
+        benchmark::DoNotOptimize(out.pieces.data());
+    }
+    state.counters["points/s"] = benchmark::Counter(points * static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+// 1 to 30 MHz in 1 kHz steps: 29,001 points to CSV, on one thread.
+void BM_Sweep1D_29k_OneThread(benchmark::State& state) { run(state, sweep_args("1:30:0.001", "10", "1"), 29001); }
+BENCHMARK(BM_Sweep1D_29k_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same on every core.
+void BM_Sweep1D_29k(benchmark::State& state) { run(state, sweep_args("1:30:0.001", "10", ""), 29001); }
+BENCHMARK(BM_Sweep1D_29k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 1000 frequencies x 1000 coax lengths on every core.
+void BM_Sweep2D_1M(benchmark::State& state) {
+    run(state, sweep_args("1:30.97:0.03", "5:29.975:0.025", ""), 1000.0 * 1000.0);
+}
+BENCHMARK(BM_Sweep2D_1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
