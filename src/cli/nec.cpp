@@ -371,10 +371,13 @@ std::optional<std::string> find_program(std::string_view name, std::string_view 
     while (pos <= path_list.size()) {
         const std::size_t colon = path_list.find(':', pos);
         const std::size_t end = colon == std::string_view::npos ? path_list.size() : colon;
-        std::string dir(path_list.substr(pos, end - pos));
-        if (dir.empty()) dir = ".";
-        std::string candidate = dir + "/" + std::string(name);
-        if (usable(candidate)) return candidate;
+        const std::string dir(path_list.substr(pos, end - pos));
+        // Only absolute directories: an empty or relative entry would run
+        // whatever program of that name lies in the working directory.
+        if (!dir.empty() && dir.front() == '/') {
+            std::string candidate = dir + "/" + std::string(name);
+            if (usable(candidate)) return candidate;
+        }
         if (colon == std::string_view::npos) break;
         pos = colon + 1;
     }

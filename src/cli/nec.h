@@ -133,8 +133,9 @@ std::vector<NecComparison> compare_with_model(const CaseData& inputs, const std:
 std::string format_comparison(const std::vector<NecComparison>& rows, const NecLayout& lay, bool csv);
 
 // The first executable regular file called NAME in the colon-separated
-// directory list PATH_LIST (an empty entry is the current directory), or
-// nothing. NAME containing '/' is checked as it stands.
+// directory list PATH_LIST, or nothing. Only absolute directories are
+// searched (empty and relative entries are skipped). NAME containing '/' is
+// checked as it stands.
 std::optional<std::string> find_program(std::string_view name, std::string_view path_list);
 
 // The solver could not be run, or it failed: one line saying why.

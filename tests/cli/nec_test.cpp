@@ -511,6 +511,17 @@ TEST(FindProgram, TakesTheFirstExecutableFileOnThePath) {
         SCOPED_TRACE(k.name);
         EXPECT_EQ(find_program(k.prog, k.path_list), k.found);
     }
+    // From inside b, the relative entry "../c" would reach c/solver, and an
+    // empty entry or "." would reach b/other: none of them is searched.
+    char* cwd = ::getcwd(nullptr, 0);
+    ASSERT_NE(cwd, nullptr);
+    ASSERT_EQ(::chdir(b.c_str()), 0);
+    const std::optional<std::string> relative = find_program("solver", "::.:../c:c");
+    const std::optional<std::string> here = find_program("other", ":.");
+    EXPECT_EQ(::chdir(cwd), 0);
+    std::free(cwd);
+    EXPECT_EQ(relative, std::nullopt);
+    EXPECT_EQ(here, std::nullopt);
 }
 
 // TMPDIR set to a directory for the length of one test.
