@@ -167,9 +167,9 @@ void run_sweep_cmd(SweepArgs& a, Output& out, std::ostream& err) {
     if (!s.freq_swept && !s.coax_swept) {
         throw CliError{"sweep: give --freq-mhz or --coax-m as a range start:stop:step"};
     }
-    if (static_cast<double>(s.freq.count) * static_cast<double>(s.coax.count) >
-        static_cast<double>(MAX_RANGE_POINTS)) {
-        throw CliError{"sweep: more than 100000000 points"};
+    // The output is held in memory until the run succeeds: about 320 bytes a point.
+    if (static_cast<double>(s.freq.count) * static_cast<double>(s.coax.count) > 1e7) {
+        throw CliError{"sweep: more than 10000000 points"};
     }
     const std::vector<Band> bands = band_table(a.region);
     s.threads = a.threads;
@@ -292,7 +292,7 @@ struct AdviseArgs {
 void run_advise(AdviseArgs& a, Output& out, std::ostream& err) {
     const Range coax = parse_range("--coax-m", a.coax);
     const std::vector<Band> bands = select_bands(a.bands, a.region);
-    if (a.top < 1) throw CliError{"--top: must be at least 1"};
+    if (coax.count > 100'000) throw CliError{"advise: --coax-m has more than 100000 points"};
     a.cd.F = MIN_F;
     a.cd.H = MIN_H;
     apply_minima(a.cd, err);
@@ -373,6 +373,7 @@ void run_choke(ChokeArgs& a, Output& out, std::ostream& err) {
     const Range fr = parse_range("--freq-mhz", a.freq);
     const bool swept = a.freq.find(':') != std::string::npos;
     const bool targeting = !std::isnan(a.target);
+    if (fr.count > 1'000'000) throw CliError{"choke: --freq-mhz has more than 1000000 points"};
     if (!(a.rch >= 0)) throw CliError{"--choke-r: a choke's resistance cannot be negative"};
     if (targeting && !(a.target > 0 && a.target <= 100)) {
         throw CliError{"--target-u3: must be above 0 and at most 100 (%)"};

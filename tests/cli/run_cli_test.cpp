@@ -77,7 +77,8 @@ TEST(RunCli, BadInputGivesOneLineExitTwoAndNoOutput) {
         with(sweep4, {"--coax-m", "10", "--freq-mhz", "30:1:0.5"}),   // step of the wrong sign
         with(sweep4, {"--coax-m", "10", "--freq-mhz", "1:30"}),       // not a range
         with(sweep4, {"--coax-m", "10", "--freq-mhz", "7"}),          // nothing swept
-        with(sweep4, {"--coax-m", "1:1e9:1", "--freq-mhz", "1:30:0.01"}),  // too many points
+        with(sweep4, {"--coax-m", "1:1e9:1", "--freq-mhz", "1:30:0.01"}),  // too many points in a range
+        with(sweep4, {"--coax-m", "1:2000:0.1", "--freq-mhz", "1:30:0.001"}),  // too many in the grid
         with(with({"bands"}, CASE), {"--bands", "40,41"}),            // unknown band
         with(with({"bands"}, CASE), {"--region", "4"}),               // unknown region
         with(with({"choke"}, CASE), {"--freq-mhz", "7", "--choke-r", "-5"}),
