@@ -159,7 +159,7 @@ void write_file(const std::string& path, const std::string& body) {
 }
 
 void run_sweep_cmd(SweepArgs& a, Output& out, std::ostream& err) {
-    SweepSpec s;
+    SweepPlan s;
     s.freq = parse_range("--freq-mhz", a.freq);
     s.coax = parse_range("--coax-m", a.coax);
     s.freq_swept = a.freq.find(':') != std::string::npos;

@@ -40,7 +40,7 @@ constexpr std::array<Column, 14> FIELD_COLUMNS{{{"R5", &CaseData::R5},
 // Points per task: whole rows when rows are long, else a few rows together.
 constexpr std::size_t CHUNK_POINTS = 2048;
 
-void append_point(std::string& line, const SweepSpec& s, const CaseData& cd, SweepFormat fmt) {
+void append_point(std::string& line, const SweepPlan& s, const CaseData& cd, SweepFormat fmt) {
     const NotionalLosses nl = notional_losses(cd.U3);
     if (fmt == SweepFormat::Csv) {
         if (s.freq_swept) {
@@ -90,7 +90,7 @@ void append_point(std::string& line, const SweepSpec& s, const CaseData& cd, Swe
 
 std::span<const char* const> sweep_columns() { return COLUMNS; }
 
-CaseData sweep_point(const SweepSpec& s, std::size_t row, std::size_t col) {
+CaseData sweep_point(const SweepPlan& s, std::size_t row, std::size_t col) {
     CaseData cd = s.base;
     cd.H = std::max(s.coax.at(row), MIN_H);
     cd.F = std::max(s.freq.at(col), MIN_F);
@@ -98,7 +98,7 @@ CaseData sweep_point(const SweepSpec& s, std::size_t row, std::size_t col) {
     return cd;
 }
 
-void run_sweep(const SweepSpec& s, SweepFormat fmt, Output& out, SweepGrid* grid) {
+void run_sweep(const SweepPlan& s, SweepFormat fmt, Output& out, SweepGrid* grid) {
     const std::size_t nf = s.freq.count;
     const std::size_t nh = s.coax.count;
     const std::size_t total = nf * nh;

@@ -13,7 +13,7 @@ namespace coaxleak {
 
 enum class SweepFormat { Csv, Jsonl };
 
-struct SweepSpec {
+struct SweepPlan {
     CaseData base;      // the inputs that are not swept, raised to their minima
     Range freq;         // MHz; one point when not swept
     Range coax;         // m; one point when not swept
@@ -27,7 +27,7 @@ std::span<const char* const> sweep_columns();
 
 // The case at point (row, col): coax length coax.at(row), frequency
 // freq.at(col), each raised to its minimum, then CALCULATE.
-CaseData sweep_point(const SweepSpec& s, std::size_t row, std::size_t col);
+CaseData sweep_point(const SweepPlan& s, std::size_t row, std::size_t col);
 
 // U3 and SWR of every point, row-major (row = coax length, col = frequency),
 // with the input values used (after the minima).
@@ -39,6 +39,6 @@ struct SweepGrid {
 // Computes every point (rows in parallel) and appends the header and one line
 // per point to OUT, ordered by coax length, then frequency. Fills GRID when
 // not null.
-void run_sweep(const SweepSpec& s, SweepFormat fmt, Output& out, SweepGrid* grid);
+void run_sweep(const SweepPlan& s, SweepFormat fmt, Output& out, SweepGrid* grid);
 
 }  // namespace coaxleak

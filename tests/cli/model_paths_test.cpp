@@ -89,7 +89,7 @@ TEST(Choke, LeastResistanceMeetsTheTargetAndNoLessDoes) {
 }
 
 TEST(Sweep, EveryPointIsTheModelAtThatPoint) {
-    SweepSpec s;
+    SweepPlan s;
     s.base = make_case(20, 2, 10, 6.4, 10, 7.1);
     s.freq = parse_range("--freq-mhz", "0.5:30:0.37");  // starts below the minimum
     s.coax = parse_range("--coax-m", "5:20:1.5");
@@ -112,7 +112,7 @@ TEST(Sweep, EveryPointIsTheModelAtThatPoint) {
 }
 
 TEST(Sweep, OutputDoesNotDependOnTheNumberOfThreads) {
-    SweepSpec s;
+    SweepPlan s;
     s.base = make_case(20, 2, 10, 6.4, 10, 7.1);
     s.freq = parse_range("--freq-mhz", "1:30:0.01");
     s.coax = parse_range("--coax-m", "5:8:0.5");
