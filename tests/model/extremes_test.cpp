@@ -1,0 +1,130 @@
+// The model at the edges of what the program can hold: every input at its
+// minimum and at huge values, and the inputs where a characteristic
+// resistance reaches zero. Nothing may trap or reach undefined behaviour (the
+// sanitizer build runs this table); each figure is finite or NaN, and the
+// first figure that is not finite is the one the model's limits predict.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "model/model.h"
+
+namespace coaxleak {
+namespace {
+
+struct Field {
+    const char* name;
+    double CaseData::*member;
+};
+
+#define F_(n) {#n, &CaseData::n}
+// Every derived field, in step order.
+const Field kFields[] = {
+    F_(OMEGA), F_(LAMBDA), F_(ROT), F_(RWIRE), F_(BT),  F_(RRT), F_(RT),    F_(AT),    F_(XOT),
+    F_(L1),    F_(B1),     F_(RIN1), F_(XIN1), F_(RO3), F_(B3),  F_(RR3),   F_(R3),    F_(XO3),
+    F_(RCOAX), F_(XCOAX),  F_(R4),  F_(X4),    F_(R5),  F_(X5),  F_(I1),    F_(I2),    F_(I3),
+    F_(P1),    F_(P2),     F_(P3),  F_(U1),    F_(U2),  F_(U3),  F_(SWR),
+};
+#undef F_
+
+std::string first_not_finite(const CaseData& cd) {
+    for (const Field& f : kFields) {
+        if (!std::isfinite(cd.*f.member)) {
+            return f.name;
+        }
+    }
+    return "";
+}
+
+struct Extreme {
+    const char* what;
+    double L, DIA, H, DIA2, RG, F;
+    // First derived field that is not finite ("" when all are). Why:
+    //  RIN1  exp(2 A1) overflows (A1 beyond 354.9): Inf / Inf in step 15
+    //  RCOAX the same for the braid, exp(2 A3) in step 25 (RO3 near 0, or
+    //        RG so large that its square overflows in steps 27 and 28)
+    //  RRT   the argument BT L / 2 itself overflows to infinity
+    //  ROT   (H 2 / L)^2 overflows: Inf - Inf in step 3
+    //  AT    ROT is exactly 0: H / L beyond 1e16 cancels q - u in step 3
+    const char* breaks;
+};
+
+constexpr double e = std::numbers::e;
+
+const Extreme kExtremes[] = {
+    {"worked example 1", 20, 2, 10, 6.4, 10, 7.1, ""},
+    {"L at its minimum", 1, 2, 10, 6.4, 10, 7.1, ""},
+    {"L 1e6", 1e6, 2, 10, 6.4, 10, 7.1, ""},
+    {"L 1e36", 1e36, 2, 10, 6.4, 10, 7.1, "RIN1"},
+    {"L 1e300", 1e300, 2, 10, 6.4, 10, 7.1, "RIN1"},
+    {"DIA at its minimum", 20, 0.1, 10, 6.4, 10, 7.1, ""},
+    {"DIA 1e6", 20, 1e6, 10, 6.4, 10, 7.1, ""},
+    {"DIA 1e36", 20, 1e36, 10, 6.4, 10, 7.1, ""},
+    {"DIA 1e300", 20, 1e300, 10, 6.4, 10, 7.1, ""},
+    {"H at its minimum", 20, 2, 1, 6.4, 10, 7.1, ""},
+    {"H 1e6", 20, 2, 1e6, 6.4, 10, 7.1, ""},
+    {"H 1e36", 20, 2, 1e36, 6.4, 10, 7.1, "AT"},
+    {"H 1e300", 20, 2, 1e300, 6.4, 10, 7.1, "ROT"},
+    {"DIA2 at its minimum", 20, 2, 10, 1, 10, 7.1, ""},
+    {"DIA2 1e6", 20, 2, 10, 1e6, 10, 7.1, ""},
+    {"DIA2 1e36", 20, 2, 10, 1e36, 10, 7.1, ""},
+    {"DIA2 1e300", 20, 2, 10, 1e300, 10, 7.1, ""},
+    {"RG at its minimum", 20, 2, 10, 6.4, 0.001, 7.1, ""},
+    {"RG 1e6", 20, 2, 10, 6.4, 1e6, 7.1, ""},
+    {"RG 1e36", 20, 2, 10, 6.4, 1e36, 7.1, ""},
+    {"RG 1e300", 20, 2, 10, 6.4, 1e300, 7.1, "RCOAX"},
+    {"F at its minimum", 20, 2, 10, 6.4, 10, 1, ""},
+    {"F 1e6", 20, 2, 10, 6.4, 10, 1e6, ""},
+    {"F 1e36", 20, 2, 10, 6.4, 10, 1e36, "RIN1"},
+    {"F 1e300", 20, 2, 10, 6.4, 10, 1e300, "RIN1"},
+    {"all at their minima", 1, 0.1, 1, 1, 0.001, 1, ""},
+    // Integrals beyond the strip range, with figures that stay finite.
+    {"dipole of 1e9 radians", 1e5, 100, 10, 6.4, 10, 1e6, ""},
+    {"dipole of 1e10 radians, thin wire", 1e6, 2, 10, 6.4, 10, 1e6, "RIN1"},
+    // BT L / 2 overflows before the call: the integral of an infinite length is NaN.
+    {"every input 1e300", 1e300, 1e300, 1e300, 1e300, 1e300, 1e300, "RRT"},
+    // ROT falls to 0 near DIA = 1151.5 mm when H = L = 1 m: just above zero,
+    // and just below it (where the figures are finite but mean nothing).
+    {"ROT just above 0", 1, 1151.5, 1, 1, 0.001, 1, ""},
+    {"ROT just below 0", 1, 1151.6, 1, 1, 0.001, 1, ""},
+    // RO3 is 0 at DIA2 = 2000 H / e: A3 has no value.
+    {"RO3 at 0", 20, 2, 10, 2000 * 10 / e, 10, 7.1, "RCOAX"},
+    // Just above 0 A3 is huge (5e8 nepers here) and exp(2 A3) overflows.
+    {"RO3 6e-8 ohm", 20, 2, 10, 2000 * 10 / e * (1 - 1e-9), 10, 7.1, "RCOAX"},
+    {"RO3 0.6 ohm", 20, 2, 10, 2000 * 10 / e * (1 - 1e-2), 10, 7.1, ""},
+};
+
+TEST(ModelExtremes, FiguresAreFiniteOrNanWherePredicted) {
+    for (const Extreme& x : kExtremes) {
+        SCOPED_TRACE(x.what);
+        CaseData cd;
+        cd.L = x.L;
+        cd.DIA = x.DIA;
+        cd.H = x.H;
+        cd.DIA2 = x.DIA2;
+        cd.RG = x.RG;
+        cd.F = x.F;
+        CalculateLocals locals;
+        CALCULATE(cd, locals);
+        EXPECT_EQ(first_not_finite(cd), x.breaks);
+        // Both integrals stay finite and positive for every finite argument.
+        if (std::isfinite(locals.ARG6)) {
+            EXPECT_TRUE(std::isfinite(cd.RRT) && cd.RRT > 0) << cd.RRT;
+        }
+        if (std::isfinite(cd.B3)) {
+            EXPECT_TRUE(std::isfinite(cd.RR3) && cd.RR3 > 0) << cd.RR3;
+        }
+        const double total = (cd.U1 + cd.U2) + cd.U3;
+        if (std::string(x.breaks).empty()) {
+            EXPECT_NEAR(total, 100, 1e-12);
+        } else {
+            EXPECT_TRUE(std::isnan(total)) << total;
+            EXPECT_TRUE(std::isnan(cd.SWR)) << cd.SWR;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace coaxleak
