@@ -27,9 +27,12 @@ start(command, env=None, cwd=None)
     ``env`` entries are set for the command only (via ``env K=V ...``).
 send_keys(*keys)          tmux key names: "F8", "C-Left", "Escape", "Enter" ...
 send_text(text)           literal text (send-keys -l)
-capture()                 the screen's text: a list of ``height`` strings
-capture_escapes()         capture-pane -p -e -N output, raw
-cells()                   the screen as rows of Cell, colours in PC numbering
+capture(final=False)      the screen's text: a list of ``height`` strings
+capture_escapes(final=False)   capture-pane -p -e -N output, raw
+cells(final=False)        the screen as rows of Cell, colours in PC numbering
+    final=True reads the last frame of a program whose pane is dead: tmux
+    scrolls it up one row to write its "Pane is dead" notice, so the frame is
+    read from history line -1 on. Use it after wait_dead().
 screen_dump()             text of the screen with row numbers, for failures
 wait_for(predicate, timeout=5, what=...)
     Polls capture() until predicate(lines) is true; fails with a dump.
@@ -39,6 +42,9 @@ wait_dead(timeout=5)      waits until the pane's program ended (needs
                           -signal when it died of a signal
 pane_dead_status()        (dead: bool, status: int|None, signal: int|None)
 pane_pid()                pid of the pane's process
+pane_format(fmt)          one tmux format of the pane, e.g. "#{alternate_on}"
+child_pids(pid), wait_child(pid)   the children of a process (to signal a
+                          program started by a shell in the pane)
 resize(width, height)     resizes the window
 kill()                    kills this object's own server (also on __exit__)
 
@@ -59,7 +65,7 @@ import time
 import uuid
 
 __all__ = ["Tmux", "Cell", "TmuxError", "coaxleak_bin", "have_tmux", "pc_from_ansi",
-           "parse_sgr_screen"]
+           "parse_sgr_screen", "child_pids", "wait_child"]
 
 
 class TmuxError(AssertionError):
@@ -76,6 +82,27 @@ def coaxleak_bin():
     if not path:
         raise TmuxError("COAXLEAK_BIN is not set")
     return path
+
+
+def child_pids(pid):
+    """Pids of the direct children of process ``pid`` (Linux /proc)."""
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            return [int(x) for x in f.read().split()]
+    except OSError:
+        return []
+
+
+def wait_child(pid, timeout=5.0):
+    """Waits until process ``pid`` has a child and returns its pid."""
+    deadline = time.monotonic() + timeout
+    while True:
+        kids = child_pids(pid)
+        if kids:
+            return kids[0]
+        if time.monotonic() > deadline:
+            raise TmuxError("process %d started no child in %.1fs" % (pid, timeout))
+        time.sleep(0.02)
 
 
 def pc_from_ansi(n):
@@ -214,8 +241,10 @@ class Tmux:
         with open(self.conf, "w") as f:
             f.write("set -s escape-time 10\n")
             f.write("set -g status off\n")
+            # Without this the pane starts at 80x24 and grows a row, pushing
+            # its first line of output into the history.
+            f.write("set -g default-size %dx%d\n" % (width, height))
             f.write("set -g default-terminal %s\n" % term)
-            f.write("set -g history-limit 0\n")
             f.write("set -g remain-on-exit %s\n" % ("on" if remain_on_exit else "off"))
             f.write("setw -g alternate-screen %s\n" % ("on" if alternate_screen else "off"))
 
@@ -270,17 +299,28 @@ class Tmux:
         self.width, self.height = width, height
 
     # --- output ---
-    def capture(self):
-        out = self.tmux("capture-pane", "-p", "-N", "-t", self.target)
+    def _range(self, final):
+        if not final:
+            return []
+        # When a pane dies with remain-on-exit, tmux writes its notice on a
+        # new line at the bottom, which scrolls the last frame up one row:
+        # that frame is then history line -1 and screen rows 0..height-2.
+        return ["-S", "-1", "-E", str(self.height - 2)]
+
+    def capture(self, final=False):
+        """Screen text, ``height`` lines. ``final``: the last frame of a
+        program whose pane is dead (remain_on_exit)."""
+        out = self.tmux("capture-pane", "-p", "-N", "-t", self.target, *self._range(final))
         lines = out.split("\n")[:self.height]
         lines += [""] * (self.height - len(lines))
         return lines
 
-    def capture_escapes(self):
-        return self.tmux("capture-pane", "-p", "-e", "-N", "-t", self.target)
+    def capture_escapes(self, final=False):
+        return self.tmux("capture-pane", "-p", "-e", "-N", "-t", self.target,
+                         *self._range(final))
 
-    def cells(self):
-        return parse_sgr_screen(self.capture_escapes(), self.width, self.height)
+    def cells(self, final=False):
+        return parse_sgr_screen(self.capture_escapes(final), self.width, self.height)
 
     def screen_dump(self, lines=None):
         lines = self.capture() if lines is None else lines
@@ -345,6 +385,9 @@ class Tmux:
                 return "%d state %s" % (pid, f.read().rsplit(")", 1)[1].split()[0])
         except (OSError, ValueError, TmuxError):
             return "gone"
+
+    def pane_format(self, fmt):
+        return self.tmux("display-message", "-p", "-t", self.target, fmt).strip()
 
     def pane_pid(self):
         return int(self.tmux("display-message", "-p", "-t", self.target, "#{pane_pid}").strip())
