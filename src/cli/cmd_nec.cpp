@@ -39,6 +39,10 @@ void run_nec_command(NecArgs& a) {
     const double highest = *std::max_element(freqs.begin(), freqs.end());
     const NecLayout lay = nec_layout(a.cd, highest);
     const std::string deck = nec_deck(a.cd, lay, freq);
+    if (nec_thinness(lay) < NEC_THIN_WIRE_RATIO) {
+        std::cerr << "coaxleak-cli: note: some segments are shorter than " << NEC_THIN_WIRE_RATIO
+                  << " wire radii; the solver's thin-wire figures lose accuracy there\n";
+    }
 
     if (!a.out_file.empty()) {
         std::ofstream f(a.out_file, std::ios::binary);

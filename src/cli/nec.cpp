@@ -128,6 +128,10 @@ NecLayout nec_layout(const CaseData& cd, double highest_mhz) {
     return lay;
 }
 
+double nec_thinness(const NecLayout& lay) {
+    return std::min(lay.half_segment_length() / lay.wire_radius, lay.braid_segment_length() / lay.braid_radius);
+}
+
 std::vector<double> nec_frequencies(const Range& freq) {
     if (freq.count > NEC_MAX_FREQUENCIES) {
         throw CliError{"--freq-mhz: " + std::to_string(freq.count) + " frequencies, more than the " +

@@ -66,6 +66,11 @@ struct NecLayout {
 // NEC_MAX_SEGMENTS in all is a CliError.
 NecLayout nec_layout(const CaseData& cd, double highest_mhz);
 
+// Shortest segment length over its wire radius, for either wire. Below
+// NEC_THIN_WIRE_RATIO the solver's thin-wire kernel loses accuracy.
+double nec_thinness(const NecLayout& lay);
+inline constexpr double NEC_THIN_WIRE_RATIO = 8;
+
 // The frequencies of a run: FREQ's points, each raised to the minimum
 // frequency. More than NEC_MAX_FREQUENCIES points is a CliError.
 std::vector<double> nec_frequencies(const Range& freq);

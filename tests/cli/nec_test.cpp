@@ -236,6 +236,15 @@ TEST(NecDeck, RefusesWhatTheSolverCannotTakeWhole) {
             EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
         }
     }
+    // Fat wire on short segments: the thinness falls with the braid's
+    // segment length over its radius.
+    const NecLayout thin = nec_layout(inputs(20, 2, 10, 6.4, 10, 0), 7.1);
+    EXPECT_NEAR(nec_thinness(thin), (10.0 / thin.seg_braid) / 0.0032, 1e-9);
+    EXPECT_GT(nec_thinness(thin), NEC_THIN_WIRE_RATIO);
+    const NecLayout fat = nec_layout(inputs(20, 2, 10, 60, 10, 0), 28);
+    EXPECT_NEAR(nec_thinness(fat), (10.0 / fat.seg_braid) / 0.03, 1e-9);
+    EXPECT_LT(nec_thinness(fat), NEC_THIN_WIRE_RATIO);
+
     // A single frequency below the minimum is raised, not refused.
     const std::vector<double> one = nec_frequencies(parse_range("--freq-mhz", "0.2"));
     ASSERT_EQ(one.size(), 1u);
