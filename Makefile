@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run test test-fast test-asan bench bench-smoke fuzz fuzz-build clean
+.PHONY: all deps build run test test-fast test-asan bench bench-smoke fuzz fuzz-build validate clean
 
 all: build
 
@@ -56,6 +56,10 @@ fuzz-build: deps $(FUZZ_BUILD)/build.ninja
 
 fuzz: fuzz-build
 	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The model against a full-wave solver: regenerates docs/validation.md.
+validate: build
+	COAXLEAK_CLI=$(BUILD)/src/cli/coaxleak-cli scripts/validate-nec > docs/validation.md
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
