@@ -52,7 +52,8 @@ Colours: tmux reports what the program sent. Cell.fg / Cell.bg give PC colour
 numbers (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown,
 7 light grey, 8-15 the light ones); a bold 0-7 foreground counts as 8-15, as
 on a terminal with only eight colours. None means the terminal's default.
-Cell.ansi_fg / Cell.ansi_bg keep the terminal's own numbers.
+Cell.ansi_fg / Cell.ansi_bg keep the terminal's own numbers. Cell.known is
+False for cells tmux left out of the capture (see Cell).
 """
 
 import os
@@ -129,10 +130,15 @@ def _zombie_status(pid):
 
 
 class Cell:
-    __slots__ = ("ch", "ansi_fg", "ansi_bg", "bold")
+    __slots__ = ("ch", "ansi_fg", "ansi_bg", "bold", "known")
 
-    def __init__(self, ch, ansi_fg, ansi_bg, bold):
+    def __init__(self, ch, ansi_fg, ansi_bg, bold, known=True):
         self.ch = ch
+        # False for a cell tmux did not report: past the end of what was
+        # written on the line. Cells a program cleared with a colour by
+        # back-colour-erase (terminals with "bce", e.g. xterm-256color) read
+        # like that: tmux shows their colour but capture-pane leaves them out.
+        self.known = known
         self.ansi_fg = ansi_fg  # 0-255, ("rgb", r, g, b) or None (default)
         self.ansi_bg = ansi_bg
         self.bold = bold
@@ -218,10 +224,10 @@ def parse_sgr_screen(text, width=80, height=25):
             row.append(Cell(line[pos], state[0], state[1], state[2]))
             pos += 1
         while len(row) < width:
-            row.append(Cell(" ", None, None, False))
+            row.append(Cell(" ", None, None, False, known=False))
         rows.append(row[:width])
     while len(rows) < height:
-        rows.append([Cell(" ", None, None, False) for _ in range(width)])
+        rows.append([Cell(" ", None, None, False, known=False) for _ in range(width)])
     return rows
 
 
