@@ -199,6 +199,11 @@ Screen snapshot(const Console& con) {
 
 double max_key_seconds = 0;  // over the whole fuzzing run
 
+// Reports the longest key when the fuzzing run ends normally.
+struct LongestKeyReport {
+    ~LongestKeyReport() { std::fprintf(stderr, "longest key: %.2f ms\n", max_key_seconds * 1e3); }
+} longest_key_report;
+
 class CheckingKeys : public KeySource {
 public:
     CheckingKeys(std::vector<Key> keys, const CaseData& cd, const RecordingPrinter& printer)
