@@ -198,6 +198,7 @@ constexpr int BOUND_BACKTAB = BOUND_BASE + K_COUNT * 8;
 constexpr int bound_code(int id, int mods) { return BOUND_BASE + id * 8 + mods; }
 
 constexpr unsigned char SCAN_BACKTAB = 15;
+constexpr int ESC_WAIT_MS = 25;  // how long a lone Esc waits for the rest of a sequence
 constexpr unsigned char SCAN_CTRL_2 = 3;  // Ctrl-2 / Ctrl-@: character 0 on a PC
 
 // Alt with a letter, a digit, "-" or "=".
@@ -527,6 +528,16 @@ struct Terminal::Impl {
         }
     }
 
+    // The next byte of a sequence that may still be on its way (a slow
+    // link can split one): waits as long as ncurses does for an Esc.
+    static int next_byte_soon() {
+        int c = ::wgetch(stdscr);
+        if (c != ERR) return c;
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&fd, 1, ESC_WAIT_MS) > 0) c = ::wgetch(stdscr);
+        return c;
+    }
+
     // An Esc that ncurses could not match: a lone Esc, Alt with the next key,
     // or an unknown escape sequence.
     void escape() {
@@ -538,11 +549,11 @@ struct Terminal::Impl {
         if (n == '[' || n == 'O') {
             // An unknown control sequence: swallowed up to its final byte.
             if (n == 'O') {
-                (void)::wgetch(stdscr);
+                (void)next_byte_soon();
                 return;
             }
             for (int i = 0; i < 32; ++i) {
-                const int b = ::wgetch(stdscr);
+                const int b = next_byte_soon();
                 if (b == ERR || (b >= 0x40 && b <= 0x7E)) return;
             }
             return;
@@ -630,7 +641,7 @@ bool Terminal::start(std::string& error) {
     g_sig.wake_read = pipefd[0];
     g_sig.wake_write = pipefd[1];
 
-    ::set_escdelay(25);
+    ::set_escdelay(ESC_WAIT_MS);
     impl_->screen = ::newterm(term, stdout, stdin);
     if (impl_->screen == nullptr) {
         error = std::string("cannot start the terminal TERM=") + term;
@@ -646,7 +657,7 @@ bool Terminal::start(std::string& error) {
     ::nodelay(stdscr, TRUE);
     ::intrflush(stdscr, FALSE);
     ::meta(stdscr, TRUE);
-    ::set_escdelay(25);
+    ::set_escdelay(ESC_WAIT_MS);
     if (::has_colors()) {
         ::start_color();
         impl_->colour = COLORS >= 8 && COLOR_PAIRS >= 2;

@@ -120,10 +120,12 @@ class KeyDecoding(unittest.TestCase):
             with self.subTest(term=term), Tmux(remain_on_exit=True) as t:
                 k = self.start(t, term)
                 # CSI with an unbound final byte, an unbound SS3, a modified
-                # key form with a parameter nobody sends: none is a key.
-                for seq in ("\x1b[99z", "\x1bOz", "\x1b[1;9X"):
-                    k.send_raw(seq)
-                    self.assertEqual(k.send("x"), "120", "after %r" % seq)
+                # key form with a parameter nobody sends, and one that comes
+                # in two writes: none is a key.
+                for parts in (["\x1b[99z"], ["\x1bOz"], ["\x1b[1;9X"], ["\x1b[9", "9z"]):
+                    for part in parts:
+                        k.send_raw(part)
+                    self.assertEqual(k.send("x"), "120", "after %r" % parts)
 
     def test_lone_esc_is_taken_quickly(self):
         with Tmux(remain_on_exit=True) as t:

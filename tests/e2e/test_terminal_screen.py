@@ -84,6 +84,14 @@ class Screen(unittest.TestCase):
             t.wait_for(lambda ls: ls[24][x0:x0 + 2] == "12", what="the typed digits")
             self.assertEqual(t.pane_format("#{cursor_x} #{cursor_y}"), "%d 24" % (x0 + 2))
 
+    def test_larger_terminal_shows_the_screen_at_the_top_left(self):
+        with Tmux(width=100, height=30) as t:
+            start_program(t)
+            lines = t.capture()
+            self.assertTrue(lines[24].startswith(" E(nter data now)"), t.screen_dump(lines))
+            self.assertEqual([l[80:].strip() for l in lines], [""] * 30)
+            self.assertEqual([l.strip() for l in lines[25:]], [""] * 5)
+
     def test_too_small_terminal_shows_a_notice_and_comes_back(self):
         with Tmux() as t:
             start_program(t)
