@@ -152,8 +152,9 @@ void CALCULATE(CaseData& cd, CalculateLocals& locals) {
     cd.B1 = cd.BT * cd.L1;                                              // 11
     A1 = cd.AT * cd.L1;                                                 // 12
     locals.A1 = A1;
-    A = std::exp(A1 * 2) * std::cos(cd.B1 * 2);                         // 13
-    B = std::exp(A1 * 2) * std::sin(cd.B1 * 2);                         // 14
+    const double grow1 = std::exp(A1 * 2);  // the same factor in 13 and 14
+    A = grow1 * std::cos(cd.B1 * 2);                                    // 13
+    B = grow1 * std::sin(cd.B1 * 2);                                    // 14
     E = ((A * A + B * B) - 1) / ((A - 1) * (A - 1) + B * B);            // 15
     locals.E15 = E;
     J = (B * (-2)) / ((A - 1) * (A - 1) + B * B);                       // 16
@@ -168,8 +169,9 @@ void CALCULATE(CaseData& cd, CalculateLocals& locals) {
     A3 = ((cd.R3 + cd.RR3 * 2) / 2) / cd.RO3;                           // 23
     locals.A3 = A3;
     cd.XO3 = ((((cd.R3 + cd.RR3 * 2) * (-300)) / H) / 2) / cd.OMEGA;    // 24
-    A = std::exp(A3 * 2) * std::cos(cd.B3 * 2);                         // 25
-    B = std::exp(A3 * 2) * std::sin(cd.B3 * 2);                         // 26
+    const double grow3 = std::exp(A3 * 2);  // the same factor in 25 and 26
+    A = grow3 * std::cos(cd.B3 * 2);                                    // 25
+    B = grow3 * std::sin(cd.B3 * 2);                                    // 26
     Y = (RG + cd.RO3) * (RG + cd.RO3) + cd.XO3 * cd.XO3;                // 27
     C = ((RG * RG - cd.RO3 * cd.RO3) - cd.XO3 * cd.XO3) / Y;            // 28
     locals.C28 = C;
