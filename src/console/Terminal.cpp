@@ -522,9 +522,34 @@ struct Terminal::Impl {
                 escape();
                 continue;
             }
+            if (utf8 && c >= 0xC2 && c <= 0xF4) {
+                utf8_char(c);
+                continue;
+            }
             const Decoded d = decode_code(c);
             if (d.what == Decoded::What::Key) push(d.key);
             else if (d.what == Decoded::What::Ident) push(Key::scan(scan_for(d.id, d.mods)));
+        }
+    }
+
+    // A character typed in UTF-8: the PC character of the same picture, or
+    // nothing when the PC character set has none.
+    void utf8_char(int lead) {
+        const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+        auto cp = static_cast<char32_t>(lead & (0x3F >> more));
+        for (int i = 0; i < more; ++i) {
+            const int b = next_byte_soon();
+            if (b == ERR || (b & 0xC0) != 0x80) {
+                if (b != ERR) ::ungetch(b);
+                return;
+            }
+            cp = (cp << 6) | static_cast<char32_t>(b & 0x3F);
+        }
+        for (std::size_t i = 0; i < 128; ++i) {
+            if (static_cast<char32_t>(CP437_HIGH[i]) == cp) {
+                push(Key::ch(static_cast<unsigned char>(128 + i)));
+                return;
+            }
         }
     }
 

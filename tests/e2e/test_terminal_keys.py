@@ -127,6 +127,20 @@ class KeyDecoding(unittest.TestCase):
                         k.send_raw(part)
                     self.assertEqual(k.send("x"), "120", "after %r" % parts)
 
+    def test_utf8_characters_become_pc_characters(self):
+        with Tmux(remain_on_exit=True) as t:
+            t.start([keyecho_bin()], env={"TERM": "tmux-256color", "LC_ALL": "C.UTF-8"})
+            t.wait_for_text("keyecho ready")
+            k = KeyEcho(t)
+            for text, want in (("\u00e9", "130"), ("\u00a3", "156"), ("\u2591", "176"),
+                               ("\u00b2", "253")):
+                t.send_text(text)
+                self.assertEqual(k.wait_line(k.n + 1), want, repr(text))
+                k.n += 1
+            # A character the PC set lacks is dropped, not split into bytes.
+            t.send_text("\u20ac")
+            self.assertEqual(k.send("x"), "120")
+
     def test_lone_esc_is_taken_quickly(self):
         with Tmux(remain_on_exit=True) as t:
             k = self.start(t, "tmux-256color")

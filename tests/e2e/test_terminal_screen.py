@@ -84,6 +84,14 @@ class Screen(unittest.TestCase):
             t.wait_for(lambda ls: ls[24][x0:x0 + 2] == "12", what="the typed digits")
             self.assertEqual(t.pane_format("#{cursor_x} #{cursor_y}"), "%d 24" % (x0 + 2))
 
+    def test_pc_characters_show_in_a_utf8_locale(self):
+        with Tmux() as t:
+            t.start([coaxleak_bin()], env={"TERM": "tmux-256color", "LC_ALL": "C.UTF-8"})
+            t.wait_for_text(INTRO_MENU)
+            to_working_screen(t)
+            t.send_text("\u00e9\u00b0")
+            t.wait_for(lambda ls: "\u00e9\u00b0" in ls[24], what="the typed characters echoed")
+
     def test_larger_terminal_shows_the_screen_at_the_top_left(self):
         with Tmux(width=100, height=30) as t:
             start_program(t)
