@@ -504,8 +504,7 @@ struct Terminal::Impl {
         sync_size();
     }
 
-    // Reads every key that is ready without blocking.
-    // Returns false when the keyboard is gone.
+    // Decodes every key that is ready, without blocking, into the queue.
     void read_ready() {
         while (q_size + 1 < QUEUE) {
             const int c = ::wgetch(stdscr);
