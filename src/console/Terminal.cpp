@@ -134,7 +134,8 @@ void install(int sig, void (*handler)(int), int flags) {
 }
 
 void install_handlers() {
-    for (int s : FATAL_SIGNALS) install(s, on_fatal, SA_NODEFER);
+    // SA_RESETHAND: a fault inside the handler itself ends the program at once.
+    for (int s : FATAL_SIGNALS) install(s, on_fatal, static_cast<int>(SA_NODEFER | SA_RESETHAND));
     // SA_RESTART keeps ncurses' own writes going; the key wait uses poll(),
     // which a signal always interrupts.
     for (int s : FLAG_SIGNALS) install(s, on_flag, SA_RESTART);
