@@ -145,9 +145,9 @@ class Suspend(unittest.TestCase):
         self.t.wait_for_text(INTRO_MENU)
         stop()
         self.t.wait_for_text("Stopped")
-        self.t.wait_for(lambda ls: any(l.startswith("READY$") for l in ls[-3:]) or
-                        any(l.startswith("READY$") for l in ls), what="the prompt back")
-        self.shell("stty -a > after; echo saved")
+        self.t.wait_for(lambda ls: any(l.startswith("READY$") for l in ls), what="the prompt back")
+        # The quotes keep the typed line itself from reading as the answer.
+        self.shell("stty -a > after; echo sa''ved")
         self.t.wait_for_text("saved")
         self.assertEqual(self.read("before"), self.read("after"))
         self.shell("fg")
