@@ -15,7 +15,9 @@
 //     help lines are intact, except where a figure too wide for its field
 //     has covered caption characters to its right (and past column 80, into
 //     the next row) since the captions were last drawn;
-//   - each input's value field shows its value;
+//   - each input's value field shows its value, and each figure of the
+//     results panel stands at its place, in its colour, as the number field
+//     rules write it;
 //   - the cursor rests after the menu line;
 //   - a key outside the command set changed nothing on the screen, and "P"
 //     handed over exactly the screen and left it as it was.
@@ -372,41 +374,54 @@ private:
             int row, col, width, decimals;
             double value;
             bool j;
+            int colour;
         };
         const Figure figures[14] = {
-            {2, 18, 8, 3, cd.L / cd.LAMBDA, false}, {2, 60, 8, 3, cd.H / cd.LAMBDA, false},
-            {6, 30, 7, 0, cd.RIN1, false},          {6, 40, 6, 0, cd.XIN1, true},
-            {7, 30, 7, 0, cd.RCOAX, false},         {7, 40, 6, 0, cd.XCOAX, true},
-            {8, 30, 7, 0, cd.R4, false},            {8, 40, 6, 0, cd.X4, true},
-            {10, 30, 7, 1, cd.SWR, false},          {14, 33, 6, 1, cd.U1, false},
-            {14, 52, 6, 1, cd.U2, false},           {14, 70, 6, 1, cd.U3, false},
-            {16, 71, 5, 0, 4.343 * ln_q, false},    {17, 71, 5, 1, 0.721 * ln_q, false},
+            {2, 18, 8, 3, cd.L / cd.LAMBDA, false, YELLOW},  {2, 60, 8, 3, cd.H / cd.LAMBDA, false, YELLOW},
+            {6, 30, 7, 0, cd.RIN1, false, YELLOW},           {6, 40, 6, 0, cd.XIN1, true, YELLOW},
+            {7, 30, 7, 0, cd.RCOAX, false, YELLOW},          {7, 40, 6, 0, cd.XCOAX, true, YELLOW},
+            {8, 30, 7, 0, cd.R4, false, YELLOW},             {8, 40, 6, 0, cd.X4, true, YELLOW},
+            {10, 30, 7, 1, cd.SWR, false, YELLOW},           {14, 33, 6, 1, cd.U1, false, LIGHTCYAN},
+            {14, 52, 6, 1, cd.U2, false, LIGHTCYAN},         {14, 70, 6, 1, cd.U3, false, LIGHTCYAN},
+            {16, 71, 5, 0, 4.343 * ln_q, false, LIGHTCYAN},  {17, 71, 5, 1, 0.721 * ln_q, false, LIGHTCYAN},
         };
-        // A figure covers its field, and whatever of its text runs past it
-        // (its "j" included), with the console's wrap after column 80.
+        // Each figure is written whole at its place (its "j" after it), with
+        // the console's wrap after column 80; a later one may overwrite an
+        // earlier one's overflow. What a figure wrote and a later one did not
+        // overwrite may stay until the captions are drawn again.
+        std::array<char, SCREEN_COLS * PANEL_ROWS> want_ch{};
+        std::array<int, SCREEN_COLS * PANEL_ROWS> want_fg{};
+        want_fg.fill(-1);
         for (const Figure& f : figures) {
-            const std::size_t len = std::max<std::size_t>(static_cast<std::size_t>(f.width),
-                                                          format_length(f.value, f.decimals)) + (f.j ? 1 : 0);
+            std::string text = format_field(f.value, f.width, f.decimals);
+            if (f.j) text.push_back('j');
             const std::size_t start = static_cast<std::size_t>((f.row - 1) * SCREEN_COLS + f.col - 1);
-            if (start + len > covered_.size()) fail("a figure would scroll the results panel", con);
-            for (std::size_t i = 0; i < len; ++i) covered_[start + i] = true;
+            if (start + text.size() > covered_.size()) fail("a figure would scroll the results panel", con);
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                covered_[start + i] = true;
+                want_ch[start + i] = text[i];
+                want_fg[start + i] = f.colour;
+            }
         }
         for (int r = 1; r <= PANEL_ROWS; ++r) {
             const Caption cap = r <= 17 ? CAPTIONS[r - 1] : Caption{"", 0};
             const std::string want = padded(cap.text);
             for (int c = 1; c <= SCREEN_COLS; ++c) {
-                if (covered_[static_cast<std::size_t>((r - 1) * SCREEN_COLS + c - 1)]) continue;
+                const auto at = static_cast<std::size_t>((r - 1) * SCREEN_COLS + c - 1);
                 const Cell& cell = con.cell(c, PANEL_TOP + r - 1);
+                const std::string where = " at panel row " + std::to_string(r) + " column " + std::to_string(c);
+                if (want_fg[at] >= 0) {
+                    if (cell.ch != want_ch[at] || cell.fg != want_fg[at] || cell.bg != BLACK)
+                        fail("figure not shown as written" + where, con);
+                    continue;
+                }
+                if (covered_[at]) continue;
                 const char ch = want[static_cast<std::size_t>(c - 1)];
                 if (cell.ch != ch || cell.bg != BLACK || (ch != ' ' && cell.fg != cap.colour))
-                    fail("results caption damaged at panel row " + std::to_string(r) + " column " +
-                             std::to_string(c),
-                         con);
+                    fail("results caption damaged" + where, con);
             }
         }
     }
-
-    static std::size_t format_length(double v, int decimals) { return format_field(v, 0, decimals).size(); }
 
     std::vector<Key> keys_;
     LineMirror mirror_;
