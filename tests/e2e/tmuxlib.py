@@ -247,8 +247,8 @@ class Tmux:
         with open(self.conf, "w") as f:
             f.write("set -s escape-time 10\n")
             f.write("set -g status off\n")
-            # Without this the pane starts at 80x24 and grows a row, pushing
-            # its first line of output into the history.
+            # The size a detached session starts with, so that the program
+            # never sees another size first.
             f.write("set -g default-size %dx%d\n" % (width, height))
             f.write("set -g default-terminal %s\n" % term)
             f.write("set -g remain-on-exit %s\n" % ("on" if remain_on_exit else "off"))
