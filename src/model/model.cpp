@@ -62,9 +62,10 @@ double RADOHMS(double RADIANS) {
     const double R = std::fabs(RADIANS);  // the integrand is even in R
     const std::int32_t STRIPS = radohms_strips(R);
     if (STRIPS == 0) {
-        // Beyond the strip range (or NaN): the strip sum would need more than
-        // two billion cosines per call and its count would not fit. The exact
-        // integral differs from the strip sum there by a few parts in 1e6.
+        // Beyond the strip range (or NaN): the count would not fit a signed
+        // 32-bit integer, and the sum would take minutes (over two billion
+        // cosines). The exact integral answers in well under a microsecond and
+        // differs from the strip sum at the edge by a few parts in 1e7.
         return radohms_far(R);
     }
     const double N = static_cast<double>(STRIPS);
