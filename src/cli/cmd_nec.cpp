@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
+#include <ostream>
 #include <memory>
 
 #include "cli/nec.h"
 #include "cli/options.h"
+#include "cli/output.h"
 
 namespace coaxleak {
 
@@ -24,23 +25,23 @@ struct NecArgs {
 
 constexpr const char* SOLVER = "nec2c";
 
-void run_nec_command(NecArgs& a) {
+void run_nec_command(NecArgs& a, Output& out, std::ostream& err) {
     Range freq = parse_range("--freq-mhz", a.freq_text);
     if (freq.count == 1) {
         a.cd.F = freq.start;
-        apply_minima(a.cd, std::cerr);
+        apply_minima(a.cd, err);
         freq.start = freq.stop = a.cd.F;
     } else {
         nec_frequencies(freq);  // the sweep's own checks, before any notice
         a.cd.F = freq.start;
-        apply_minima(a.cd, std::cerr);
+        apply_minima(a.cd, err);
     }
     const std::vector<double> freqs = nec_frequencies(freq);
     const double highest = *std::max_element(freqs.begin(), freqs.end());
     const NecLayout lay = nec_layout(a.cd, highest);
     const std::string deck = nec_deck(a.cd, lay, freq);
     if (nec_thinness(lay) < NEC_THIN_WIRE_RATIO) {
-        std::cerr << "coaxleak-cli: note: some segments are shorter than " << NEC_THIN_WIRE_RATIO
+        err << "coaxleak-cli: note: some segments are shorter than " << NEC_THIN_WIRE_RATIO
                   << " wire radii; the solver's thin-wire figures lose accuracy there\n";
     }
 
@@ -51,7 +52,7 @@ void run_nec_command(NecArgs& a) {
         if (!f) throw CliError{"nec: cannot write the deck to '" + a.out_file + "'"};
     }
     if (!a.run) {
-        if (a.out_file.empty()) std::cout << deck << std::flush;
+        if (a.out_file.empty()) out.text() += deck;
         return;
     }
 
@@ -73,12 +74,12 @@ void run_nec_command(NecArgs& a) {
     } catch (const NecOutputError& e) {
         throw CliError{"nec: " + e.message};
     }
-    std::cout << report << std::flush;
+    out.text() += report;
 }
 
 }  // namespace
 
-void add_nec_command(CLI::App& app) {
+void add_nec_command(CLI::App& app, Output& out, std::ostream& err) {
     auto args = std::make_shared<NecArgs>();
     CLI::App* sub = app.add_subcommand(
         "nec", "Write the case as a NEC-2 card deck, or run nec2c on it and set its figures beside the model's");
@@ -105,9 +106,9 @@ void add_nec_command(CLI::App& app) {
         "75 - j2 ohms, I2 and I3 relative to the source current (NEC: the segments next to the junction), and\n"
         "NEC's braid current at its foot. CSV columns: F MODEL_R5 MODEL_X5 NEC_R NEC_X MODEL_SWR NEC_SWR\n"
         "MODEL_I2 NEC_I2 MODEL_I3 NEC_I3 NEC_I3_FOOT. A missing nec2c is an error (exit code 2).\n");
-    sub->callback([args] {
+    sub->callback([args, &out, &err] {
         if (args->csv && !args->run) throw CliError{"--csv: only with --run"};
-        run_nec_command(*args);
+        run_nec_command(*args, out, err);
     });
 }
 

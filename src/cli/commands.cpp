@@ -673,9 +673,8 @@ int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err
               "F U3_NO_CHOKE R_CHOKE X_CHOKE I2 I3 P1 P2 P3 U1 U2 U3 P_CHOKE R5 X5 SWR TX_LOSS_DB RX_LOSS_S.\n"
               "Currents and powers per 1 A source current; the choke's power P_CHOKE is dissipated, not radiated.\n");
 
-    add_nec_command(app);
-
     std::ostringstream notices;
+    add_nec_command(app, out, notices);
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
