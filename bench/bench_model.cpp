@@ -14,27 +14,16 @@ namespace {
 
 using namespace coaxleak;
 
-CaseData inputs(double L, double DIA, double H, double DIA2, double RG, double F) {
-    CaseData cd;
-    cd.L = L;
-    cd.DIA = DIA;
-    cd.H = H;
-    cd.DIA2 = DIA2;
-    cd.RG = RG;
-    cd.F = F;
-    return cd;
-}
-
 struct Case {
     const char* name;
     CaseData cd;
 };
 
 const Case kCases[] = {
-    {"example1", inputs(20, 2, 10, 6.4, 10, 7.1)},
-    {"example2", inputs(10.2, 1.65, 10.5, 9.5, 5, 14.15)},
+    {"example1", case_inputs(20, 2, 10, 6.4, 10, 7.1)},
+    {"example2", case_inputs(10.2, 1.65, 10.5, 9.5, 5, 14.15)},
     // 1000 m dipole at 1000 MHz, 10 m of braid: 62,838 + 1,260 strips.
-    {"largest", inputs(1000, 2, 10, 6.4, 10, 1000)},
+    {"largest", case_inputs(1000, 2, 10, 6.4, 10, 1000)},
 };
 
 // Hides a value from the optimiser, so that no call is folded or hoisted. (The

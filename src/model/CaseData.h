@@ -55,6 +55,18 @@ struct CaseData {
     char CHOICE = ' ';
 };
 
+// A record holding the six inputs A to F and nothing computed yet.
+constexpr CaseData case_inputs(double L, double DIA, double H, double DIA2, double RG, double F) {
+    CaseData cd;
+    cd.L = L;
+    cd.DIA = DIA;
+    cd.H = H;
+    cd.DIA2 = DIA2;
+    cd.RG = RG;
+    cd.F = F;
+    return cd;
+}
+
 // Lower limits of the six inputs.
 inline constexpr double MIN_L = 1;
 inline constexpr double MIN_DIA = 0.1;

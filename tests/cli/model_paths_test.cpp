@@ -14,22 +14,11 @@
 namespace coaxleak {
 namespace {
 
-CaseData make_case(double L, double DIA, double H, double DIA2, double RG, double F) {
-    CaseData cd;
-    cd.L = L;
-    cd.DIA = DIA;
-    cd.H = H;
-    cd.DIA2 = DIA2;
-    cd.RG = RG;
-    cd.F = F;
-    return cd;
-}
-
 // Worked examples of the model and a few ordinary stations.
 const CaseData CASES[] = {
-    make_case(20, 2, 10, 6.4, 10, 7.1),   make_case(10.2, 1.65, 10.5, 9.5, 5, 14.15),
-    make_case(40, 2.07, 20.5, 9.5, 3, 7.05), make_case(1, 0.1, 1, 1, 0.001, 1),
-    make_case(41, 1.5, 12, 5, 30, 3.6),   make_case(5.2, 2, 8, 7, 1, 28.5),
+    case_inputs(20, 2, 10, 6.4, 10, 7.1),   case_inputs(10.2, 1.65, 10.5, 9.5, 5, 14.15),
+    case_inputs(40, 2.07, 20.5, 9.5, 3, 7.05), case_inputs(1, 0.1, 1, 1, 0.001, 1),
+    case_inputs(41, 1.5, 12, 5, 30, 3.6),   case_inputs(5.2, 2, 8, 7, 1, 28.5),
 };
 
 TEST(Choke, ZeroChokeReproducesTheModelExactly) {
@@ -76,7 +65,7 @@ TEST(Choke, MoreResistanceLowersBraidCurrentAndShareMonotonically) {
 }
 
 TEST(Choke, LeastResistanceMeetsTheTargetAndNoLessDoes) {
-    CaseData cd = make_case(10.2, 1.65, 10.5, 9.5, 5, 14.15);  // U3 about 17.8 %
+    CaseData cd = case_inputs(10.2, 1.65, 10.5, 9.5, 5, 14.15);  // U3 about 17.8 %
     CALCULATE(cd);
     for (const double target : {10.0, 1.0, 0.1}) {
         SCOPED_TRACE(target);
@@ -90,7 +79,7 @@ TEST(Choke, LeastResistanceMeetsTheTargetAndNoLessDoes) {
 
 TEST(Sweep, EveryPointIsTheModelAtThatPoint) {
     SweepPlan s;
-    s.base = make_case(20, 2, 10, 6.4, 10, 7.1);
+    s.base = case_inputs(20, 2, 10, 6.4, 10, 7.1);
     s.freq = parse_range("--freq-mhz", "0.5:30:0.37");  // starts below the minimum
     s.coax = parse_range("--coax-m", "5:20:1.5");
     s.freq_swept = s.coax_swept = true;
@@ -113,7 +102,7 @@ TEST(Sweep, EveryPointIsTheModelAtThatPoint) {
 
 TEST(Sweep, OutputDoesNotDependOnTheNumberOfThreads) {
     SweepPlan s;
-    s.base = make_case(20, 2, 10, 6.4, 10, 7.1);
+    s.base = case_inputs(20, 2, 10, 6.4, 10, 7.1);
     s.freq = parse_range("--freq-mhz", "1:30:0.01");
     s.coax = parse_range("--coax-m", "5:8:0.5");
     s.freq_swept = s.coax_swept = true;
@@ -177,7 +166,7 @@ TEST(Bands, FindsAResonancePlantedInsideABand) {
     // 17 m; scaling both lengths by 18.70/18.118 moves that peak to the middle
     // of 17 m.
     const double k = 18.702495 / 18.118;
-    const CaseData base = make_case(20 * k, 2, 10 * k, 6.4, 10, 0);
+    const CaseData base = case_inputs(20 * k, 2, 10 * k, 6.4, 10, 0);
     const Band band = select_bands({"17"}, 1)[0];
     // Brute force at 100 Hz over the band and its 5 % margins.
     double best_f = 0, best_u = -1;
@@ -203,12 +192,12 @@ TEST(Bands, FindsAResonancePlantedInsideABand) {
 
 TEST(Bands, NoResonanceWhereUThreeOnlyFalls) {
     // 40 m with the 20 m dipole: U3 falls across the whole window.
-    const CaseData base = make_case(20, 2, 10, 6.4, 10, 0);
+    const CaseData base = case_inputs(20, 2, 10, 6.4, 10, 0);
     EXPECT_TRUE(band_resonances(base, select_bands({"40"}, 1)[0]).empty());
 }
 
 TEST(Advise, BestLengthMatchesABruteForceSearch) {
-    const CaseData base = make_case(20, 2, 10, 6.4, 10, 0);
+    const CaseData base = case_inputs(20, 2, 10, 6.4, 10, 0);
     const auto bands = select_bands({"40", "20"}, 1);
     // Brute force: every 1 cm, each band every 1 kHz.
     auto worst = [&](double H) {

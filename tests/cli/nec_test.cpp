@@ -24,17 +24,6 @@
 namespace coaxleak {
 namespace {
 
-CaseData inputs(double L, double DIA, double H, double DIA2, double RG, double F) {
-    CaseData cd;
-    cd.L = L;
-    cd.DIA = DIA;
-    cd.H = H;
-    cd.DIA2 = DIA2;
-    cd.RG = RG;
-    cd.F = F;
-    return cd;
-}
-
 // ------------------------------------------------------------ deck reader
 
 struct Card {
@@ -102,12 +91,12 @@ struct DeckCase {
 };
 
 const DeckCase DECK_CASES[] = {
-    {"example 1", inputs(20, 2, 10, 6.4, 10, 0), "7.1"},
-    {"example 2", inputs(10.2, 1.65, 10.5, 9.5, 5, 0), "14.15"},
-    {"full wave", inputs(40, 2.07, 20.5, 9.5, 3, 0), "7.05"},
-    {"all at minima", inputs(1, 0.1, 1, 1, 0.001, 0), "1"},
-    {"upward sweep", inputs(41, 2, 16, 7, 10, 0), "3.5:29.7:0.1"},
-    {"downward sweep", inputs(10.4, 2, 7.5, 7, 10, 0), "30:14:-0.5"},
+    {"example 1", case_inputs(20, 2, 10, 6.4, 10, 0), "7.1"},
+    {"example 2", case_inputs(10.2, 1.65, 10.5, 9.5, 5, 0), "14.15"},
+    {"full wave", case_inputs(40, 2.07, 20.5, 9.5, 3, 0), "7.05"},
+    {"all at minima", case_inputs(1, 0.1, 1, 1, 0.001, 0), "1"},
+    {"upward sweep", case_inputs(41, 2, 16, 7, 10, 0), "3.5:29.7:0.1"},
+    {"downward sweep", case_inputs(10.4, 2, 7.5, 7, 10, 0), "30:14:-0.5"},
 };
 
 TEST(NecDeck, GeometryLoadsSourceAndFrequenciesReadBack) {
@@ -221,9 +210,9 @@ TEST(NecDeck, RefusesWhatTheSolverCannotTakeWhole) {
         const char* message;
     };
     const Case cases[] = {
-        {"segments beyond the limit", inputs(300, 2, 60, 7, 10, 0), "29", "segments"},
-        {"sweep reaching below 1 MHz", inputs(20, 2, 10, 6.4, 10, 0), "0.5:3:0.5", "at or above 1"},
-        {"too many frequencies", inputs(20, 2, 10, 6.4, 10, 0), "1:30:0.01", "frequencies"},
+        {"segments beyond the limit", case_inputs(300, 2, 60, 7, 10, 0), "29", "segments"},
+        {"sweep reaching below 1 MHz", case_inputs(20, 2, 10, 6.4, 10, 0), "0.5:3:0.5", "at or above 1"},
+        {"too many frequencies", case_inputs(20, 2, 10, 6.4, 10, 0), "1:30:0.01", "frequencies"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,10 +227,10 @@ TEST(NecDeck, RefusesWhatTheSolverCannotTakeWhole) {
     }
     // Fat wire on short segments: the thinness falls with the braid's
     // segment length over its radius.
-    const NecLayout thin = nec_layout(inputs(20, 2, 10, 6.4, 10, 0), 7.1);
+    const NecLayout thin = nec_layout(case_inputs(20, 2, 10, 6.4, 10, 0), 7.1);
     EXPECT_NEAR(nec_thinness(thin), (10.0 / thin.seg_braid) / 0.0032, 1e-9);
     EXPECT_GT(nec_thinness(thin), NEC_THIN_WIRE_RATIO);
-    const NecLayout fat = nec_layout(inputs(20, 2, 10, 60, 10, 0), 28);
+    const NecLayout fat = nec_layout(case_inputs(20, 2, 10, 60, 10, 0), 28);
     EXPECT_NEAR(nec_thinness(fat), (10.0 / fat.seg_braid) / 0.03, 1e-9);
     EXPECT_LT(nec_thinness(fat), NEC_THIN_WIRE_RATIO);
 
@@ -393,7 +382,7 @@ TEST(NecOutput, JunctionMustJoinSourceRightHalfAndBraid) {
 
 TEST(NecCompare, PairsEachSolutionWithTheModelAtTheFrequencyAskedFor) {
     const NecLayout lay = small_layout();
-    const CaseData cd = inputs(20, 2, 10, 6.4, 10, 0);
+    const CaseData cd = case_inputs(20, 2, 10, 6.4, 10, 0);
     // The printout rounds 7.123456 to 7.1235; the model runs at the value asked for.
     const NecReport rep = parse_nec_output(printout(lay, {7.123456}), lay);
     const std::vector<NecComparison> rows = compare_with_model(cd, {7.123456}, rep);
@@ -446,7 +435,7 @@ TEST(Swr75j2, FollowsTheModelsLineAndSignConvention) {
     }
     EXPECT_TRUE(std::isinf(swr_75_j2({0, 0})));
     // Same rule as the model's: its R5 + jX5 gives its SWR.
-    CaseData cd = inputs(40, 2.07, 20.5, 9.5, 3, 7.05);
+    CaseData cd = case_inputs(40, 2.07, 20.5, 9.5, 3, 7.05);
     CALCULATE(cd);
     EXPECT_NEAR(swr_75_j2({cd.R5, cd.X5}), cd.SWR, 1e-9 * cd.SWR);
 }
@@ -653,7 +642,7 @@ TEST(RealSolver, JoinsTheThreeWiresAndKeepsKirchhoffAtTheJunction) {
 TEST(RealSolver, ASweepGivesOneSolutionPerFrequency) {
     const std::optional<std::string> exe = solver();
     if (!exe) GTEST_SKIP() << "nec2c is not installed";
-    const CaseData cd = inputs(20, 2, 10, 6.4, 10, 7);
+    const CaseData cd = case_inputs(20, 2, 10, 6.4, 10, 7);
     const Range freq = parse_range("--freq-mhz", "7:7.3:0.05");
     const std::vector<double> fs = nec_frequencies(freq);
     const NecLayout lay = nec_layout(cd, fs.back());

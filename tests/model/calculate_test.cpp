@@ -14,21 +14,10 @@ namespace {
 
 using test::sig;
 
-CaseData inputs(double L, double DIA, double H, double DIA2, double RG, double F) {
-    CaseData cd;
-    cd.L = L;
-    cd.DIA = DIA;
-    cd.H = H;
-    cd.DIA2 = DIA2;
-    cd.RG = RG;
-    cd.F = F;
-    return cd;
-}
-
 // 20 m dipole, 2 mm wire, 10 m up (H = L / 2), 6.4 mm braid, 10 ohms, 7.1 MHz.
-CaseData example1() { return inputs(20, 2, 10, 6.4, 10, 7.1); }
+CaseData example1() { return case_inputs(20, 2, 10, 6.4, 10, 7.1); }
 // 10.2 m dipole at 10.5 m, braid close to half a wave at 14.15 MHz.
-CaseData example2() { return inputs(10.2, 1.65, 10.5, 9.5, 5, 14.15); }
+CaseData example2() { return case_inputs(10.2, 1.65, 10.5, 9.5, 5, 14.15); }
 
 using Getter = double (*)(const CaseData&, const CalculateLocals&);
 struct Step {
@@ -108,7 +97,7 @@ TEST(Calculate, WorkedExamplesAtEveryStep) {
 }
 
 TEST(Calculate, FullWaveDipole) {
-    CaseData cd = inputs(40, 2.07, 20.5, 9.5, 3, 7.05);
+    CaseData cd = case_inputs(40, 2.07, 20.5, 9.5, 3, 7.05);
     CALCULATE(cd);
     EXPECT_EQ(sig(cd.RIN1), sig("1690.79211"));
     EXPECT_EQ(sig(cd.XIN1), sig("1491.81515"));
@@ -119,7 +108,7 @@ TEST(Calculate, FullWaveDipole) {
 }
 
 TEST(Calculate, AllInputsAtTheirMinima) {
-    CaseData cd = inputs(MIN_L, MIN_DIA, MIN_H, MIN_DIA2, MIN_RG, MIN_F);
+    CaseData cd = case_inputs(MIN_L, MIN_DIA, MIN_H, MIN_DIA2, MIN_RG, MIN_F);
     CALCULATE(cd);
     // RIN1 is a small difference of large terms: only its first four digits
     // are independent of the rounding of the arithmetic.
@@ -162,10 +151,10 @@ TEST(Calculate, SwrComesFromTheFeedPoint) {
 
 // Inputs of practical size, to check the properties on more than the two examples.
 const CaseData kSpread[] = {
-    inputs(20, 2, 10, 6.4, 10, 7.1),      inputs(10.2, 1.65, 10.5, 9.5, 5, 14.15),
-    inputs(40, 2.07, 20.5, 9.5, 3, 7.05), inputs(84, 2.5, 15, 7, 25, 1.85),
-    inputs(5.3, 1, 30, 5, 0.5, 28.4),     inputs(1000, 4, 60, 12, 50, 1000),
-    inputs(2, 0.5, 3, 1, 0.001, 145),     inputs(143, 3, 1, 10, 100, 3.6),
+    case_inputs(20, 2, 10, 6.4, 10, 7.1),      case_inputs(10.2, 1.65, 10.5, 9.5, 5, 14.15),
+    case_inputs(40, 2.07, 20.5, 9.5, 3, 7.05), case_inputs(84, 2.5, 15, 7, 25, 1.85),
+    case_inputs(5.3, 1, 30, 5, 0.5, 28.4),     case_inputs(1000, 4, 60, 12, 50, 1000),
+    case_inputs(2, 0.5, 3, 1, 0.001, 145),     case_inputs(143, 3, 1, 10, 100, 3.6),
 };
 
 TEST(Calculate, BraidAsLongAsHalfTheDipoleMatchesIt) {
@@ -221,7 +210,7 @@ TEST(Calculate, ReadsNothingButTheSixInputs) {
         SCOPED_TRACE(base.L);
         CaseData clean = base;
         CALCULATE(clean);
-        CaseData dirty = inputs(1, 1, 1, 1, 1, 1);
+        CaseData dirty = case_inputs(1, 1, 1, 1, 1, 1);
         CALCULATE(dirty);
         dirty.ROT = dirty.RRT = dirty.RR3 = dirty.RCOAX = std::numeric_limits<double>::quiet_NaN();
         dirty.L = base.L;
