@@ -346,103 +346,108 @@ def digits(n):
     return len(str(n))
 
 
+def cup_cost(r1, c1):
+    """Bytes of the shortest CUP to (r1, c1), 0-based: ESC [ r ; c H, without
+    the column when it is the first, ESC [ H for the top-left corner."""
+    if (r1, c1) == (0, 0):
+        return 3
+    return 3 + digits(r1 + 1) + (1 + digits(c1 + 1) if c1 > 0 else 0)
+
+
 def move_cost(r0, c0, r1, c1):
     """Bytes of the cheapest cursor movement from (r0, c0) to (r1, c1), 0-based."""
     if (r0, c0) == (r1, c1):
         return 0
-    cup = 4 + (digits(r1 + 1) if r1 > 0 or c1 > 0 else 0) + (1 + digits(c1 + 1) if c1 > 0 else 0)
-    if (r1, c1) == (0, 0):
-        cup = 3
-    best = cup
+    best = cup_cost(r1, c1)
     if r0 == r1:
         n = abs(c1 - c0)
-        best = min(best, 3 + (digits(n) if n > 1 else 0))       # CUF / CUB
-        best = min(best, 3 + digits(c1 + 1) if c1 > 0 else 3)     # HPA
-        if c1 == 0:
-            best = 1                                              # CR
-        elif c1 == c0 - 1:
-            best = 1                                              # BS
+        best = min(best, 3 + (digits(n) if n > 1 else 0))        # CUF / CUB
+        best = min(best, 3 + (digits(c1 + 1) if c1 > 0 else 0))  # HPA
+        if c1 == 0 or c1 == c0 - 1:
+            best = 1                                             # CR / BS
     elif c0 == c1:
         if r1 == r0 + 1:
-            best = 1                                              # LF
+            best = 1                                             # LF
         n = abs(r1 - r0)
-        best = min(best, 3 + (digits(n) if n > 1 else 0))         # CUD / CUU
-        best = min(best, 3 + digits(r1 + 1) if r1 > 0 else 3)     # VPA
+        best = min(best, 3 + (digits(n) if n > 1 else 0))        # CUD / CUU
+        best = min(best, 3 + (digits(r1 + 1) if r1 > 0 else 0))  # VPA
     elif c1 == 0 and r1 == r0 + 1:
-        best = 2                                                  # CR LF
+        best = 2                                                 # CR LF
     return best
 
 
 def sgr_cost(cur, want):
-    """Bytes to change the colours from cur to want: one SGR with the
-    parameters that change. A blank (want fg None) needs only its background."""
+    """Bytes to change the colours from cur to want, (fg, bg) each: one SGR
+    with the parameters that change, 3x/9x and 4x/10x. A blank (want fg None)
+    needs only its background. Returns (bytes, colours afterwards)."""
     fg0, bg0 = cur
     fg1, bg1 = want
     parts = []
     if fg1 is not None and fg1 != fg0:
-        parts.append(2)                       # 3x / 9x
+        parts.append(2)
     if bg1 != bg0:
-        parts.append(2 if bg1 < 8 else 3)     # 4x / 10x
+        parts.append(2 if bg1 is not None and bg1 < 8 else 3)
     if not parts:
         return 0, cur
-    new = (fg1 if fg1 is not None else fg0, bg1)
-    return 3 + sum(parts) + len(parts) - 1, new
+    return 2 + sum(parts) + len(parts), (fg1 if fg1 is not None else fg0, bg1)
 
 
 def cell_bytes(cell):
     return len(cell[0].encode("utf-8"))
 
 
-def least_bytes(old, new, cursor0, cursor1, colours0):
-    """An estimate, close to the least, of the bytes that turn the screen
-    `old` into `new` (both from Screen.snapshot) and leave the cursor at
-    cursor1: for each changed cell its character, an SGR where the colours
-    change, and the cheapest move to reach it, where rewriting the unchanged
-    cells in between counts as a move when it is shorter; a changed row end
-    that is all blanks of one colour is erased with EL. Greedy, left to
-    right and top to bottom."""
+def least_bytes(old, new, cursor0, cursor1, colours0, cheap=True):
+    """The bytes that turn the screen `old` into `new` (both from
+    Screen.snapshot), starting with the cursor at cursor0 and the colours
+    colours0, and leave the cursor at cursor1.
+
+    cheap=False: a CUP to the start of each run of changed cells, an SGR
+    where the colours change, the characters, and a CUP to the final cursor.
+    cheap=True, closer to the least: the cheapest move (CR, LF, BS, CUF,
+    HPA, VPA, CUP) or rewriting the unchanged cells in between when that is
+    shorter, and EL for a changed row end that is all blanks of one colour.
+    Greedy, left to right and top to bottom."""
     total = 0
     r, c = cursor0
     colours = colours0
     for row in range(ROWS):
         changed = [col for col in range(COLS) if old[row][col] != new[row][col]]
-        if not changed:
-            continue
-        i = 0
-        while i < len(changed):
-            col = changed[i]
-            # reach (row, col)
-            move = move_cost(r, c, row, col)
-            if r == row and c < col:
-                # rewriting the cells in between may be shorter
-                rewrite, cols2 = 0, colours
-                for k in range(c, col):
-                    cost, cols2 = sgr_cost(cols2, new[row][k][1:])
-                    rewrite += cost + cell_bytes(new[row][k])
-                if rewrite < move:
-                    move, colours = rewrite, cols2
-            total += move
+        for col in changed:
+            if (r, c) != (row, col):
+                if not cheap:
+                    total += cup_cost(row, col)
+                else:
+                    move = move_cost(r, c, row, col)
+                    if r == row and c < col:
+                        rewrite, cols2 = 0, colours
+                        for k in range(c, col):
+                            cost, cols2 = sgr_cost(cols2, new[row][k][1:])
+                            rewrite += cost + cell_bytes(new[row][k])
+                        if rewrite < move:
+                            move, colours = rewrite, cols2
+                    total += move
             r, c = row, col
             cell = new[row][col]
-            rest = new[row][col:]
-            if cell[0] == " " and all(x == (" ", None, cell[2]) for x in rest) and COLS - col > 3:
+            if cheap and cell[0] == " " and COLS - col > 3 and \
+                    all(x == (" ", None, cell[2]) for x in new[row][col:]):
                 cost, colours = sgr_cost(colours, (None, cell[2]))
-                total += cost + 3           # EL
+                total += cost + 3                                # EL
                 break
             cost, colours = sgr_cost(colours, cell[1:])
             total += cost + cell_bytes(cell)
             c = col + 1
             if c == COLS:
-                r, c = -5, -5               # pending wrap: a move is needed anyway
-            i += 1
-    total += move_cost(r, c, *cursor1)
+                r, c = -5, -5        # a pending wrap: the next cell needs a move
+    if (r, c) != tuple(cursor1):
+        total += move_cost(r, c, *cursor1) if cheap else cup_cost(*cursor1)
     return total
 
 
 def full_repaint_bytes(new, cursor1):
-    """The least bytes that paint every one of the 2,000 cells."""
-    blank_old = [[("\0", None, None)] * COLS for _ in range(ROWS)]
-    return least_bytes(blank_old, new, (-5, -5), cursor1, (None, None))
+    """The bytes of writing every one of the 2,000 cells, a CUP to each row,
+    and the colour changes."""
+    unknown = [[("\0", None, None)] * COLS for _ in range(ROWS)]
+    return least_bytes(unknown, new, (-5, -5), cursor1, (None, None), cheap=False)
 
 
 # ---------------------------------------------------------------------------
@@ -617,9 +622,10 @@ def summary(values):
 
 def vary_keys(prog, repeats, out):
     """Each vary key `repeats` times, in turns (down, up, ...) so the case
-    stays near where it started; per key the bytes, the least bytes and the
-    time to the last byte."""
-    per_key = {k: {"bytes": [], "least": [], "latency": []} for k in VARY_KEYS}
+    stays near where it started; per key the bytes, the least bytes (a CUP
+    per run of changed cells, and the tighter count with the cheapest moves)
+    and the time to the last byte."""
+    per_key = {k: {"bytes": [], "least": [], "tight": [], "latency": []} for k in VARY_KEYS}
     screen = prog.screen
     for i in range(repeats):
         for k in VARY_KEYS:
@@ -630,9 +636,10 @@ def vary_keys(prog, repeats, out):
             if latency is None:
                 raise RuntimeError("no frame after key %r" % k)
             new = screen.snapshot()
-            least = least_bytes(old, new, cur0, (screen.row, screen.col), colours0)
+            cur1 = (screen.row, screen.col)
             per_key[k]["bytes"].append(n)
-            per_key[k]["least"].append(least)
+            per_key[k]["least"].append(least_bytes(old, new, cur0, cur1, colours0, cheap=False))
+            per_key[k]["tight"].append(least_bytes(old, new, cur0, cur1, colours0, cheap=True))
             per_key[k]["latency"].append(latency)
     out.update(per_key)
     return per_key
@@ -691,14 +698,16 @@ def main():
             result["checks"]["example1_screen"] = golden_mismatch(prog.screen, goldens["example1"]) or "ok"
 
         per_key = vary_keys(prog, repeats, {})
-        result["vary"] = {k: {"bytes": summary(v["bytes"]), "least": summary(v["least"]),
-                              "latency": summary(v["latency"])} for k, v in per_key.items()}
-        all_bytes = [b for v in per_key.values() for b in v["bytes"]]
-        all_least = [b for v in per_key.values() for b in v["least"]]
-        all_lat = [x for v in per_key.values() for x in v["latency"]]
-        ratios = [b / l for v in per_key.values() for b, l in zip(v["bytes"], v["least"]) if l > 0]
-        result["vary_all"] = {"bytes": summary(all_bytes), "least": summary(all_least),
-                              "latency": summary(all_lat), "ratio": summary(ratios)}
+        result["vary"] = {k: {m: summary(v[m]) for m in ("bytes", "least", "tight", "latency")}
+                          for k, v in per_key.items()}
+
+        def pooled(m):
+            return [x for v in per_key.values() for x in v[m]]
+
+        result["vary_all"] = {m: summary(pooled(m)) for m in ("bytes", "least", "tight", "latency")}
+        for m in ("least", "tight"):
+            result["vary_all"]["ratio_" + m] = summary(
+                [b / l for v in per_key.values() for b, l in zip(v["bytes"], v[m]) if l > 0])
         result["full_repaint_bytes"] = full_repaint_bytes(prog.screen.snapshot(),
                                                           (prog.screen.row, prog.screen.col))
 
@@ -742,25 +751,29 @@ def main():
 
 
 def report(r):
-    print("termbench: the program in an 80x25 pty, TERM=xterm-256color, %d presses of each vary key" % r["repeats"])
+    print("termbench: the program in an 80x25 pty, TERM=xterm-256color, %d presses of each vary key"
+          % r["repeats"])
     c = r["cat_round_trip"]
-    print("  cat round trip (raw pty)      median %s ms   p95 %s ms" % (ms(c["median"]), ms(c["p95"])))
-    print("  start to introduction screen  %s ms (%d bytes)" % (ms(r["start_to_intro"]), r["start_bytes"]))
-    print("  key  bytes med/p95  least med  ratio   latency med/p95 ms")
+    print("  cat round trip (raw pty)        median %s ms   p95 %s ms" % (ms(c["median"]), ms(c["p95"])))
+    print("  start to introduction screen    %s ms (%d bytes)" % (ms(r["start_to_intro"]), r["start_bytes"]))
+    print("  key    bytes med/p95   least  ratio   tight  ratio   key to last byte med/p95 ms")
+
+    def line(name, v):
+        b, lc, lt = v["bytes"]["median"], v["least"]["median"], v["tight"]["median"]
+        print("  %-4s %6d / %-6d %6d  %5.2f  %6d  %5.2f   %s / %s" % (
+            name, b, v["bytes"]["p95"], lc, b / lc if lc else float("nan"), lt,
+            b / lt if lt else float("nan"), ms(v["latency"]["median"]), ms(v["latency"]["p95"])))
+
     for k, v in r["vary"].items():
-        ratio = v["bytes"]["median"] / v["least"]["median"] if v["least"]["median"] else float("nan")
-        print("   %s   %5d / %-5d   %5d     %5.2f   %s / %s" % (
-            k, v["bytes"]["median"], v["bytes"]["p95"], v["least"]["median"], ratio,
-            ms(v["latency"]["median"]), ms(v["latency"]["p95"])))
-    a = r["vary_all"]
-    print("  all  %5d / %-5d   %5d     %5.2f   %s / %s" % (
-        a["bytes"]["median"], a["bytes"]["p95"], a["least"]["median"], a["ratio"]["median"],
-        ms(a["latency"]["median"]), ms(a["latency"]["p95"])))
-    print("  full repaint of the 2,000 cells: %d bytes at least" % r["full_repaint_bytes"])
+        line(k, v)
+    line("all", r["vary_all"])
+    print("  (least: a CUP per run of changed cells, the colour changes, the text, the final CUP;")
+    print("   tight: the same with the cheapest moves and erases)")
+    print("  full repaint of the 2,000 cells %d bytes" % r["full_repaint_bytes"])
     e = r["lone_esc"]
-    print("  lone Esc to line erased       median %s ms   p95 %s ms" % (ms(e["median"]), ms(e["p95"])))
+    print("  lone Esc to line erased         median %s ms   p95 %s ms" % (ms(e["median"]), ms(e["p95"])))
     g = r["large"]["latency"]
-    print("  1000 m at 1000 MHz, vary key  median %s ms   p95 %s ms" % (ms(g["median"]), ms(g["p95"])))
+    print("  1000 m at 1000 MHz, vary keys   median %s ms   p95 %s ms" % (ms(g["median"]), ms(g["p95"])))
     for k, v in r["checks"].items():
         print("  check %-20s %s" % (k, v))
 
