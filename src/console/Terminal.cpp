@@ -383,6 +383,7 @@ struct Terminal::Impl {
     bool notice = false;      // the too-small notice is showing
     std::uint64_t generation = 0;
     int cursor_col = 0, cursor_row = 0;
+    std::array<Cell, SCREEN_COLS * SCREEN_ROWS> shown{};  // what stdscr holds, while painted
 
     // Keys decoded but not handed out yet.
     static constexpr std::size_t QUEUE = 64;
@@ -474,8 +475,18 @@ struct Terminal::Impl {
         const bool cursor_moved = con.cursor_col() != cursor_col || con.cursor_row() != cursor_row;
         if (!cells_changed && !cursor_moved && !full_repaint) return;
         if (cells_changed) {
+            // Only cells that differ from the last frame are handed to ncurses:
+            // formatting all 2,000 of them cost more than the rest of a key's work.
+            const bool all = !painted || full_repaint;
             for (int r = 1; r <= SCREEN_ROWS; ++r)
-                for (int c = 1; c <= SCREEN_COLS; ++c) draw_cell(r - 1, c - 1, con.cell(c, r));
+                for (int c = 1; c <= SCREEN_COLS; ++c) {
+                    const Cell& cell = con.cell(c, r);
+                    Cell& was = shown[static_cast<std::size_t>((r - 1) * SCREEN_COLS + (c - 1))];
+                    if (all || !(cell == was)) {
+                        draw_cell(r - 1, c - 1, cell);
+                        was = cell;
+                    }
+                }
             generation = con.generation();
             painted = true;
         }
@@ -685,10 +696,20 @@ bool Terminal::start(std::string& error) {
     ::set_escdelay(ESC_WAIT_MS);
     if (::has_colors()) {
         ::start_color();
+        // Every cell is drawn with a pair of its own; pair 0 as the terminal's
+        // default makes the attribute reset that ends each refresh 14 bytes
+        // instead of 24 (sgr0 and op, without setting grey on black again).
+        ::use_default_colors();
         impl_->colour = COLORS >= 8 && COLOR_PAIRS >= 2;
         impl_->colours16 = COLORS >= 16;
     }
     bind_xterm_keys();
+    // Until its first endwin(), ncurses flushes after every cursor movement,
+    // so a frame reached the terminal as five or six writes. Leaving and
+    // taking the screen once, before anything is drawn, makes each refresh
+    // a single write.
+    ::endwin();
+    ::wrefresh(stdscr);
     install_handlers();
     impl_->started = true;
     impl_->full_repaint = true;
