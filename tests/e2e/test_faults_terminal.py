@@ -1,0 +1,340 @@
+"""Faults from outside while the real program is in the middle of its work:
+signals and Ctrl-C during an entry and in the command loop, Ctrl-Z then fg
+there, the terminal resized to 60x20 and back in every screen, and the
+terminal taken away under the program.
+
+The introduction screen's own cases (every way out from it, Ctrl-Z on it,
+closing its terminal, its keyboard at end of file) are in test_terminal_*.py;
+these are the other states. Each program runs in its own tmux server (own
+socket, escape-time 10), or on a bare pseudo-terminal where the test needs
+the program as its own child.
+"""
+
+import fcntl
+import os
+import pty
+import select
+import shlex
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmuxlib import Tmux, coaxleak_bin, have_tmux, wait_child  # noqa: E402
+
+INTRO_MENU = " E(nter data now),  F(urther notes),  Q(uit program) ....   "
+NOTES_MENU = " E(nter data now),   B(egin again),   Q(uit program) ....   "
+PROMPT_A = " Enter overall length of dipole, metres ....  "
+MENU_LINE = " Hit A..F to change input data.    S(tart again),   P(rint),   Q(uit) ...  "
+SIX_VALUES = "20 2 10 6.4 10 7.1"  # the first worked example on one line
+NOTICE = "coaxleak needs an 80x25 terminal; this one is 60x20"
+
+
+def cpu_seconds(pid):
+    """User plus system CPU time of a live process, from /proc/<pid>/stat."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def program_pid(t):
+    """Pid of the program in the pane: the pane's process, or its child when
+    tmux's shell did not exec it."""
+    pid = t.pane_pid()
+    with open("/proc/%d/comm" % pid) as f:
+        if f.read().strip() == "coaxleak":
+            return pid
+    return wait_child(pid)
+
+
+def process_state(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return None
+
+
+# ---------------------------------------------------------------- the states
+
+def to_intro(t):
+    t.wait_for(lambda ls: ls[24].rstrip() == INTRO_MENU.rstrip(), what="the introduction")
+
+
+def to_notes(t):
+    to_intro(t)
+    t.send_keys("f")
+    t.wait_for(lambda ls: ls[24].rstrip() == NOTES_MENU.rstrip(), what="the notes screen")
+
+
+def to_entry(t):
+    """Entry A with "12" typed and not yet closed by Enter."""
+    to_intro(t)
+    t.send_keys("e")
+    t.wait_for(lambda ls: ls[24].startswith(PROMPT_A), what="the prompt of entry A")
+    t.send_text("12")
+    t.wait_for(lambda ls: ls[24].rstrip() == PROMPT_A + "12", what="12 typed after the prompt")
+
+
+def to_command_loop(t):
+    to_intro(t)
+    t.send_keys("e")
+    t.wait_for(lambda ls: ls[24].startswith(PROMPT_A), what="the prompt of entry A")
+    t.send_text(SIX_VALUES)
+    t.send_keys("Enter")
+    t.wait_for(lambda ls: ls[24].rstrip() == MENU_LINE.rstrip() and "7.100" in ls[2],
+               what="the command loop")
+
+
+STATES = [("entry", to_entry), ("command loop", to_command_loop)]
+
+
+def visible(t):
+    """The screen as (character, background, text colour of a non-blank)."""
+    return [[(c.ch, c.bg, c.fg if c.ch != " " else None) for c in row] for row in t.cells()]
+
+
+def wait_same_screen(test, t, before, what, timeout=5.0):
+    deadline = time.monotonic() + timeout
+    while True:
+        now = visible(t)
+        if now == before:
+            return
+        if time.monotonic() > deadline:
+            for r, (a, b) in enumerate(zip(before, now)):
+                if a != b:
+                    col = next(i for i, (x, y) in enumerate(zip(a, b)) if x != y)
+                    test.fail("%s: row %d column %d is %r, was %r\n%s"
+                              % (what, r + 1, col + 1, b[col], a[col], t.screen_dump()))
+            test.fail(what)
+        time.sleep(0.05)
+
+
+class ShRun:
+    """The program under sh in a tmux pane: sh records `stty -a` before and
+    after it and its exit status, then waits (so the pane stays)."""
+
+    def __init__(self, t):
+        self.dir = tempfile.mkdtemp(prefix="coaxleak-faults-")
+        self.t = t
+        script = ("ulimit -c 0; cd %s; stty -a > before; %s; echo $? > rc; stty -a > after; "
+                  "echo finished; exec sleep 60"
+                  % (shlex.quote(self.dir), shlex.quote(coaxleak_bin())))
+        t.start(["sh", "-c", script])
+
+    def read(self, name):
+        with open(os.path.join(self.dir, name)) as f:
+            return f.read()
+
+    def wait_finished(self, timeout=5.0):
+        self.t.wait_for_text("finished", timeout)
+        return int(self.read("rc"))
+
+
+# (name, how, the status sh reports)
+ENDINGS = [
+    ("Ctrl-C key", ("keys", "C-c"), 255),
+    ("SIGINT", ("signal", signal.SIGINT), 255),
+    ("SIGTERM", ("signal", signal.SIGTERM), 128 + signal.SIGTERM),
+    ("SIGHUP", ("signal", signal.SIGHUP), 128 + signal.SIGHUP),
+]
+
+
+@unittest.skipUnless(have_tmux(), "tmux is not installed")
+class EndingsInEveryState(unittest.TestCase):
+    def test_each_ending_in_each_state_restores_the_terminal(self):
+        for state, reach in STATES:
+            for name, (how, what), want in ENDINGS:
+                with self.subTest(state=state, ending=name), Tmux() as t:
+                    run = ShRun(t)
+                    reach(t)
+                    if how == "keys":
+                        t.send_keys(what)
+                    else:
+                        os.kill(wait_child(t.pane_pid()), what)
+                    self.assertEqual(run.wait_finished(), want, t.screen_dump())
+                    self.assertEqual(run.read("before"), run.read("after"),
+                                     "stty -a changed after %s in the %s" % (name, state))
+                    self.assertEqual(t.pane_format("#{alternate_on} #{cursor_flag}"), "0 1")
+
+
+@unittest.skipUnless(have_tmux(), "tmux is not installed")
+class ResizeInEveryScreen(unittest.TestCase):
+    """60x20 shows the notice; back at 80x25 the screen is as it was, and the
+    program goes on where it stood."""
+
+    def check(self, reach, then_keys, then_check):
+        with Tmux() as t:
+            t.start([coaxleak_bin()])
+            reach(t)
+            before = visible(t)
+            t.resize(60, 20)
+            t.wait_for_text(NOTICE)
+            t.resize(80, 25)
+            wait_same_screen(self, t, before, "the screen after the terminal came back to 80x25")
+            then_keys(t)
+            t.wait_for(then_check, what="the program going on after the resize")
+
+    def test_introduction(self):
+        self.check(to_intro, lambda t: t.send_keys("f"),
+                   lambda ls: ls[24].rstrip() == NOTES_MENU.rstrip())
+
+    def test_notes(self):
+        self.check(to_notes, lambda t: t.send_keys("b"),
+                   lambda ls: ls[24].rstrip() == INTRO_MENU.rstrip())
+
+    def test_entry_keeps_the_line_being_typed(self):
+        def finish(t):
+            t.send_text("3")
+            t.send_keys("Enter")
+        # 123 went to A: its field shows it, and B asks next.
+        self.check(to_entry, finish, lambda ls: ls[0][33:41] == "  123.00" and "wire diameter" in ls[24])
+
+    def test_command_loop(self):
+        self.check(to_command_loop, lambda t: t.send_keys("2"), lambda ls: ls[0][33:41] == "   20.10")
+
+
+@unittest.skipUnless(have_tmux(), "tmux is not installed")
+class SuspendInEveryState(unittest.TestCase):
+    """Ctrl-Z under an interactive shell with job control, then fg: the
+    terminal sane while stopped, the screen as it was after fg, and the
+    program going on where it stood."""
+
+    def check(self, reach, then_keys, then_check):
+        d = tempfile.mkdtemp(prefix="coaxleak-suspend-")
+        with Tmux() as t:
+            t.start(["bash", "--norc", "--noprofile", "-i"], env={"PS1": "READY$ ", "HISTFILE": "/dev/null"})
+            t.wait_for_text("READY$")
+            t.send_text("cd %s && stty -a > before && %s" % (shlex.quote(d), shlex.quote(coaxleak_bin())))
+            t.send_keys("Enter")
+            reach(t)
+            before = visible(t)
+            t.send_keys("C-z")
+            t.wait_for_text("Stopped")
+            t.send_text("stty -a > after; echo sa''ved")
+            t.send_keys("Enter")
+            t.wait_for_text("saved")
+            with open(os.path.join(d, "before")) as a, open(os.path.join(d, "after")) as b:
+                self.assertEqual(a.read(), b.read(), "stty -a while the program is stopped")
+            t.send_text("fg")
+            t.send_keys("Enter")
+            wait_same_screen(self, t, before, "the screen after fg")
+            then_keys(t)
+            t.wait_for(then_check, what="the program going on after fg")
+
+    def test_entry(self):
+        def finish(t):
+            t.send_text("3")
+            t.send_keys("Enter")
+        self.check(to_entry, finish, lambda ls: ls[0][33:41] == "  123.00")
+
+    def test_command_loop(self):
+        self.check(to_command_loop, lambda t: t.send_keys("4"), lambda ls: ls[2][33:41] == "   10.10")
+
+
+class PtyProgram:
+    """The program as our own child on a fresh 80x25 pseudo-terminal that is
+    not its controlling terminal: closing our side is an end of file on its
+    keyboard."""
+
+    def __init__(self):
+        self.master, slave = pty.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        env = dict(os.environ, TERM="xterm-256color")
+        env.pop("TMUX", None)
+        self.proc = subprocess.Popen([coaxleak_bin()], stdin=slave, stdout=slave, stderr=slave, env=env,
+                                     start_new_session=True, close_fds=True)
+        os.close(slave)
+        self.out = b""
+
+    def read_until(self, needle, limit=5.0):
+        deadline = time.monotonic() + limit
+        while needle not in self.out:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError("no %r in what the program wrote" % needle)
+            r, _, _ = select.select([self.master], [], [], left)
+            if r:
+                self.out += os.read(self.master, 65536)
+
+    def read_quiet(self, quiet=0.3, limit=5.0):
+        """Reads until nothing more comes for `quiet` seconds."""
+        deadline = time.monotonic() + limit
+        while time.monotonic() < deadline:
+            r, _, _ = select.select([self.master], [], [], quiet)
+            if not r:
+                return
+            self.out += os.read(self.master, 65536)
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def end(self):
+        if self.master >= 0:
+            os.close(self.master)
+            self.master = -1
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+class TerminalTakenAway(unittest.TestCase):
+    def test_keyboard_at_end_of_file_in_each_state(self):
+        """The pseudo-terminal closed under an entry and under the command
+        loop: the program ends with the hang-up status, having used almost
+        no CPU time (it must not spin on the dead keyboard)."""
+        for state, keys in [("entry", b"e12"), ("command loop", b"e" + SIX_VALUES.encode() + b"\r")]:
+            with self.subTest(state):
+                p = PtyProgram()
+                try:
+                    p.read_until(b"Q(uit program)")
+                    p.send(keys)
+                    p.read_quiet()
+                    self.assertIn(b"12" if state == "entry" else b"Hit A..F", p.out)
+                    os.close(p.master)
+                    p.master = -1
+                    deadline = time.monotonic() + 3.0
+                    while True:
+                        pid, status, usage = os.wait4(p.proc.pid, os.WNOHANG)
+                        if pid:
+                            break
+                        self.assertLess(time.monotonic(), deadline, "still running without a keyboard")
+                        time.sleep(0.02)
+                    p.proc.returncode = os.waitstatus_to_exitcode(status)
+                    self.assertEqual(p.proc.returncode, 129)
+                    cpu = usage.ru_utime + usage.ru_stime
+                    print("%s: CPU time of the whole run %.3f s" % (state, cpu))
+                    self.assertLess(cpu, 0.5, "CPU time used")
+                finally:
+                    p.end()
+
+    @unittest.skipUnless(have_tmux(), "tmux is not installed")
+    def test_terminal_closed_under_the_command_loop(self):
+        """The whole tmux server killed while the program waits in the
+        command loop: it ends within a few seconds and its CPU time stays
+        small until then."""
+        t = Tmux()
+        try:
+            t.start([coaxleak_bin()])
+            to_command_loop(t)
+            pid = program_pid(t)
+            cpu = cpu_seconds(pid)
+            t.kill()
+            deadline = time.monotonic() + 3.0
+            while process_state(pid) not in (None, "Z"):
+                cpu = cpu_seconds(pid) if process_state(pid) not in (None, "Z") else cpu
+                self.assertLess(time.monotonic(), deadline, "still running after its terminal closed")
+                time.sleep(0.02)
+            print("command loop, terminal closed: CPU time %.3f s" % cpu)
+            self.assertLess(cpu, 0.5)
+        finally:
+            t.kill()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
