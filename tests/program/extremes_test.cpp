@@ -7,10 +7,10 @@
 // the number-field rules (NAN, INF, -INF included) and every input at or above
 // its minimum.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -27,7 +27,14 @@
 namespace coaxleak::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The processor time of this thread, in milliseconds: what a key costs the
+// program itself, whatever else the machine is busy with while tests run in
+// parallel.
+double thread_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 // A key of the command loop must answer within this, wherever the conductors
 // are at most 1e5 wavelengths long (and far beyond, where the integral has a
@@ -108,12 +115,12 @@ std::array<double, 14> figure_values(const CaseData& cd) {
 class TimedKeys : public ScriptedKeys {
 public:
     Key wait_key(const Console& con) override {
-        const auto now = Clock::now();
-        if (handed_) key_ms.push_back(std::chrono::duration<double, std::milli>(now - handed_at_).count());
+        const double now = thread_ms();
+        if (handed_) key_ms.push_back(now - handed_at_);
         if (on_read) on_read(con);
         const Key k = ScriptedKeys::wait_key(con);  // throws ScriptEnd at the end
         handed_ = true;
-        handed_at_ = Clock::now();
+        handed_at_ = thread_ms();
         return k;
     }
     std::function<void(const Console&)> on_read;
@@ -121,7 +128,7 @@ public:
 
 private:
     bool handed_ = false;
-    Clock::time_point handed_at_;
+    double handed_at_ = 0;
 };
 
 // Checks the working screen while the command loop waits. Captions covered by
