@@ -40,16 +40,6 @@ void APPLYLIMITS(CaseData& cd) {
     raise_to(cd.DIA2, MIN_DIA2);
 }
 
-// Every input but DIA, which only its own entry writes.
-void ECHOINPUTS(Console& con, const CaseData& cd) {
-    W3(con);
-    write_value_field(con, 72, 3, cd.F, 3);
-    write_value_field(con, 72, 2, cd.RG, 1);
-    write_value_field(con, 72, 1, cd.DIA2, 1);
-    write_value_field(con, 34, 3, cd.H, 2);
-    write_value_field(con, 34, 1, cd.L, 2);
-}
-
 void HELPLINES(Console& con) {
     W23(con);
     con.write(VARY_LINE_1);

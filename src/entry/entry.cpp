@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "console/numfield.h"
 #include "console/regions.h"
@@ -99,6 +100,12 @@ std::string value_field_text(double value, int decimals) {
 void write_value_field(Console& con, int x, int y, double value, int decimals) {
     con.GOTOXY(x, y);
     con.write(value_field_text(value, decimals));
+}
+
+void ECHOINPUTS(Console& con, const CaseData& cd) {
+    W3(con);
+    for (const EntryForm* form : {&FORM_F, &FORM_E, &FORM_D, &FORM_C, &FORM_A})
+        write_value_field(con, form->x, form->y, cd.*form->field, form->decimals);
 }
 
 void INPUTSCREEN(Console& con) {

@@ -10,6 +10,10 @@ namespace coaxleak {
 // Clears the input panel and writes its three label lines.
 void INPUTSCREEN(Console& con);
 
+// Rewrites the value fields of every input but DIA, which only its own entry
+// changes, from CaseData: the command loop's echo of the inputs.
+void ECHOINPUTS(Console& con, const CaseData& cd);
+
 // Each asks for its input in the prompt bar, reads it, raises it to its
 // minimum and writes it into its value field.
 void ENTERDIPOLELENGTH(Console& con, CaseData& cd);  // A, L
