@@ -1,7 +1,9 @@
 // The ncurses terminal backend.
 //
-// Output: the console's 80x25 cells are copied into stdscr at the terminal's
-// top-left corner once per key read, and ncurses sends only what changed.
+// Output: whenever the program is about to wait for a key, the cells that
+// changed since the last frame are copied into stdscr at the terminal's
+// top-left corner, and ncurses sends what changed in one write. Keys already
+// decoded are handed out without drawing.
 // Input: the terminal is in raw mode, so Ctrl-C, Ctrl-S, Ctrl-Q and Ctrl-Z
 // arrive as bytes; ncurses turns escape sequences into key codes, and the
 // xterm forms of the cursor, editing and function keys are bound here
@@ -264,7 +266,7 @@ void bind_xterm_keys() {
     bind("\033[Z", BOUND_BACKTAB);
 }
 
-// What one ncurses key code means. `none` when it is not a key at all.
+// What one ncurses key code means: None when it is not a key at all.
 struct Decoded {
     enum class What { None, Key, Ident } what = What::None;
     Key key{};
