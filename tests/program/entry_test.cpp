@@ -21,12 +21,6 @@ constexpr std::string_view LABEL_1 = " A. Overall dipole length, metres         
 constexpr std::string_view LABEL_2 = " B. Dipole wire diameter, mm ....              E. Ground loss, ohms ... ";
 constexpr std::string_view LABEL_3 = " C. Length of coax line, metres .              F. Frequency, MHz ...... ";
 
-std::string padded(std::string_view text) {
-    std::string row(text);
-    row.resize(SCREEN_COLS, ' ');
-    return row;
-}
-
 using EntryFn = void (*)(Console&, CaseData&);
 
 struct Entry {

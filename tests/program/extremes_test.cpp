@@ -85,12 +85,6 @@ constexpr std::string_view CAPTIONS[17] = {
     "                               Braid notional receiving loss, S-units         ",
 };
 
-std::string padded(std::string_view s) {
-    std::string out(s);
-    out.resize(SCREEN_COLS, ' ');
-    return out;
-}
-
 // The fourteen figures of the results panel.
 enum Figure { DIPOLE_WAVES, BRAID_WAVES, RIN1, XIN1, RCOAX, XCOAX, R4, X4, SWR, U1, U2, U3, TX_LOSS, RX_LOSS };
 struct FigurePlace {

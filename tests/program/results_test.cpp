@@ -11,10 +11,14 @@
 #include "console/ScriptedKeys.h"
 #include "model/CaseData.h"
 #include "model/model.h"
+#include "program/session_support.h"
 #include "results/results.h"
 
 namespace coaxleak {
 namespace {
+
+using testing::litter;
+using testing::padded;
 
 constexpr int PANEL_TOP = 4;  // screen row of panel row 1
 
@@ -46,24 +50,10 @@ const Caption CAPTIONS[19] = {
     {"", CYAN},
 };
 
-std::string padded(std::string_view text) {
-    std::string row(text);
-    row.resize(SCREEN_COLS, ' ');
-    return row;
-}
-
 // Text of screen columns first..last of a panel row.
 std::string columns(const Console& con, int panel_row, int first, int last) {
     return con.row_text(panel_row + PANEL_TOP - 1)
         .substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
-}
-
-void litter(Console& con) {
-    con.WINDOW(1, 1, SCREEN_COLS, SCREEN_ROWS);
-    con.TEXTCOLOR(LIGHTRED);
-    con.TEXTBACKGROUND(MAGENTA);
-    con.GOTOXY(1, 1);
-    for (int i = 0; i < SCREEN_COLS * SCREEN_ROWS - 1; ++i) con.write('#');
 }
 
 // A panel with its captions drawn, ready for figures.
@@ -182,7 +172,7 @@ TEST_F(ResultsPanelFigures, NotionalLosses) {
         {inf, " -INF", " -INF"},   // ratio 0: ln 0 = -inf
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "U3 = " << c.u3);
+        SCOPED_TRACE(::testing::Message() << "U3 = " << c.u3);
         cd.U3 = c.u3;
         WRITERESULTS(con, cd);
         EXPECT_EQ(columns(con, 16, 69, 78), "s " + std::string(c.transmit) + " dB");
@@ -206,7 +196,7 @@ TEST_F(ResultsPanelFigures, ReactanceFieldsAndTheirJ) {
         {1234567, "1234567j "},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "X = " << c.x);
+        SCOPED_TRACE(::testing::Message() << "X = " << c.x);
         RESULTSSCREEN(con);
         cd.XIN1 = cd.XCOAX = cd.X4 = c.x;
         WRITERESULTS(con, cd);

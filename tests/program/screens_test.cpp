@@ -11,10 +11,14 @@
 #include "console/Console.h"
 #include "console/ScriptedKeys.h"
 #include "model/CaseData.h"
+#include "program/session_support.h"
 #include "screens/screens.h"
 
 namespace coaxleak {
 namespace {
+
+using testing::litter;
+using testing::padded;
 
 namespace st = screen_text;
 
@@ -23,12 +27,6 @@ constexpr std::string_view HEADING_TEXT =
     "       RADIATION FROM THE OUTER COAXIAL CONDUCTOR OF AN ANTENNA FEEDLINE";
 constexpr std::string_view INTRO_MENU_TEXT = " E(nter data now),  F(urther notes),  Q(uit program) ....   ";
 constexpr std::string_view NOTES_MENU_TEXT = " E(nter data now),   B(egin again),   Q(uit program) ....   ";
-
-std::string padded(std::string_view text) {
-    std::string row(text);
-    row.resize(SCREEN_COLS, ' ');
-    return row;
-}
 
 // What each screen row should show, and in which colours.
 struct Row {
@@ -75,15 +73,6 @@ void expect_screen(const Console& con, const std::vector<Row>& rows) {
             }
         }
     }
-}
-
-// Fills the screen with marks, so that anything a screen fails to clear shows.
-void litter(Console& con) {
-    con.WINDOW(1, 1, SCREEN_COLS, SCREEN_ROWS);
-    con.TEXTCOLOR(LIGHTRED);
-    con.TEXTBACKGROUND(MAGENTA);
-    con.GOTOXY(1, 1);
-    for (int i = 0; i < SCREEN_COLS * SCREEN_ROWS - 1; ++i) con.write('#');
 }
 
 // The outcome of running a screen procedure on a script of keys.

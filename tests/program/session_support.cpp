@@ -116,6 +116,20 @@ Session& Session::run(const std::function<void(Console&, CaseData&, PrintService
     return *this;
 }
 
+std::string padded(std::string_view text) {
+    std::string row(text);
+    row.resize(SCREEN_COLS, ' ');
+    return row;
+}
+
+void litter(Console& con) {
+    con.WINDOW(1, 1, SCREEN_COLS, SCREEN_ROWS);
+    con.TEXTCOLOR(LIGHTRED);
+    con.TEXTBACKGROUND(MAGENTA);
+    con.GOTOXY(1, 1);
+    for (int i = 0; i < SCREEN_COLS * SCREEN_ROWS - 1; ++i) con.write('#');
+}
+
 std::string golden_dump(const Console& con) { return render(layers_of(con)); }
 
 std::string screen_rows(const Console& con) {

@@ -69,6 +69,13 @@ public:
     bool script_ended = false;     // set when the keys ran out
 };
 
+// `text` with blanks after it up to the screen's width: a whole screen row.
+std::string padded(std::string_view text);
+
+// Fills the whole screen with marks in colours no screen uses, so that
+// anything a screen fails to clear shows.
+void litter(Console& con);
+
 // The screen as the three layers of a golden file, with the cursor line.
 std::string golden_dump(const Console& con);
 

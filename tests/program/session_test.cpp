@@ -20,12 +20,6 @@ constexpr std::string_view PROMPT_C = " Enter length of coaxial feedline, metres
 constexpr std::string_view PROMPT_D = " Enter diameter of coaxial braid, millimetres ....  ";
 constexpr std::string_view PROMPT_F = " Enter operating frequency, mega-hertz ....  ";
 
-std::string padded(std::string_view text) {
-    std::string row(text);
-    row.resize(SCREEN_COLS, ' ');
-    return row;
-}
-
 // The 8 characters of a value field of the input panel.
 std::string field(const Session& s, int col, int row) {
     return s.con.row_text(row).substr(static_cast<std::size_t>(col - 1), 8);
