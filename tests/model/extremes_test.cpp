@@ -99,13 +99,7 @@ const Extreme kExtremes[] = {
 TEST(ModelExtremes, FiguresAreFiniteOrNanWherePredicted) {
     for (const Extreme& x : kExtremes) {
         SCOPED_TRACE(x.what);
-        CaseData cd;
-        cd.L = x.L;
-        cd.DIA = x.DIA;
-        cd.H = x.H;
-        cd.DIA2 = x.DIA2;
-        cd.RG = x.RG;
-        cd.F = x.F;
+        CaseData cd = case_inputs(x.L, x.DIA, x.H, x.DIA2, x.RG, x.F);
         CalculateLocals locals;
         CALCULATE(cd, locals);
         EXPECT_EQ(first_not_finite(cd), x.breaks);

@@ -224,8 +224,7 @@ std::string exact(double v) {
 // 1151.5 mm): the first double at which CALCULATE gives ROT <= 0.
 double dia_at_rot_zero() {
     auto rot = [](double dia) {
-        CaseData cd;
-        cd.L = 1, cd.DIA = dia, cd.H = 1, cd.DIA2 = 6.4, cd.RG = 10, cd.F = 7.1;
+        CaseData cd = case_inputs(1, dia, 1, 6.4, 10, 7.1);
         CALCULATE(cd);
         return cd.ROT;
     };

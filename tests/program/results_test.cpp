@@ -105,13 +105,7 @@ TEST(ResultsPanel, CaptionsRowByRowInTheirColours) {
 TEST(ResultsPanel, FiguresOfWorkedExampleOne) {
     ScriptedKeys keys;
     Console con(keys);
-    CaseData cd;
-    cd.L = 20;
-    cd.DIA = 2;
-    cd.H = 10;
-    cd.DIA2 = 6.4;
-    cd.RG = 10;
-    cd.F = 7.1;
+    CaseData cd = case_inputs(20, 2, 10, 6.4, 10, 7.1);
     CALCULATE(cd);
     RESULTSSCREEN(con);
     WRITERESULTS(con, cd);

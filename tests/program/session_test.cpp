@@ -146,8 +146,7 @@ TEST_P(VaryKeys, StepOneInputAndRecomputeEverything) {
     EXPECT_EQ(field(s, c.col, c.row), c.shown);
 
     // The figures are those of the stepped inputs.
-    CaseData want;
-    want.L = 20, want.DIA = 2, want.H = 10, want.DIA2 = 6.4, want.RG = 10, want.F = 7.1;
+    CaseData want = case_inputs(20, 2, 10, 6.4, 10, 7.1);
     want.*c.input = c.expected;
     CALCULATE(want);
     EXPECT_EQ(s.cd.SWR, want.SWR);
