@@ -12,16 +12,13 @@ namespace coaxleak {
 
 namespace {
 
-constexpr std::array<const char*, 16> COLUMNS{"R5",    "X5", "SWR", "RIN1", "XIN1", "RCOAX",
-                                              "XCOAX", "R4", "X4",  "I2",   "I3",   "U1",
-                                              "U2",    "U3", "TX_LOSS_DB", "RX_LOSS_S"};
-
 struct Column {
     const char* name;
     double CaseData::*field;
 };
 
-// Same columns as member pointers; the two losses last.
+// The figures of every point after the swept inputs, in column order; the two
+// notional losses follow them.
 constexpr std::array<Column, 14> FIELD_COLUMNS{{{"R5", &CaseData::R5},
                                                 {"X5", &CaseData::X5},
                                                 {"SWR", &CaseData::SWR},
@@ -37,7 +34,7 @@ constexpr std::array<Column, 14> FIELD_COLUMNS{{{"R5", &CaseData::R5},
                                                 {"U2", &CaseData::U2},
                                                 {"U3", &CaseData::U3}}};
 
-// Points per task: whole rows when rows are long, else a few rows together.
+// Points per task, taken in output order regardless of where rows end.
 constexpr std::size_t CHUNK_POINTS = 2048;
 
 void append_point(std::string& line, const SweepPlan& s, const CaseData& cd, SweepFormat fmt) {
@@ -88,8 +85,6 @@ void append_point(std::string& line, const SweepPlan& s, const CaseData& cd, Swe
 
 }  // namespace
 
-std::span<const char* const> sweep_columns() { return COLUMNS; }
-
 CaseData sweep_point(const SweepPlan& s, std::size_t row, std::size_t col) {
     CaseData cd = s.base;
     cd.H = std::max(s.coax.at(row), MIN_H);
@@ -106,10 +101,11 @@ void run_sweep(const SweepPlan& s, SweepFormat fmt, Output& out, SweepGrid* grid
         std::string& h = out.text();
         if (s.freq_swept) h += "F,";
         if (s.coax_swept) h += "H,";
-        for (std::size_t i = 0; i < COLUMNS.size(); ++i) {
-            h += COLUMNS[i];
-            h += i + 1 < COLUMNS.size() ? "," : "\n";
+        for (const Column& c : FIELD_COLUMNS) {
+            h += c.name;
+            h += ',';
         }
+        h += "TX_LOSS_DB,RX_LOSS_S\n";
     }
     if (grid != nullptr) {
         grid->freq.resize(nf);

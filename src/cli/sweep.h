@@ -1,7 +1,6 @@
 #pragma once
 // Sweeping one case over frequency and/or coax length.
 #include <cstddef>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -22,9 +21,6 @@ struct SweepPlan {
     unsigned threads = 0;  // 0: every core
 };
 
-// The figures written for every point, after the swept inputs (F, H).
-std::span<const char* const> sweep_columns();
-
 // The case at point (row, col): coax length coax.at(row), frequency
 // freq.at(col), each raised to its minimum, then CALCULATE.
 CaseData sweep_point(const SweepPlan& s, std::size_t row, std::size_t col);
@@ -36,9 +32,9 @@ struct SweepGrid {
     std::vector<double> u3, swr;
 };
 
-// Computes every point (rows in parallel) and appends the header and one line
-// per point to OUT, ordered by coax length, then frequency. Fills GRID when
-// not null.
+// Computes every point (in chunks of consecutive points, in parallel) and
+// appends the header and one line per point to OUT, ordered by coax length,
+// then frequency. Fills GRID when not null.
 void run_sweep(const SweepPlan& s, SweepFormat fmt, Output& out, SweepGrid* grid);
 
 }  // namespace coaxleak
