@@ -369,6 +369,14 @@ constexpr ChokeCol CHOKE_COLS[] = {
     {"R5", &ChokeFigures::R5}, {"X5", &ChokeFigures::X5}, {"SWR", &ChokeFigures::SWR},
 };
 
+// The figures where no choke resistance reaches the target.
+constexpr ChokeFigures UNREACHED{NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+                                 NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+                                 NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+
+// The leading columns of every row: frequency, U3 without the choke, the choke.
+constexpr const char* CHOKE_LEAD[] = {"F", "U3_NO_CHOKE", "R_CHOKE", "X_CHOKE"};
+
 void run_choke(ChokeArgs& a, Output& out, std::ostream& err) {
     const Range fr = parse_range("--freq-mhz", a.freq);
     const bool swept = a.freq.find(':') != std::string::npos;
@@ -396,9 +404,12 @@ void run_choke(ChokeArgs& a, Output& out, std::ostream& err) {
         p.cd.F = std::max(fr.at(i), MIN_F);
         CALCULATE(p.cd);
         p.rch = targeting ? least_choke_r(p.cd, a.xch, a.target) : a.rch;
-        if (!std::isfinite(p.rch)) unreachable = true;
-        p.ch = apply_choke(p.cd, std::isfinite(p.rch) ? p.rch : 0, a.xch);
-        if (!std::isfinite(p.rch)) p.ch = ChokeFigures{NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+        if (std::isfinite(p.rch)) {
+            p.ch = apply_choke(p.cd, p.rch, a.xch);
+        } else {
+            unreachable = true;
+            p.ch = UNREACHED;
+        }
     }
     if (unreachable) note(err, "at some frequencies no choke resistance up to 1e12 ohms reaches the target");
 
@@ -477,7 +488,10 @@ void run_choke(ChokeArgs& a, Output& out, std::ostream& err) {
     }
     // One row per frequency.
     if (!a.json) {
-        o += "F,U3_NO_CHOKE,R_CHOKE,X_CHOKE";
+        for (std::size_t k = 0; k < std::size(CHOKE_LEAD); ++k) {
+            if (k != 0) o += ',';
+            o += CHOKE_LEAD[k];
+        }
         for (const ChokeCol& c : CHOKE_COLS) {
             o += ',';
             o += c.name;
@@ -486,13 +500,12 @@ void run_choke(ChokeArgs& a, Output& out, std::ostream& err) {
     }
     for (const Point& p : pts) {
         const NotionalLosses nl = notional_losses(p.ch.U3);
-        const double lead[] = {p.cd.F, p.cd.U3, p.rch, a.xch};
-        const char* lead_names[] = {"F", "U3_NO_CHOKE", "R_CHOKE", "X_CHOKE"};
+        const double lead[std::size(CHOKE_LEAD)] = {p.cd.F, p.cd.U3, p.rch, a.xch};
         if (a.json) {
             o += '{';
-            for (std::size_t k = 0; k < 4; ++k) {
+            for (std::size_t k = 0; k < std::size(lead); ++k) {
                 o += k != 0 ? ",\"" : "\"";
-                o += lead_names[k];
+                o += CHOKE_LEAD[k];
                 o += "\":";
                 append_json_short(o, lead[k]);
             }
@@ -508,7 +521,7 @@ void run_choke(ChokeArgs& a, Output& out, std::ostream& err) {
             append_json_short(o, nl.rx_s);
             o += "}\n";
         } else {
-            for (std::size_t k = 0; k < 4; ++k) {
+            for (std::size_t k = 0; k < std::size(lead); ++k) {
                 if (k != 0) o += ',';
                 append_short(o, lead[k]);
             }
