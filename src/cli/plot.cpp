@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "cli/format.h"
 
@@ -155,7 +156,7 @@ void series(std::string& s, const char* cls, const char* colour, const std::vect
     std::size_t i = 0;
     const std::size_t n = xs.size();
     while (i < n) {
-        // One pixel column: points whose x rounds to the same pixel.
+        // One pixel column: points whose x falls in the same pixel.
         const double px = std::floor(xs[i]);
         std::size_t j = i;
         while (j < n && std::floor(xs[j]) == px) ++j;
@@ -347,21 +348,23 @@ std::string plot_heatmap_svg(const SweepGrid& g, const std::vector<Band>& bands,
         }
     }
     const double cw = PW / static_cast<double>(cx), ch = PH / static_cast<double>(cy);
+    // A cell's colour: one of 64 levels, grey where a point has no value.
+    const auto cell_colour = [&](std::size_t k) {
+        return heat_colour(bad[k] || !std::isfinite(cell[k]) ? NOT_A_NUMBER : std::round(cell[k] / umax * 63) / 63);
+    };
     s += "<g class=\"heatmap\" shape-rendering=\"crispEdges\">\n";
     for (std::size_t yr = 0; yr < cy; ++yr) {
         // Row 0 (the first coax length) at the bottom.
         const double y = TOP + PH - static_cast<double>(yr + 1) * ch;
+        // Runs of cells of one colour become one rectangle.
         std::size_t xc = 0;
+        std::string colour = cell_colour(yr * cx);
         while (xc < cx) {
-            const std::size_t k = yr * cx + xc;
-            const double t = bad[k] || !std::isfinite(cell[k]) ? NOT_A_NUMBER : std::round(cell[k] / umax * 63) / 63;
-            const std::string colour = heat_colour(t);
             std::size_t e = xc + 1;
+            std::string next;
             while (e < cx) {
-                const std::size_t k2 = yr * cx + e;
-                const double t2 =
-                    bad[k2] || !std::isfinite(cell[k2]) ? NOT_A_NUMBER : std::round(cell[k2] / umax * 63) / 63;
-                if (heat_colour(t2) != colour) break;
+                next = cell_colour(yr * cx + e);
+                if (next != colour) break;
                 ++e;
             }
             s += "<rect x=\"";
@@ -374,6 +377,7 @@ std::string plot_heatmap_svg(const SweepGrid& g, const std::vector<Band>& bands,
             num(s, ch + 0.3);
             s += "\" fill=\"" + colour + "\"/>\n";
             xc = e;
+            colour = std::move(next);
         }
     }
     s += "</g>\n";
