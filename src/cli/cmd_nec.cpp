@@ -27,22 +27,22 @@ constexpr const char* SOLVER = "nec2c";
 
 void run_nec_command(NecArgs& a, Output& out, std::ostream& err) {
     Range freq = parse_range("--freq-mhz", a.freq_text);
+    // A sweep passes its own checks before any notice is written.
+    std::vector<double> freqs;
+    if (freq.count > 1) freqs = nec_frequencies(freq);
+    a.cd.F = freq.start;
+    apply_minima(a.cd, err);
     if (freq.count == 1) {
-        a.cd.F = freq.start;
-        apply_minima(a.cd, err);
+        // A single frequency is raised to its minimum like the other inputs.
         freq.start = freq.stop = a.cd.F;
-    } else {
-        nec_frequencies(freq);  // the sweep's own checks, before any notice
-        a.cd.F = freq.start;
-        apply_minima(a.cd, err);
+        freqs = nec_frequencies(freq);
     }
-    const std::vector<double> freqs = nec_frequencies(freq);
     const double highest = *std::max_element(freqs.begin(), freqs.end());
     const NecLayout lay = nec_layout(a.cd, highest);
     const std::string deck = nec_deck(a.cd, lay, freq);
     if (nec_thinness(lay) < NEC_THIN_WIRE_RATIO) {
         err << "coaxleak-cli: note: some segments are shorter than " << NEC_THIN_WIRE_RATIO
-                  << " wire radii; the solver's thin-wire figures lose accuracy there\n";
+            << " wire radii; the solver's thin-wire figures lose accuracy there\n";
     }
 
     if (!a.out_file.empty()) {
