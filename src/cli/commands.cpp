@@ -53,11 +53,6 @@ std::string lpad(std::string s, std::size_t w) {
 
 void note(std::ostream& err, const std::string& text) { err << "coaxleak-cli: note: " << text << '\n'; }
 
-// One notice when some figure of CD is not finite.
-void note_non_finite(std::ostream& err, bool any) {
-    if (any) note(err, "some figures are not finite numbers: the inputs are outside the model's range");
-}
-
 bool any_non_finite(const CaseData& cd) {
     for (const FigureInfo& f : all_figures()) {
         if (!std::isfinite(figure_value(f, cd))) return true;
@@ -133,7 +128,9 @@ void write_calc_json(const CaseData& cd, std::string& o) {
 void run_calc(CalcArgs& a, Output& out, std::ostream& err) {
     apply_minima(a.cd, err);
     CALCULATE(a.cd);
-    note_non_finite(err, any_non_finite(a.cd));
+    if (any_non_finite(a.cd)) {
+        note(err, "some figures are not finite numbers: the inputs are outside the model's range");
+    }
     if (a.json) {
         write_calc_json(a.cd, out.text());
     } else {
