@@ -216,6 +216,19 @@ std::string heat_colour(double t) {
     return buf;
 }
 
+// The axis of a swept input, low to high whichever way the sweep ran: from
+// its smallest to its largest value, or one unit wide for a single value
+// when ONE_POINT_WIDTH.
+struct Axis {
+    double lo, hi;
+    bool descending;  // the values run from hi down to lo
+};
+Axis axis_of(const std::vector<double>& v, bool one_point_width) {
+    const double a = v.front(), b = v.back();
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    return {lo, hi > lo || !one_point_width ? hi : lo + 1, b < a};
+}
+
 double finite_max(const std::vector<double>& v) {
     double m = -INF;
     for (const double x : v) {
@@ -257,7 +270,8 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
     header(s, over_freq ? "Braid share of radiated power and SWR against frequency"
                         : "Braid share of radiated power and SWR against coax length",
            caption);
-    const double x0 = xv.front(), x1 = xv.back() > xv.front() ? xv.back() : xv.front() + 1;
+    const Axis xa = axis_of(xv, true);
+    const double x0 = xa.lo, x1 = xa.hi;
     const double umax = nice_ceiling(finite_max(g.u3));
     const double smax_raw = finite_max(g.swr);
     const double decades = std::max(1.0, std::ceil(std::log10(std::max(smax_raw, 1.0)) - 1e-12));
@@ -327,17 +341,19 @@ std::string plot_heatmap_svg(const SweepGrid& g, const std::vector<Band>& bands,
     std::string s;
     header(s, "Braid share of radiated power U3 (%) over frequency and coax length", caption);
     const std::size_t nf = g.freq.size(), nh = g.coax.size();
-    const double x0 = g.freq.front(), x1 = g.freq.back() > x0 ? g.freq.back() : x0 + 1;
-    const double y0 = g.coax.front(), y1 = g.coax.back();
+    const Axis xa = axis_of(g.freq, true), ya = axis_of(g.coax, false);
+    const double x0 = xa.lo, x1 = xa.hi;
+    const double y0 = ya.lo, y1 = ya.hi;
     const double umax = nice_ceiling(finite_max(g.u3));
     // Cells: at most 400 x 240; each shows the highest U3 of the points in it.
+    // A sweep that runs downwards fills them from the far end.
     const std::size_t cx = std::min<std::size_t>(nf, 400), cy = std::min<std::size_t>(nh, 240);
     std::vector<double> cell(cx * cy, -INF);
     std::vector<char> bad(cx * cy, 0);
     for (std::size_t r = 0; r < nh; ++r) {
-        const std::size_t yr = r * cy / nh;
+        const std::size_t yr = (ya.descending ? nh - 1 - r : r) * cy / nh;
         for (std::size_t c = 0; c < nf; ++c) {
-            const std::size_t xc = c * cx / nf;
+            const std::size_t xc = (xa.descending ? nf - 1 - c : c) * cx / nf;
             const double u = g.u3[r * nf + c];
             double& m = cell[yr * cx + xc];
             if (std::isfinite(u)) {
@@ -354,7 +370,7 @@ std::string plot_heatmap_svg(const SweepGrid& g, const std::vector<Band>& bands,
     };
     s += "<g class=\"heatmap\" shape-rendering=\"crispEdges\">\n";
     for (std::size_t yr = 0; yr < cy; ++yr) {
-        // Row 0 (the first coax length) at the bottom.
+        // Row 0 (the shortest coax) at the bottom.
         const double y = TOP + PH - static_cast<double>(yr + 1) * ch;
         // Runs of cells of one colour become one rectangle.
         std::size_t xc = 0;
