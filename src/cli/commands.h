@@ -9,9 +9,9 @@
 namespace coaxleak {
 
 // Runs coaxleak-cli with ARGS (without the program name). On success (exit
-// code 0) the whole stdout text is in OUT; on bad input OUT is empty, one line
-// went to ERR and the result is 2. Notices (inputs raised to their minima)
-// go to ERR in either case.
+// code 0) the whole stdout text is in OUT and the notices of the run (inputs
+// raised to their minima and the like) have gone to ERR; on bad input OUT is
+// empty, the error line is all that went to ERR and the result is 2.
 int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err);
 
 }  // namespace coaxleak

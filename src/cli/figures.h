@@ -22,7 +22,7 @@ NotionalLosses notional_losses(double U3);
 struct FigureInfo {
     const char* name;     // "RIN1", "TX_LOSS_DB"
     const char* unit;     // "ohms"
-    const char* meaning;  // "half-dipole input resistance, from the dipole centre"
+    const char* meaning;  // "half-dipole input resistance, seen from the dipole centre"
     double CaseData::*field;  // null for the losses
 };
 
