@@ -6,12 +6,6 @@
 
 namespace coaxleak {
 
-NotionalLosses notional_losses(double U3) {
-    const double q = 100 / U3;
-    const double lnq = std::log(q);
-    return {4.343 * lnq, 0.721 * lnq};
-}
-
 namespace {
 
 using C = CaseData;

@@ -6,17 +6,9 @@
 #include <string>
 
 #include "model/CaseData.h"
+#include "model/model.h"  // notional_losses
 
 namespace coaxleak {
-
-// Notional losses caused by braid radiation, from the braid's share U3 (%):
-// q = 100 / U3, transmitting loss 4.343 ln q dB, receiving loss 0.721 ln q
-// S-units. Not finite when U3 is 0 or negative.
-struct NotionalLosses {
-    double tx_db;
-    double rx_s;
-};
-NotionalLosses notional_losses(double U3);
 
 // A named figure: a CaseData field or one of the two losses.
 struct FigureInfo {

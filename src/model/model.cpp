@@ -214,4 +214,27 @@ void CALCULATE(CaseData& cd, CalculateLocals& locals) {
     cd.SWR = m.SWR;                                                     // 54
 }
 
+NotionalLosses notional_losses(double U3) {
+    // 100 / U3 with the IEEE result but without dividing by zero: 100 / +0 is
+    // +inf and 100 / -0 is -inf.
+    double q;
+    if (U3 != 0 || std::isnan(U3)) {
+        q = 100 / U3;
+    } else {
+        q = std::signbit(U3) ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    }
+    // ln q, with ln 0 = -inf (U3 infinite) and ln +inf = +inf, and no value
+    // (NaN) where q is negative or NaN, without touching the library's error
+    // state.
+    double ln_q;
+    if (q > 0) {
+        ln_q = std::log(q);
+    } else if (q == 0) {
+        ln_q = -std::numeric_limits<double>::infinity();
+    } else {
+        ln_q = std::numeric_limits<double>::quiet_NaN();
+    }
+    return {4.343 * ln_q, 0.721 * ln_q};
+}
+
 }  // namespace coaxleak

@@ -6,6 +6,7 @@
 
 #include "console/numfield.h"
 #include "console/regions.h"
+#include "model/model.h"
 
 namespace coaxleak {
 
@@ -41,14 +42,6 @@ double quotient(double num, double den) {
     if (num == 0 || std::isnan(num)) return std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     return (std::signbit(num) != std::signbit(den)) ? -inf : inf;
-}
-
-// Natural logarithm, with ln 0 = -inf and ln +inf = +inf; no value (NaN) for
-// a negative or NaN argument, without touching the library's error state.
-double natural_log(double x) {
-    if (x > 0) return std::log(x);
-    if (x == 0) return -std::numeric_limits<double>::infinity();
-    return std::numeric_limits<double>::quiet_NaN();
 }
 
 void field_at(Console& con, int col, int row, double value, int width, int decimals) {
@@ -92,14 +85,10 @@ void WRITERESULTS(Console& con, const CaseData& cd) {
     field_at(con, 52, 14, cd.U2, 6, 1);
     field_at(con, 70, 14, cd.U3, 6, 1);
 
-    // The notional losses: q is the ratio of the total radiated power to the
-    // braid's share. The factors are the program's own rounded ones. When U3
-    // is 0 the ratio is infinite (both losses INF); a negative or NaN U3
-    // leaves no logarithm (both NAN).
-    const double q = quotient(100.0, cd.U3);
-    const double ln_q = natural_log(q);
-    field_at(con, 71, 16, 4.343 * ln_q, 5, 0);
-    field_at(con, 71, 17, 0.721 * ln_q, 5, 1);
+    // The notional losses, worked out here and stored nowhere.
+    const NotionalLosses losses = notional_losses(cd.U3);
+    field_at(con, 71, 16, losses.tx_db, 5, 0);
+    field_at(con, 71, 17, losses.rx_s, 5, 1);
 }
 
 }  // namespace coaxleak
