@@ -10,21 +10,16 @@ socket, escape-time 10), or on a bare pseudo-terminal where the test needs
 the program as its own child.
 """
 
-import fcntl
 import os
-import pty
-import select
 import shlex
 import signal
-import struct
-import subprocess
 import sys
 import tempfile
-import termios
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ptylib import Pty  # noqa: E402
 from tmuxlib import Tmux, coaxleak_bin, have_tmux, wait_child  # noqa: E402
 
 INTRO_MENU = " E(nter data now),  F(urther notes),  Q(uit program) ....   "
@@ -237,52 +232,6 @@ class SuspendInEveryState(unittest.TestCase):
         self.check(to_command_loop, lambda t: t.send_keys("4"), lambda ls: ls[2][33:41] == "   10.10")
 
 
-class PtyProgram:
-    """The program as our own child on a fresh 80x25 pseudo-terminal that is
-    not its controlling terminal: closing our side is an end of file on its
-    keyboard."""
-
-    def __init__(self):
-        self.master, slave = pty.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        env = dict(os.environ, TERM="xterm-256color")
-        env.pop("TMUX", None)
-        self.proc = subprocess.Popen([coaxleak_bin()], stdin=slave, stdout=slave, stderr=slave, env=env,
-                                     start_new_session=True, close_fds=True)
-        os.close(slave)
-        self.out = b""
-
-    def read_until(self, needle, limit=5.0):
-        deadline = time.monotonic() + limit
-        while needle not in self.out:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise AssertionError("no %r in what the program wrote" % needle)
-            r, _, _ = select.select([self.master], [], [], left)
-            if r:
-                self.out += os.read(self.master, 65536)
-
-    def read_quiet(self, quiet=0.3, limit=5.0):
-        """Reads until nothing more comes for `quiet` seconds."""
-        deadline = time.monotonic() + limit
-        while time.monotonic() < deadline:
-            r, _, _ = select.select([self.master], [], [], quiet)
-            if not r:
-                return
-            self.out += os.read(self.master, 65536)
-
-    def send(self, data):
-        os.write(self.master, data)
-
-    def end(self):
-        if self.master >= 0:
-            os.close(self.master)
-            self.master = -1
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-
-
 class TerminalTakenAway(unittest.TestCase):
     def test_keyboard_at_end_of_file_in_each_state(self):
         """The pseudo-terminal closed under an entry and under the command
@@ -290,24 +239,15 @@ class TerminalTakenAway(unittest.TestCase):
         no CPU time (it must not spin on the dead keyboard)."""
         for state, keys in [("entry", b"e12"), ("command loop", b"e" + SIX_VALUES.encode() + b"\r")]:
             with self.subTest(state):
-                p = PtyProgram()
+                p = Pty("xterm-256color")
                 try:
                     p.read_until(b"Q(uit program)")
                     p.send(keys)
-                    p.read_quiet()
-                    self.assertIn(b"12" if state == "entry" else b"Hit A..F", p.out)
-                    os.close(p.master)
-                    p.master = -1
-                    deadline = time.monotonic() + 3.0
-                    while True:
-                        pid, status, usage = os.wait4(p.proc.pid, os.WNOHANG)
-                        if pid:
-                            break
-                        self.assertLess(time.monotonic(), deadline, "still running without a keyboard")
-                        time.sleep(0.02)
-                    p.proc.returncode = os.waitstatus_to_exitcode(status)
-                    self.assertEqual(p.proc.returncode, 129)
-                    cpu = usage.ru_utime + usage.ru_stime
+                    out, _ = p.read_for(quiet=0.3)
+                    self.assertIn(b"12" if state == "entry" else b"Hit A..F", out)
+                    p.close()
+                    code, cpu = p.wait_exit(3.0)
+                    self.assertEqual(code, 129)
                     print("%s: CPU time of the whole run %.3f s" % (state, cpu))
                     self.assertLess(cpu, 0.5, "CPU time used")
                 finally:

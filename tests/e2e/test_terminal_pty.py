@@ -5,84 +5,15 @@ Prints its measurements (time to the first complete screen, bytes written
 per key) so that `ctest -V` shows them.
 """
 
-import fcntl
 import os
-import pty
-import select
-import struct
-import subprocess
 import sys
-import termios
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmuxlib import coaxleak_bin  # noqa: E402
+from ptylib import Pty  # noqa: E402
 
 INTRO_MENU = b"Q(uit program)"
-
-
-class Pty:
-    """The program on a fresh 80x25 pseudo-terminal. The terminal is not made
-    its controlling terminal, so closing our side is an end of file, not a
-    SIGHUP."""
-
-    def __init__(self, term="tmux-256color"):
-        self.master, slave = pty.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        env = dict(os.environ, TERM=term)
-        env.pop("TMUX", None)
-        self.started = time.monotonic()
-        self.proc = subprocess.Popen([coaxleak_bin()], stdin=slave, stdout=slave, stderr=slave,
-                                     env=env, start_new_session=True, close_fds=True)
-        os.close(slave)
-
-    def read_for(self, quiet=0.15, limit=5.0):
-        """Everything written until nothing more comes for `quiet` seconds;
-        also the time the last byte came."""
-        out = b""
-        last = time.monotonic()
-        deadline = last + limit
-        while time.monotonic() < deadline:
-            r, _, _ = select.select([self.master], [], [], quiet)
-            if not r:
-                break
-            try:
-                chunk = os.read(self.master, 65536)
-            except OSError:
-                break
-            if not chunk:
-                break
-            out += chunk
-            last = time.monotonic()
-        return out, last
-
-    def read_until(self, needle, limit=5.0):
-        out = b""
-        deadline = time.monotonic() + limit
-        while needle not in out:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise AssertionError("no %r in %r" % (needle, out[-300:]))
-            r, _, _ = select.select([self.master], [], [], left)
-            if r:
-                out += os.read(self.master, 65536)
-        rest, last = self.read_for()
-        return out + rest, last
-
-    def send(self, data):
-        os.write(self.master, data)
-
-    def close(self):
-        if self.master >= 0:
-            os.close(self.master)
-            self.master = -1
-
-    def end(self):
-        self.close()
-        if self.proc.poll() is None:
-            self.proc.kill()
-        self.proc.wait()
 
 
 class Output(unittest.TestCase):
@@ -128,16 +59,9 @@ class Output(unittest.TestCase):
         try:
             p.read_until(INTRO_MENU)
             p.close()
-            deadline = time.monotonic() + 3.0
-            while True:
-                pid, status, usage = os.wait4(p.proc.pid, os.WNOHANG)
-                if pid:
-                    break
-                self.assertLess(time.monotonic(), deadline, "still running without a keyboard")
-                time.sleep(0.02)
-            p.proc.returncode = os.waitstatus_to_exitcode(status)
-            self.assertEqual(p.proc.returncode, 129)
-            self.assertLess(usage.ru_utime + usage.ru_stime, 1.0, "CPU time used")
+            code, cpu = p.wait_exit(3.0)
+            self.assertEqual(code, 129)
+            self.assertLess(cpu, 1.0, "CPU time used")
         finally:
             p.end()
 
