@@ -284,6 +284,12 @@ class Tmux:
         if self._started:
             self.tmux("kill-server", check=False)
             self._started = False
+            # tmux leaves the socket file of a killed server behind; it is ours.
+            sock = os.path.join(os.environ.get("TMUX_TMPDIR") or "/tmp", "tmux-%d" % os.getuid(), self.name)
+            try:
+                os.unlink(sock)
+            except OSError:
+                pass
         shutil.rmtree(self._tmpdir, ignore_errors=True)
 
     def __enter__(self):
