@@ -20,7 +20,7 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@$(BUILD)/src/control/coaxleak
+	@$(BUILD)/src/platform/posix/coaxleak
 
 # Every test: the normal build, then the sanitizer build.
 test: test-fast test-asan

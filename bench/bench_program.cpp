@@ -14,12 +14,12 @@
 #include "console/ScriptedKeys.h"
 #include "console/numfield.h"
 #include "console/regions.h"
-#include "control/driver.h"
-#include "control/printer.h"
-#include "entry/entry.h"
+#include "program/driver.h"
+#include "program/printer.h"
+#include "program/entry.h"
 #include "model/CaseData.h"
 #include "model/model.h"
-#include "results/results.h"
+#include "program/results.h"
 
 namespace {
 

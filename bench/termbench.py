@@ -652,7 +652,7 @@ def ms(x):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     here = os.path.dirname(os.path.abspath(__file__))
-    ap.add_argument("--bin", default=os.path.join(here, "..", "build", "src", "control", "coaxleak"))
+    ap.add_argument("--bin", default=os.path.join(here, "..", "build", "src", "platform", "posix", "coaxleak"))
     ap.add_argument("--smoke", action="store_true", help="a few keys of each kind only")
     ap.add_argument("--repeats", type=int, help="presses of each vary key (default 200, smoke 5)")
     ap.add_argument("--quiet-ms", type=float, default=20.0, help="silence that ends a frame")

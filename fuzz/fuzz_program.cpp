@@ -50,9 +50,9 @@
 #include "console/KeySource.h"
 #include "console/ScriptedKeys.h"
 #include "console/numfield.h"
-#include "control/dumpscreen.h"
-#include "control/driver.h"
-#include "control/printer.h"
+#include "program/dumpscreen.h"
+#include "program/driver.h"
+#include "program/printer.h"
 #include "model/CaseData.h"
 #include "model/model.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/Console.h"
-#include "console/Terminal.h"
+#include "platform/posix/Terminal.h"
 
 int main() {
     coaxleak::Terminal term;

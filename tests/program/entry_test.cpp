@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "console/regions.h"
-#include "entry/entry.h"
+#include "program/entry.h"
 #include "program/session_support.h"
 
 namespace coaxleak::testing {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "console/numfield.h"
-#include "control/driver.h"
-#include "entry/entry.h"
+#include "program/driver.h"
+#include "program/entry.h"
 #include "model/model.h"
 #include "program/session_support.h"
 

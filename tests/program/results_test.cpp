@@ -12,7 +12,7 @@
 #include "model/CaseData.h"
 #include "model/model.h"
 #include "program/session_support.h"
-#include "results/results.h"
+#include "program/results.h"
 
 namespace coaxleak {
 namespace {

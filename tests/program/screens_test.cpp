@@ -12,7 +12,7 @@
 #include "console/ScriptedKeys.h"
 #include "model/CaseData.h"
 #include "program/session_support.h"
-#include "screens/screens.h"
+#include "program/screens.h"
 
 namespace coaxleak {
 namespace {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <utility>
 
-#include "control/driver.h"
+#include "program/driver.h"
 
 namespace coaxleak::testing {
 

@@ -24,7 +24,7 @@
 
 #include "console/Console.h"
 #include "console/ScriptedKeys.h"
-#include "control/printer.h"
+#include "program/printer.h"
 #include "model/CaseData.h"
 
 namespace coaxleak::testing {

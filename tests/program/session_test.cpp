@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/dumpscreen.h"
+#include "program/dumpscreen.h"
 #include "model/model.h"
 #include "program/session_support.h"
 

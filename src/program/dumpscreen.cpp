@@ -1,4 +1,4 @@
-#include "control/dumpscreen.h"
+#include "program/dumpscreen.h"
 
 namespace coaxleak {
 

@@ -1,5 +1,5 @@
 // The input panel and the six prompted entries.
-#include "entry/entry.h"
+#include "program/entry.h"
 
 #include <cmath>
 #include <cstdio>

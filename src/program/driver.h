@@ -1,7 +1,7 @@
 #pragma once
 // The main program's flow: the outer loop and the command loop.
 #include "console/Console.h"
-#include "control/printer.h"
+#include "program/printer.h"
 #include "model/CaseData.h"
 
 namespace coaxleak {

@@ -2,7 +2,7 @@
 // exactly one screen row: at most 80 characters, wrapped by hand at word
 // boundaries. A line of exactly 80 characters is written without a line end,
 // since the console's own wrap already takes the cursor to the next row.
-#include "screens/screens.h"
+#include "program/screens.h"
 
 namespace coaxleak::screen_text {
 

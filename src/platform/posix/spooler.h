@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-#include "control/printer.h"
+#include "program/printer.h"
 
 namespace coaxleak {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/Console.h"
-#include "control/printer.h"
+#include "program/printer.h"
 
 namespace coaxleak {
 

@@ -1,4 +1,4 @@
-#include "screens/screens.h"
+#include "program/screens.h"
 
 #include "console/regions.h"
 

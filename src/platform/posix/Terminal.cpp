@@ -11,7 +11,7 @@
 // Signals: the handlers only set flags and wake the key wait through a pipe,
 // except for the ones that end the program, which give the terminal back
 // with async-signal-safe calls and then re-raise.
-#include "console/Terminal.h"
+#include "platform/posix/Terminal.h"
 
 // The console first: term.h defines a macro for every capability name.
 #include "console/Console.h"

@@ -1,4 +1,4 @@
-#include "results/results.h"
+#include "program/results.h"
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,5 @@
 // Printing through the system's print spooler, or into a file where there is none.
-#include "control/spooler.h"
+#include "platform/posix/spooler.h"
 
 #include <fcntl.h>
 #include <poll.h>

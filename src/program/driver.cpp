@@ -1,14 +1,14 @@
 // The main program's flow: the outer loop, data entry and the command loop.
-#include "control/driver.h"
+#include "program/driver.h"
 
 #include <string_view>
 
 #include "console/regions.h"
-#include "control/dumpscreen.h"
-#include "entry/entry.h"
+#include "program/dumpscreen.h"
+#include "program/entry.h"
 #include "model/model.h"
-#include "results/results.h"
-#include "screens/screens.h"
+#include "program/results.h"
+#include "program/screens.h"
 
 namespace coaxleak {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "console/Console.h"
-#include "console/Terminal.h"
-#include "control/driver.h"
-#include "control/spooler.h"
+#include "platform/posix/Terminal.h"
+#include "program/driver.h"
+#include "platform/posix/spooler.h"
 #include "model/CaseData.h"
 
 int main() {
