@@ -6,14 +6,9 @@
 #include <vector>
 
 #include "model/CaseData.h"
+#include "plot/bandplan.h"
 
 namespace coaxleak {
-
-struct Band {
-    const char* name;  // "40" (metres)
-    double lo;         // lower edge, MHz
-    double hi;         // upper edge, MHz
-};
 
 // The eleven bands, low to high, with the edges of IARU region 1, 2 or 3.
 std::vector<Band> band_table(int region);

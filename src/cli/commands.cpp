@@ -15,7 +15,7 @@
 #include "cli/format.h"
 #include "cli/options.h"
 #include "cli/parallel.h"
-#include "cli/plot.h"
+#include "plot/plot.h"
 #include "cli/sweep.h"
 #include "model/model.h"
 

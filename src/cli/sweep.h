@@ -7,6 +7,7 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "model/CaseData.h"
+#include "plot/plot.h"
 
 namespace coaxleak {
 
@@ -25,12 +26,8 @@ struct SweepPlan {
 // freq.at(col), each raised to its minimum, then CALCULATE.
 CaseData sweep_point(const SweepPlan& s, std::size_t row, std::size_t col);
 
-// U3 and SWR of every point, row-major (row = coax length, col = frequency),
-// with the input values used (after the minima).
-struct SweepGrid {
-    std::vector<double> freq, coax;
-    std::vector<double> u3, swr;
-};
+// SweepGrid (plot/plot.h): U3 and SWR of every point, row-major (row = coax
+// length, col = frequency), with the input values used (after the minima).
 
 // Computes every point (in chunks of consecutive points, in parallel) and
 // appends the header and one line per point to OUT, ordered by coax length,

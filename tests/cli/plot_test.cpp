@@ -8,7 +8,7 @@
 
 #include "cli/bands.h"
 #include "cli/options.h"
-#include "cli/plot.h"
+#include "plot/plot.h"
 #include "cli/sweep.h"
 
 namespace coaxleak {

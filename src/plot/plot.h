@@ -1,12 +1,25 @@
 #pragma once
-// SVG pictures of a sweep, readable in any browser.
+// SVG pictures of a sweep, readable in any browser: drawn for
+// coaxleak-cli's sweep --plot and for the live plot of the browser edition.
+// Pure code, no operating system.
 #include <string>
 #include <vector>
 
-#include "cli/bands.h"
-#include "cli/sweep.h"
+#include "model/CaseData.h"
+#include "plot/bandplan.h"
 
 namespace coaxleak {
+
+// U3 and SWR of every point, row-major (row = coax length, col = frequency),
+// with the input values used (after the minima).
+struct SweepGrid {
+    std::vector<double> freq, coax;
+    std::vector<double> u3, swr;
+};
+
+// Appends the shortest text that reads back as exactly V, as std::to_chars
+// writes it; "nan", "inf", "-inf" for values that are not finite.
+void append_shortest(std::string& out, double v);
 
 // One line per input of the case, for the picture's subtitle.
 std::string case_caption(const CaseData& base, bool freq_swept, bool coax_swept);

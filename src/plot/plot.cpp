@@ -1,16 +1,32 @@
-#include "cli/plot.h"
+#include "plot/plot.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <utility>
-
-#include "cli/format.h"
 
 namespace coaxleak {
 
 namespace {
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+
+// V with printf FMT (one double conversion), e.g. "%.1f".
+void append_printf(std::string& out, const char* fmt, double v) {
+    char buf[64];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    const int n = std::snprintf(buf, sizeof buf, fmt, v);
+#pragma GCC diagnostic pop
+    if (n > 0) out.append(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
+}
+
+void append_short(std::string& out, double v) { append_shortest(out, v); }
 
 constexpr double WIDTH = 960, HEIGHT = 560;
 constexpr double LEFT = 80, RIGHT = 110, TOP = 70, BOTTOM = 70;
@@ -238,6 +254,65 @@ double finite_max(const std::vector<double>& v) {
 }
 
 }  // namespace
+
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+void append_shortest(std::string& out, double v) {
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+}
+#else
+// A standard library without floating-point to_chars (the WebAssembly
+// build's): the fewest significant digits of the C library's exact "%.*e"
+// that read back as V, laid out as to_chars lays them out: the plain decimal
+// form unless the exponent form is shorter.
+void append_shortest(std::string& out, double v) {
+    if (std::isnan(v)) {
+        out += std::signbit(v) ? "-nan" : "nan";
+        return;
+    }
+    if (std::isinf(v)) {
+        out += v < 0 ? "-inf" : "inf";
+        return;
+    }
+    char buf[40];
+    for (int p = 0; p <= 16; ++p) {
+        std::snprintf(buf, sizeof buf, "%.*e", p, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
+    // buf: [-]d[.ddd]e(+|-)xx[x]
+    std::string digits;
+    const char* c = buf;
+    const bool negative = *c == '-';
+    if (negative) ++c;
+    for (; *c != 'e'; ++c) {
+        if (*c != '.') digits += *c;
+    }
+    const int exp10 = std::atoi(c + 1);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int nd = static_cast<int>(digits.size());
+    // The exponent form: d[.ddd]e(+|-)xx, at least two exponent digits.
+    std::string sci = digits.substr(0, 1);
+    if (nd > 1) sci += "." + digits.substr(1);
+    char ebuf[8];
+    std::snprintf(ebuf, sizeof ebuf, "e%c%02d", exp10 < 0 ? '-' : '+', exp10 < 0 ? -exp10 : exp10);
+    sci += ebuf;
+    // The plain form.
+    std::string fixed;
+    if (digits == "0") {
+        fixed = "0";
+    } else if (exp10 < 0) {
+        fixed = "0." + std::string(static_cast<std::size_t>(-exp10 - 1), '0') + digits;
+    } else if (exp10 + 1 >= nd) {
+        fixed = digits + std::string(static_cast<std::size_t>(exp10 + 1 - nd), '0');
+    } else {
+        fixed = digits.substr(0, static_cast<std::size_t>(exp10 + 1)) + "." +
+                digits.substr(static_cast<std::size_t>(exp10 + 1));
+    }
+    if (negative) out += '-';
+    out += fixed.size() <= sci.size() ? fixed : sci;
+}
+#endif
 
 std::string case_caption(const CaseData& base, bool freq_swept, bool coax_swept) {
     std::string s = "dipole ";
