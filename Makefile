@@ -1,22 +1,32 @@
 # Thin wrapper over CMake. `make run` builds and starts the program;
 # `make test` builds and runs every test (also under ASan+UBSan).
+# Each target first installs the Debian packages of its own purpose
+# (scripts/install-deps PURPOSE): `make run` only the compiler, CMake, ninja
+# and ncurses, `make test` all that the tests need.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run test test-fast test-asan bench bench-smoke fuzz fuzz-build validate clean
+.PHONY: all deps deps-run deps-test deps-bench deps-fuzz deps-package deps-validate \
+        build run test test-fast test-asan bench bench-smoke fuzz fuzz-build validate clean
 
 all: build
 
-deps:
-	@scripts/install-deps
+deps: deps-run
+deps-run deps-test deps-bench deps-fuzz deps-package deps-validate:
+	@scripts/install-deps $(@:deps-%=%)
 
-$(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CONFIGURE := cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Configures $(BUILD) again when it was set up without a library that only
+# some targets install (GoogleTest, Google Benchmark), e.g. by `make run`.
+reconfigure_for = @grep -qx '$(1):INTERNAL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || $(CONFIGURE)
 
-build: deps $(BUILD)/build.ninja
+$(BUILD)/build.ninja: | deps-run
+	$(CONFIGURE)
+
+build: deps-run $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -25,40 +35,46 @@ run: build
 # Every test: the normal build, then the sanitizer build.
 test: test-fast test-asan
 
-test-fast: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test-fast: deps-test $(BUILD)/build.ninja
+	$(call reconfigure_for,COAXLEAK_HAVE_GTEST)
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
-$(ASAN_BUILD)/build.ninja: | deps
+$(ASAN_BUILD)/build.ninja: | deps-test
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCOAXLEAK_SANITIZE=ON -DCOAXLEAK_BENCH=OFF
 
-test-asan: deps $(ASAN_BUILD)/build.ninja
+test-asan: deps-test $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 # Benchmarks: the model, a command-loop pass and number fields (Google
 # Benchmark), then the real binary in a pseudo-terminal (bytes and latency per key).
-bench: build
+bench: deps-bench $(BUILD)/build.ninja
+	$(call reconfigure_for,COAXLEAK_HAVE_BENCHMARK)
+	cmake --build $(BUILD) -j $(JOBS)
 	scripts/run-bench $(BUILD)
 
 # A few iterations of every benchmark, so they cannot rot.
-bench-smoke: build
+bench-smoke: deps-bench $(BUILD)/build.ninja
+	$(call reconfigure_for,COAXLEAK_HAVE_BENCHMARK)
+	cmake --build $(BUILD) -j $(JOBS)
 	scripts/run-bench $(BUILD) --smoke
 
 # libFuzzer targets (clang), each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
-$(FUZZ_BUILD)/build.ninja: | deps
+$(FUZZ_BUILD)/build.ninja: | deps-fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCOAXLEAK_FUZZ=ON -DCOAXLEAK_TESTS=OFF -DCOAXLEAK_BENCH=OFF
 
-fuzz-build: deps $(FUZZ_BUILD)/build.ninja
+fuzz-build: deps-fuzz $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 fuzz: fuzz-build
 	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The model against a full-wave solver: regenerates docs/validation.md.
-validate: build
+validate: deps-validate build
 	COAXLEAK_CLI=$(BUILD)/src/cli/coaxleak-cli scripts/validate-nec > docs/validation.md
 
 clean:
