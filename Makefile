@@ -7,10 +7,12 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
+# Warnings are errors in CI; locally they are shown and the build goes on.
+WERROR     ?= $(if $(CI),ON,OFF)
 CMAKE_GEN  := -G Ninja
 
 .PHONY: all deps deps-run deps-test deps-bench deps-fuzz deps-package deps-validate \
-        build run test test-fast test-asan bench bench-smoke fuzz fuzz-build validate clean
+        build run test test-fast test-asan bench bench-smoke fuzz fuzz-build validate format tidy clean
 
 all: build
 
@@ -18,7 +20,7 @@ deps: deps-run
 deps-run deps-test deps-bench deps-fuzz deps-package deps-validate:
 	@scripts/install-deps $(@:deps-%=%)
 
-CONFIGURE := cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CONFIGURE := cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOAXLEAK_WERROR=$(WERROR)
 # Configures $(BUILD) again when it was set up without a library that only
 # some targets install (GoogleTest, Google Benchmark), e.g. by `make run`.
 reconfigure_for = @grep -qx '$(1):INTERNAL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || $(CONFIGURE)
@@ -41,7 +43,7 @@ test-fast: deps-test $(BUILD)/build.ninja
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 $(ASAN_BUILD)/build.ninja: | deps-test
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCOAXLEAK_SANITIZE=ON -DCOAXLEAK_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCOAXLEAK_SANITIZE=ON -DCOAXLEAK_BENCH=OFF -DCOAXLEAK_WERROR=$(WERROR)
 
 test-asan: deps-test $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -65,7 +67,7 @@ bench-smoke: deps-bench $(BUILD)/build.ninja
 FUZZ_SECONDS ?= 60
 $(FUZZ_BUILD)/build.ninja: | deps-fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCOAXLEAK_FUZZ=ON -DCOAXLEAK_TESTS=OFF -DCOAXLEAK_BENCH=OFF
+	  -DCOAXLEAK_FUZZ=ON -DCOAXLEAK_TESTS=OFF -DCOAXLEAK_BENCH=OFF -DCOAXLEAK_WERROR=$(WERROR)
 
 fuzz-build: deps-fuzz $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
@@ -76,6 +78,15 @@ fuzz: fuzz-build
 # The model against a full-wave solver: regenerates docs/validation.md.
 validate: deps-validate build
 	COAXLEAK_CLI=$(BUILD)/src/cli/coaxleak-cli scripts/validate-nec > docs/validation.md
+
+# clang-format on the C++ files changed since the last commit (FILES= to name others).
+FILES ?= $(shell git diff --name-only --diff-filter=d HEAD -- '*.cpp' '*.h')
+format:
+	@$(if $(strip $(FILES)),clang-format -i $(FILES) && echo "formatted: $(FILES)",echo "format: no changed C++ files")
+
+# clang-tidy over the program's sources, with the compile commands of the build.
+tidy: build
+	clang-tidy -p $(BUILD) --quiet $(shell git ls-files 'src/*.cpp')
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
