@@ -11,7 +11,7 @@
 #include "cli/bands.h"
 #include "cli/choke.h"
 #include "cli/cmd_nec.h"
-#include "cli/figures.h"
+#include "model/figures.h"
 #include "cli/format.h"
 #include "cli/options.h"
 #include "cli/parallel.h"
@@ -362,14 +362,15 @@ struct ChokeCol {
 constexpr ChokeCol CHOKE_COLS[] = {
     {"I2", &ChokeFigures::I2}, {"I3", &ChokeFigures::I3}, {"P1", &ChokeFigures::P1},
     {"P2", &ChokeFigures::P2}, {"P3", &ChokeFigures::P3}, {"U1", &ChokeFigures::U1},
-    {"U2", &ChokeFigures::U2}, {"U3", &ChokeFigures::U3}, {"P_CHOKE", &ChokeFigures::P_CHOKE},
+    {"U2", &ChokeFigures::U2}, {"U3", &ChokeFigures::U3}, {"P_CHOKE", &ChokeFigures::P_LOAD},
     {"R5", &ChokeFigures::R5}, {"X5", &ChokeFigures::X5}, {"SWR", &ChokeFigures::SWR},
 };
 
 // The figures where no choke resistance reaches the target.
 constexpr ChokeFigures UNREACHED{NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
                                  NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
-                                 NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+                                 NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER,
+                                 NOT_A_NUMBER};
 
 // The leading columns of every row: frequency, U3 without the choke, the choke.
 constexpr const char* CHOKE_LEAD[] = {"F", "U3_NO_CHOKE", "R_CHOKE", "X_CHOKE"};
@@ -471,7 +472,7 @@ void run_choke(ChokeArgs& a, Output& out, std::ostream& err) {
             {"Left half-dipole share U1", p.cd.U1, p.ch.U1, "%"},
             {"Right half-dipole share U2", p.cd.U2, p.ch.U2, "%"},
             {"Braid share U3", p.cd.U3, p.ch.U3, "%"},
-            {"Power dissipated in the choke", 0, p.ch.P_CHOKE, "W"},
+            {"Power dissipated in the choke", 0, p.ch.P_LOAD, "W"},
             {"Feed-point resistance R5", p.cd.R5, p.ch.R5, "ohms"},
             {"Feed-point reactance X5", p.cd.X5, p.ch.X5, "ohms"},
             {"SWR on 75 - j2 ohm feedline", p.cd.SWR, p.ch.SWR, ":1"},

@@ -293,13 +293,6 @@ bool has_three_wire_junction(const NecReport& report, const NecLayout& lay) {
     return found == 1 && report.junctions.size() == 1;
 }
 
-double swr_75_j2(std::complex<double> z) {
-    const std::complex<double> z0{75, -2};
-    const double y = std::abs(z - z0) / std::abs(z + z0);
-    if (!(y < 1)) return std::numeric_limits<double>::infinity();
-    return (1 + y) / (1 - y);
-}
-
 std::vector<NecComparison> compare_with_model(const CaseData& inputs, const std::vector<double>& freqs,
                                               const NecReport& report) {
     if (freqs.size() != report.solutions.size()) {
@@ -314,7 +307,7 @@ std::vector<NecComparison> compare_with_model(const CaseData& inputs, const std:
         c.model.F = freqs[i];
         CALCULATE(c.model);
         c.nec = report.solutions[i];
-        c.nec_swr = swr_75_j2(c.nec.z_feed);
+        c.nec_swr = feed_swr(c.nec.z_feed.real(), c.nec.z_feed.imag()).SWR;
         const double i0 = std::abs(c.nec.i_feed);
         c.nec_i2 = std::abs(c.nec.i_right) / i0;
         c.nec_i3 = std::abs(c.nec.i_braid_top) / i0;

@@ -115,15 +115,11 @@ NecReport parse_nec_output(std::string_view text, const NecLayout& lay);
 // segment's second end with the first ends of the right half and the braid.
 bool has_three_wire_junction(const NecReport& report, const NecLayout& lay);
 
-// SWR on the 75 - j2 ohm feedline for a feed impedance Z: Y = |Z - Z0| /
-// |Z + Z0|, SWR = (1 + Y) / (1 - Y); infinity when Y is 1 or more.
-double swr_75_j2(std::complex<double> z);
-
 // The solver's figures beside the model's at one frequency.
 struct NecComparison {
     CaseData model;  // CALCULATE'd at the solution's frequency
     NecSolution nec;
-    double nec_swr = 0;
+    double nec_swr = 0;      // the solver's feed impedance through the model's SWR rule
     double nec_i2 = 0;       // |I right half| / |I source|
     double nec_i3 = 0;       // |I braid top| / |I source|
     double nec_i3_foot = 0;  // |I braid foot| / |I source|

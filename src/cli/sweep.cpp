@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "cli/figures.h"
+#include "model/figures.h"
 #include "cli/format.h"
 #include "cli/parallel.h"
 #include "model/model.h"

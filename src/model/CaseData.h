@@ -6,49 +6,52 @@
 namespace coaxleak {
 
 struct CaseData {
-    // Inputs (minimum in brackets; a smaller value is raised to it).
-    double L = 0;     // A: overall dipole length, m            [1]
-    double DIA = 0;   // B: dipole wire diameter, mm            [0.1]
-    double H = 0;     // C: coax line length = antenna height, m [1]
-    double DIA2 = 0;  // D: braid diameter, mm                  [1]
-    double RG = 0;    // E: ground loss resistance, ohms        [0.001]
-    double F = 0;     // F: frequency, MHz                      [1]
+    // The unit and meaning of every field are in one table, model/figures.cpp
+    // (the minima of the inputs are the MIN_ constants below).
+
+    // Inputs A to F.
+    double L = 0;
+    double DIA = 0;
+    double H = 0;
+    double DIA2 = 0;
+    double RG = 0;
+    double F = 0;
 
     // Derived by CALCULATE, all written on every call, in step order.
-    double OMEGA = 0;   // angular frequency, rad/us
-    double LAMBDA = 0;  // wavelength, m
-    double ROT = 0;     // half-dipole characteristic resistance, ohms
-    double RWIRE = 0;   // wire RF resistance, ohms/m
-    double BT = 0;      // phase constant, rad/m
-    double RRT = 0;     // half-dipole radiation resistance, ohms
-    double RT = 0;      // half-dipole series resistance, ohms/m
-    double AT = 0;      // half-dipole attenuation constant, Np/m
-    double XOT = 0;     // half-dipole characteristic reactance, ohms
-    double L1 = 0;      // half-dipole length, m
-    double B1 = 0;      // half-dipole electrical length, rad
-    double RIN1 = 0;    // half-dipole input resistance, ohms
-    double XIN1 = 0;    // half-dipole input reactance, ohms
-    double RO3 = 0;     // braid characteristic resistance, ohms
-    double B3 = 0;      // braid electrical length, rad
-    double RR3 = 0;     // braid radiation resistance, ohms
-    double R3 = 0;      // braid RF resistance, ohms
-    double XO3 = 0;     // braid characteristic reactance, ohms
-    double RCOAX = 0;   // braid input resistance, ohms
-    double XCOAX = 0;   // braid input reactance, ohms
-    double R4 = 0;      // braid || right half-dipole, resistance, ohms
-    double X4 = 0;      // braid || right half-dipole, reactance, ohms
-    double R5 = 0;      // feed-point resistance, ohms
-    double X5 = 0;      // feed-point reactance, ohms
-    double I1 = 0;      // source current (left half-dipole), A
-    double I2 = 0;      // right half-dipole current, A
-    double I3 = 0;      // braid current, A
-    double P1 = 0;      // power radiated by the left half-dipole, W
-    double P2 = 0;      // power radiated by the right half-dipole, W
-    double P3 = 0;      // power radiated by the braid, W
-    double U1 = 0;      // share of the left half-dipole, %
-    double U2 = 0;      // share of the right half-dipole, %
-    double U3 = 0;      // share of the braid, %
-    double SWR = 0;     // SWR on the 75 - j2 ohm feedline
+    double OMEGA = 0;
+    double LAMBDA = 0;
+    double ROT = 0;
+    double RWIRE = 0;
+    double BT = 0;
+    double RRT = 0;
+    double RT = 0;
+    double AT = 0;
+    double XOT = 0;
+    double L1 = 0;
+    double B1 = 0;
+    double RIN1 = 0;
+    double XIN1 = 0;
+    double RO3 = 0;
+    double B3 = 0;
+    double RR3 = 0;
+    double R3 = 0;
+    double XO3 = 0;
+    double RCOAX = 0;
+    double XCOAX = 0;
+    double R4 = 0;
+    double X4 = 0;
+    double R5 = 0;
+    double X5 = 0;
+    double I1 = 0;
+    double I2 = 0;
+    double I3 = 0;
+    double P1 = 0;
+    double P2 = 0;
+    double P3 = 0;
+    double U1 = 0;
+    double U2 = 0;
+    double U3 = 0;
+    double SWR = 0;
 
     // Last key read on the introduction, the notes screen or in the command
     // loop, upper-cased.

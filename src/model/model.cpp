@@ -115,14 +115,6 @@ double radohms_far(double RADIANS) {
     return ((c * c) * cos_part + (s * s) * sin_part - (2 * c * s) * cross) * 30;
 }
 
-FeedMatch feed_swr(double R5, double X5) {
-    FeedMatch m{};
-    m.Y = std::sqrt(((R5 - 75) * (R5 - 75) + (X5 + 2) * (X5 + 2)) /
-                    ((R5 + 75) * (R5 + 75) + (X5 - 2) * (X5 - 2)));  // 53
-    m.SWR = (m.Y + 1) / (1 - m.Y);                                   // 54
-    return m;
-}
-
 void CALCULATE(CaseData& cd) {
     CalculateLocals unused;
     CALCULATE(cd, unused);
@@ -186,55 +178,23 @@ void CALCULATE(CaseData& cd, CalculateLocals& locals) {
     cd.RCOAX = cd.RO3 * E - cd.XO3 * J;                                 // 33
     cd.XCOAX = cd.XO3 * E + cd.RO3 * J;                                 // 34
 
-    A = cd.RCOAX * cd.RIN1 - cd.XCOAX * cd.XIN1;                        // 35
-    B = cd.RCOAX * cd.XIN1 + cd.RIN1 * cd.XCOAX;                        // 36
-    C = cd.RCOAX + cd.RIN1;                                             // 37
-    D = cd.XCOAX + cd.XIN1;                                             // 38
-    Y = C * C + D * D;                                                  // 39
-    cd.R4 = (A * C + B * D) / Y;                                        // 40
-    cd.X4 = (B * C - A * D) / Y;                                        // 41
-    cd.R5 = cd.RIN1 + cd.R4;                                            // 42
-    cd.X5 = cd.XIN1 + cd.X4;                                            // 43
-
-    cd.I1 = 1;                                                          // 44
-    cd.I2 = cd.I1 * std::sqrt((cd.RCOAX * cd.RCOAX + cd.XCOAX * cd.XCOAX) / (C * C + D * D));  // 45
-    cd.I3 = cd.I1 * std::sqrt((cd.RIN1 * cd.RIN1 + cd.XIN1 * cd.XIN1) / (C * C + D * D));      // 46
-
-    cd.P1 = (cd.RIN1 * (cd.I1 * cd.I1)) / ((((cd.RWIRE * L) / 4) / cd.RRT) + 1);  // 47
-    cd.P2 = (cd.RIN1 * (cd.I2 * cd.I2)) / ((((cd.RWIRE * L) / 4) / cd.RRT) + 1);  // 48
-    cd.P3 = (cd.RCOAX * (cd.I3 * cd.I3)) / (((cd.R3 / 2) / cd.RR3) + 1);          // 49
-
-    cd.U1 = (cd.P1 * 100) / ((cd.P1 + cd.P2) + cd.P3);                  // 50
-    cd.U2 = (cd.P2 * 100) / ((cd.P1 + cd.P2) + cd.P3);                  // 51
-    cd.U3 = (cd.P3 * 100) / ((cd.P1 + cd.P2) + cd.P3);                  // 52
-
-    const FeedMatch m = feed_swr(cd.R5, cd.X5);
-    Y = m.Y;                                                            // 53
-    locals.Y53 = Y;
-    cd.SWR = m.SWR;                                                     // 54
-}
-
-NotionalLosses notional_losses(double U3) {
-    // 100 / U3 with the IEEE result but without dividing by zero: 100 / +0 is
-    // +inf and 100 / -0 is -inf.
-    double q;
-    if (U3 != 0 || std::isnan(U3)) {
-        q = 100 / U3;
-    } else {
-        q = std::signbit(U3) ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    }
-    // ln q, with ln 0 = -inf (U3 infinite) and ln +inf = +inf, and no value
-    // (NaN) where q is negative or NaN, without touching the library's error
-    // state.
-    double ln_q;
-    if (q > 0) {
-        ln_q = std::log(q);
-    } else if (q == 0) {
-        ln_q = -std::numeric_limits<double>::infinity();
-    } else {
-        ln_q = std::numeric_limits<double>::quiet_NaN();
-    }
-    return {4.343 * ln_q, 0.721 * ln_q};
+    // 35 to 54: the feed network, with no load on the braid.
+    const FeedFigures f = solve_feed(feed_network(cd));
+    cd.R4 = f.R4;
+    cd.X4 = f.X4;
+    cd.R5 = f.R5;
+    cd.X5 = f.X5;
+    cd.I1 = f.I1;
+    cd.I2 = f.I2;
+    cd.I3 = f.I3;
+    cd.P1 = f.P1;
+    cd.P2 = f.P2;
+    cd.P3 = f.P3;
+    cd.U1 = f.U1;
+    cd.U2 = f.U2;
+    cd.U3 = f.U3;
+    locals.Y53 = f.Y;
+    cd.SWR = f.SWR;
 }
 
 }  // namespace coaxleak

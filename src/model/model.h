@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "model/CaseData.h"
+#include "model/feed.h"  // the feed network, the SWR rule, the notional losses
 
 namespace coaxleak {
 
@@ -35,30 +36,6 @@ double RADOHMS(double RADIANS);
 // accuracy and only the strip sum is meant. Negative R is mirrored; NaN and
 // infinities give NaN.
 double radohms_far(double RADIANS);
-
-// The feed point seen from the 75 - j2 ohm feedline.
-struct FeedMatch {
-    double Y;    // magnitude of the reflection coefficient
-    double SWR;  // standing-wave ratio
-};
-
-// \brief The last two steps of CALCULATE, for the feed-point impedance R5 + jX5.
-FeedMatch feed_swr(double R5, double X5);
-
-// Notional losses caused by braid radiation, worked out from the braid's
-// share U3 (%) where they are shown and stored nowhere: q = 100 / U3, the
-// ratio of the total radiated power to the braid's; transmitting loss
-// 4.343 ln q dB, receiving loss 0.721 ln q S-units (the factors as the
-// program has always rounded them, not 10 / ln 10).
-struct NotionalLosses {
-    double tx_db;
-    double rx_s;
-};
-
-// \brief The two notional losses for U3. U3 = 0 gives +INF for both, a
-// negative or NaN U3 gives NaN, +INF gives -INF, above 100 they are negative;
-// no division by zero or logarithm of a negative number is ever evaluated.
-NotionalLosses notional_losses(double U3);
 
 // The working values of CALCULATE that are not CaseData fields, as they stand
 // when their step ends (each of A, B, C, D, E, J, Y is reused in later steps).

@@ -40,7 +40,7 @@ TEST(Choke, ZeroChokeReproducesTheModelExactly) {
         EXPECT_EQ(z.U2, cd.U2);
         EXPECT_EQ(z.U3, cd.U3);
         EXPECT_EQ(z.SWR, cd.SWR);
-        EXPECT_EQ(z.P_CHOKE, 0);
+        EXPECT_EQ(z.P_LOAD, 0);
     }
 }
 
@@ -57,7 +57,7 @@ TEST(Choke, MoreResistanceLowersBraidCurrentAndShareMonotonically) {
                 // Shares still add up; the braid still radiates RCOAX I3^2 over its divisor.
                 ASSERT_NEAR(c.U1 + c.U2 + c.U3, 100, 1e-9);
                 ASSERT_DOUBLE_EQ(c.P3, cd.RCOAX * c.I3 * c.I3 / (cd.R3 / 2 / cd.RR3 + 1));
-                ASSERT_DOUBLE_EQ(c.P_CHOKE, r * c.I3 * c.I3);
+                ASSERT_DOUBLE_EQ(c.P_LOAD, r * c.I3 * c.I3);
                 prev = c;
             }
         }

@@ -397,7 +397,7 @@ TEST(NecCompare, PairsEachSolutionWithTheModelAtTheFrequencyAskedFor) {
     EXPECT_NEAR(rows[0].nec_i2, std::hypot(6e-3, 6e-4) / i0, 1e-12);
     EXPECT_NEAR(rows[0].nec_i3, std::hypot(11e-3, 11e-4) / i0, 1e-12);
     EXPECT_NEAR(rows[0].nec_i3_foot, std::hypot(16e-3, 16e-4) / i0, 1e-12);
-    EXPECT_EQ(rows[0].nec_swr, swr_75_j2(rows[0].nec.z_feed));
+    EXPECT_EQ(rows[0].nec_swr, feed_swr(rows[0].nec.z_feed.real(), rows[0].nec.z_feed.imag()).SWR);
     EXPECT_THROW(compare_with_model(cd, {7.1, 7.2}, rep), NecOutputError);
 
     // CSV: a header and one row of twelve numbers, the model's first.
@@ -415,29 +415,6 @@ TEST(NecCompare, PairsEachSolutionWithTheModelAtTheFrequencyAskedFor) {
     ASSERT_EQ(v.size(), 12u);
     EXPECT_EQ(v[1], want.R5);
     EXPECT_NEAR(v[3], 77.123, 1e-9);  // as printed, to five digits
-}
-
-TEST(Swr75j2, FollowsTheModelsLineAndSignConvention) {
-    struct Case {
-        std::complex<double> z;
-        double swr;
-    };
-    const Case cases[] = {
-        {{75, -2}, 1},
-        {{75, 0}, 1.02702459},
-        {{50, 0}, 1.50191804},
-        {{60.7785928, -93.6963497}, 3.53114523},  // example 1's feed point
-        {{58.8955131, -52.0848244}, 2.14624412},  // example 2's
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.z.real());
-        EXPECT_NEAR(swr_75_j2(c.z), c.swr, 2e-8 * c.swr);
-    }
-    EXPECT_TRUE(std::isinf(swr_75_j2({0, 0})));
-    // Same rule as the model's: its R5 + jX5 gives its SWR.
-    CaseData cd = case_inputs(40, 2.07, 20.5, 9.5, 3, 7.05);
-    CALCULATE(cd);
-    EXPECT_NEAR(swr_75_j2({cd.R5, cd.X5}), cd.SWR, 1e-9 * cd.SWR);
 }
 
 // ------------------------------------------------------------- processes

@@ -129,6 +129,9 @@ TEST(FeedSwr, TheLastTwoStepsAlone) {
         {75, -2, "0", "1"},  // matched to 75 - j2: no reflection at all
         {75, 0, nullptr, "1.02702459"},
         {50, 0, nullptr, "1.50191804"},
+        {60.7785928, -93.6963497, nullptr, "3.53114523"},  // example 1's feed point
+        {58.8955131, -52.0848244, nullptr, "2.14624412"},  // example 2's
+        {0, 0, "1", "inf"},                                // a short: total reflection
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.R5);

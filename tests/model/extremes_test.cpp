@@ -9,29 +9,18 @@
 #include <numbers>
 #include <string>
 
+#include "model/figures.h"
 #include "model/model.h"
 
 namespace coaxleak {
 namespace {
 
-struct Field {
-    const char* name;
-    double CaseData::*member;
-};
-
-#define F_(n) {#n, &CaseData::n}
-// Every derived field, in step order.
-const Field kFields[] = {
-    F_(OMEGA), F_(LAMBDA), F_(ROT), F_(RWIRE), F_(BT),  F_(RRT), F_(RT),    F_(AT),    F_(XOT),
-    F_(L1),    F_(B1),     F_(RIN1), F_(XIN1), F_(RO3), F_(B3),  F_(RR3),   F_(R3),    F_(XO3),
-    F_(RCOAX), F_(XCOAX),  F_(R4),  F_(X4),    F_(R5),  F_(X5),  F_(I1),    F_(I2),    F_(I3),
-    F_(P1),    F_(P2),     F_(P3),  F_(U1),    F_(U2),  F_(U3),  F_(SWR),
-};
-#undef F_
-
+// The first derived field (OMEGA ... SWR, in step order: the table's order
+// after the six inputs) that is not finite; "" when all are.
 std::string first_not_finite(const CaseData& cd) {
-    for (const Field& f : kFields) {
-        if (!std::isfinite(cd.*f.member)) {
+    const auto figures = all_figures();
+    for (const FigureInfo& f : figures.subspan(6)) {
+        if (f.field != nullptr && !std::isfinite(cd.*f.field)) {
             return f.name;
         }
     }

@@ -1,8 +1,10 @@
-#include "cli/figures.h"
+#include "model/figures.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
+
+#include "model/feed.h"
 
 namespace coaxleak {
 

@@ -1,12 +1,12 @@
 #pragma once
-// The figures coaxleak-cli reports for one case: every CaseData field with its
-// unit and meaning, and the two notional losses of the results panel.
+// The one table of the figures of a case: every CaseData field with its unit
+// and meaning, in CaseData order, and the two notional losses of the results
+// panel. coaxleak-cli's tables and JSON keys and the model's tests read it.
 #include <cstddef>
 #include <span>
 #include <string>
 
 #include "model/CaseData.h"
-#include "model/model.h"  // notional_losses
 
 namespace coaxleak {
 
