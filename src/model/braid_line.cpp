@@ -1,0 +1,296 @@
+#include "model/braid_line.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#include "model/feed.h"
+#include "model/model.h"
+
+#if defined(__FAST_MATH__)
+#error "the antenna model must not be compiled with -ffast-math"
+#endif
+
+namespace coaxleak {
+
+namespace {
+
+constexpr double TWO_PI = 2.0 * std::numbers::pi;
+using Cx = std::complex<double>;
+
+struct Section {
+    double l;   // m
+    double RO;  // characteristic resistance, ohms
+    double RR;  // radiation resistance, ohms
+};
+
+struct Imp {
+    double R;
+    double X;
+};
+
+// Input impedance of a piece ended by ZL: steps 25 to 34 of CALCULATE with a
+// complex load. With ZL.X = +0 each operation is the one of those steps.
+Imp piece_input(const BraidPiece& p, Imp ZL) {
+    const double RO = p.RO, XO = p.XO, RL = ZL.R, XL = ZL.X;
+    const double grow = std::exp(p.A * 2);
+    const double A = grow * std::cos(p.B * 2);
+    const double B = grow * std::sin(p.B * 2);
+    double Y = (RL + RO) * (RL + RO) + (XL + XO) * (XL + XO);
+    const double C = (((RL * RL - RO * RO) + XL * XL) - XO * XO) / Y;  // reflection at the load
+    const double D = ((XL * RO - RL * XO) * 2) / Y;
+    Y = (A - C) * (A - C) + (B - D) * (B - D);
+    const double E = (((A * A - C * C) + B * B) - D * D) / Y;
+    const double J = ((A * D - B * C) * 2) / Y;
+    return {RO * E - XO * J, XO * E + RO * J};
+}
+
+// Current and voltage along one piece from its top end, where they are I0 and
+// V0: I(s) = a e^(-gs) + b e^(gs), the forward and the reflected wave.
+struct Wave {
+    Cx a, b, Z3;
+    double alpha, beta;  // per metre
+    Cx current(double s) const {
+        const double as = alpha * s, bs = beta * s;
+        const Cx down = std::exp(-as) * Cx(std::cos(bs), -std::sin(bs));
+        const Cx up = std::exp(as) * Cx(std::cos(bs), std::sin(bs));
+        return a * down + b * up;
+    }
+    Cx voltage(double s) const {
+        const double as = alpha * s, bs = beta * s;
+        const Cx down = std::exp(-as) * Cx(std::cos(bs), -std::sin(bs));
+        const Cx up = std::exp(as) * Cx(std::cos(bs), std::sin(bs));
+        return Z3 * (a * down - b * up);
+    }
+};
+
+Wave make_wave(const BraidPiece& p, Cx I0, Cx V0) {
+    Wave w;
+    w.Z3 = Cx(p.RO, p.XO);
+    w.a = (I0 + V0 / w.Z3) / 2.0;
+    w.b = (I0 - V0 / w.Z3) / 2.0;
+    w.alpha = p.A / p.length_m;
+    w.beta = p.B / p.length_m;
+    return w;
+}
+
+// Most in-phase points looked at in one piece: far beyond any braid of
+// practical length (a piece of 10^6 wavelengths has 2 * 10^6).
+constexpr double MAX_PEAKS = 1e7;
+
+// The largest |I| along a piece, apart from its two ends: near every point
+// where the forward and the reflected wave are in phase, the maximum of |I|^2
+// within a quarter wave each side, by golden section.
+void piece_peaks(const Wave& w, double length, double& best, double& best_s) {
+    const Cx ab = w.a * std::conj(w.b);
+    const double phi = std::arg(ab);
+    const double two_b = 2 * w.beta * length;  // 2 beta l
+    if (!(std::abs(ab) > 0) || !std::isfinite(phi) || !std::isfinite(two_b) || !(w.beta > 0)) return;
+    // |I(s)|^2 = |a|^2 e^(-2 alpha s) + |b|^2 e^(2 alpha s) + 2 |ab| cos(phi - 2 beta s).
+    const double n_lo = std::ceil(-phi / TWO_PI);
+    const double n_hi = std::floor((two_b - phi) / TWO_PI);
+    if (!(n_hi - n_lo < MAX_PEAKS)) return;
+    const double quarter = (std::numbers::pi / 2) / w.beta;  // a quarter wave, m
+    auto mag2 = [&](double s) { return std::norm(w.current(s)); };
+    constexpr double INV_PHI = 0.6180339887498949;  // (sqrt 5 - 1) / 2
+    for (double n = n_lo; n <= n_hi; n += 1) {
+        const double s0 = (phi + TWO_PI * n) / (2 * w.beta);
+        double lo = std::max(0.0, s0 - quarter);
+        double hi = std::min(length, s0 + quarter);
+        if (!(lo < hi)) continue;
+        double x1 = hi - INV_PHI * (hi - lo), x2 = lo + INV_PHI * (hi - lo);
+        double f1 = mag2(x1), f2 = mag2(x2);
+        for (int it = 0; it < 60; ++it) {
+            if (f1 < f2) {
+                lo = x1;
+                x1 = x2;
+                f1 = f2;
+                x2 = lo + INV_PHI * (hi - lo);
+                f2 = mag2(x2);
+            } else {
+                hi = x2;
+                x2 = x1;
+                f2 = f1;
+                x1 = hi - INV_PHI * (hi - lo);
+                f1 = mag2(x1);
+            }
+        }
+        const double s = f1 < f2 ? x2 : x1;
+        const double m = std::abs(w.current(s));
+        if (m > best) {
+            best = m;
+            best_s = s;
+        }
+    }
+}
+
+}  // namespace
+
+double braid_length(const BraidPath& path, double H) { return path.route == BraidRoute::down ? H : path.coax_m; }
+
+void calculate_route(CaseData& cd, const BraidPath& path, const BraidChoke* choke, BraidFigures& out) {
+    // Steps 1 to 54 with the braid straight down; from step 19 on they are
+    // worked out again below for the route.
+    CALCULATE(cd);
+    out = BraidFigures{};
+    const double H = cd.H, F = cd.F, DIA2 = cd.DIA2, RG = cd.RG;
+    const double C_LEN = braid_length(path, H);
+
+    // The sections, top to bottom. CALCULATE's RO3 and RR3 serve the sections
+    // that start at the feed point with the height's constants.
+    Section sec[2]{};
+    std::size_t nsec = 0;
+    switch (path.route) {
+        case BraidRoute::down:
+            sec[nsec++] = {H, cd.RO3, cd.RR3};
+            break;
+        case BraidRoute::slope: {
+            const double b = (C_LEN * TWO_PI) / cd.LAMBDA;
+            sec[nsec++] = {C_LEN, cd.RO3, b == cd.B3 ? cd.RR3 : RADOHMS(b)};
+            break;
+        }
+        case BraidRoute::ground: {
+            sec[nsec++] = {H, cd.RO3, cd.RR3};
+            const double run = C_LEN - H;
+            if (run > 0) sec[nsec++] = {run, std::log((path.run_height_m * 4000) / DIA2) * 60, 0};
+            break;
+        }
+    }
+
+    // Pieces: each section whole, or split where the choke sits inside it.
+    const double sqrtF = std::sqrt(F);
+    const double d = choke != nullptr ? choke->at_m : 0;
+    bool placed = choke == nullptr;
+    double start = 0;
+    std::size_t np = 0;
+    for (std::size_t k = 0; k < nsec; ++k) {
+        const Section& s = sec[k];
+        BraidPiece whole;
+        whole.start_m = start;
+        whole.length_m = s.l;
+        whole.RO = s.RO;
+        const double R3k = ((s.l * sqrtF) / 12) / DIA2;                                 // 22
+        whole.B = (s.l * TWO_PI) / cd.LAMBDA;                                           // 20
+        whole.A = ((R3k + s.RR * 2) / 2) / s.RO;                                        // 23
+        whole.XO = ((((R3k + s.RR * 2) * (-300)) / s.l) / 2) / cd.OMEGA;                // 24
+        const double end = start + s.l;
+        if (!placed && d <= start) {
+            whole.choke_above = true;
+            placed = true;
+            out.pieces[np++] = whole;
+        } else if (!placed && d < end) {
+            const double f = (d - start) / s.l;
+            BraidPiece upper = whole, lower = whole;
+            upper.length_m = d - start;
+            upper.A = whole.A * f;
+            upper.B = whole.B * f;
+            lower.start_m = d;
+            lower.length_m = end - d;
+            lower.A = whole.A * (1 - f);
+            lower.B = whole.B * (1 - f);
+            lower.choke_above = true;
+            placed = true;
+            out.pieces[np++] = upper;
+            out.pieces[np++] = lower;
+        } else {
+            out.pieces[np++] = whole;
+        }
+        start = end;
+    }
+    out.piece_count = np;
+    out.has_choke = choke != nullptr;
+    out.choke_at_foot = !placed;
+    const double RCH = choke != nullptr ? choke->R : 0;
+    const double XCH = choke != nullptr ? choke->X : 0;
+    out.CHOKE_R = RCH;
+    out.CHOKE_X = XCH;
+    const bool top_choke = out.has_choke && out.pieces[0].choke_above;
+
+    // Whole-braid constants.
+    cd.RO3 = out.pieces[0].RO;
+    cd.XO3 = out.pieces[0].XO;
+    cd.B3 = (C_LEN * TWO_PI) / cd.LAMBDA;
+    cd.RR3 = nsec == 1 ? sec[0].RR : sec[0].RR + sec[1].RR;
+    cd.R3 = ((C_LEN * sqrtF) / 12) / DIA2;
+
+    // The cascade from the foot upward.
+    Imp Z{RG, 0.0};
+    if (out.choke_at_foot) Z = {RG + RCH, 0.0 + XCH};
+    for (std::size_t i = np; i-- > 0;) {
+        Z = piece_input(out.pieces[i], Z);
+        if (i > 0 && out.pieces[i].choke_above) Z = {Z.R + RCH, Z.X + XCH};
+    }
+    cd.RCOAX = Z.R;                                                             // 33
+    cd.XCOAX = Z.X;                                                             // 34
+    // 35 to 54: the feed network, a top choke as the braid's load.
+    FeedNetwork net = feed_network(cd);
+    if (top_choke) net.load = {RCH, XCH};
+    const FeedFigures f = solve_feed(net);
+    const double RC = net.braid.R + net.load.R;
+    const double XC = net.braid.X + net.load.X;
+    out.ZFEED_R = RC;
+    out.ZFEED_X = XC;
+    cd.R4 = f.R4;
+    cd.X4 = f.X4;
+    cd.R5 = f.R5;
+    cd.X5 = f.X5;
+    cd.I1 = f.I1;
+    cd.I2 = f.I2;
+    cd.I3 = f.I3;
+    cd.SWR = f.SWR;
+
+    // The current along the braid, from I3 = Z1 / (Zfeed + Z1) and the
+    // voltage V = Zc I3 at the top of the braid line (below a top choke).
+    const Cx Z1(cd.RIN1, cd.XIN1), S(RC + cd.RIN1, XC + cd.XIN1);
+    Cx I = Z1 / S;
+    Cx V = Cx(cd.RCOAX, cd.XCOAX) * I;
+    out.I3_RE = I.real();
+    out.I3_IM = I.imag();
+    Cx I_choke = top_choke ? I : Cx(0, 0);
+    double best = cd.I3, best_s = 0;
+    for (std::size_t i = 0; i < np; ++i) {
+        const BraidPiece& p = out.pieces[i];
+        if (i > 0 && p.choke_above) {
+            I_choke = I;
+            V -= Cx(RCH, XCH) * I;
+        }
+        const Wave w = make_wave(p, I, V);
+        double pbest = -1, ps = 0;
+        piece_peaks(w, p.length_m, pbest, ps);
+        if (pbest > best) {
+            best = pbest;
+            best_s = p.start_m + ps;
+        }
+        I = w.current(p.length_m);
+        V = w.voltage(p.length_m);
+        const double foot = std::abs(I);
+        if (foot > best) {
+            best = foot;
+            best_s = p.start_m + p.length_m;
+        }
+    }
+    if (out.choke_at_foot) I_choke = I;
+    out.I3MAX = best;
+    out.S_I3MAX = best_s;
+    out.I_SHACK = std::abs(I);
+    out.P_CHOKE = top_choke ? f.P_LOAD : RCH * std::norm(I_choke);
+
+    // A choke further down is inside the braid line: the power into the line
+    // less the choke's dissipation radiates.
+    cd.P1 = f.P1;
+    cd.P2 = f.P2;
+    if (out.has_choke && !top_choke) {
+        cd.P3 = ((cd.RCOAX * (cd.I3 * cd.I3)) - out.P_CHOKE) / net.braid_divisor;  // 49
+        cd.U1 = (cd.P1 * 100) / ((cd.P1 + cd.P2) + cd.P3);                          // 50
+        cd.U2 = (cd.P2 * 100) / ((cd.P1 + cd.P2) + cd.P3);                          // 51
+        cd.U3 = (cd.P3 * 100) / ((cd.P1 + cd.P2) + cd.P3);                          // 52
+    } else {
+        cd.P3 = f.P3;
+        cd.U1 = f.U1;
+        cd.U2 = f.U2;
+        cd.U3 = f.U3;
+    }
+}
+
+}  // namespace coaxleak
