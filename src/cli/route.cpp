@@ -1,0 +1,116 @@
+#include "cli/route.h"
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+
+#include "cli/format.h"
+
+namespace coaxleak {
+
+namespace {
+
+std::string short_num(double v) {
+    std::string s;
+    append_short(s, v);
+    return s;
+}
+
+}  // namespace
+
+const char* route_name(BraidRoute r) {
+    switch (r) {
+        case BraidRoute::down:
+            return "down";
+        case BraidRoute::slope:
+            return "slope";
+        case BraidRoute::ground:
+            return "ground";
+    }
+    return "down";
+}
+
+void add_route_options(CLI::App& sub, RouteArgs& r) {
+    RouteArgs* target = &r;
+    sub.add_option_function<std::string>(
+           "--height-m", [target](const std::string& t) { target->height = parse_number("--height-m", t); },
+           "antenna height, m (minimum 1; default: the coax length, the braid running straight down)")
+        ->type_name("NUM");
+    sub.add_option_function<std::string>(
+           "--route",
+           [target](const std::string& t) {
+               if (t == "down") {
+                   target->route = BraidRoute::down;
+               } else if (t == "ground") {
+                   target->route = BraidRoute::ground;
+               } else if (t == "slope") {
+                   target->route = BraidRoute::slope;
+               } else {
+                   throw CliError{"--route: '" + t + "' is not a route (down, ground or slope)"};
+               }
+           },
+           "how the coax runs from the feed point: down (straight down, coax length = height; the default), "
+           "ground (down, then along the ground at --run-height-m) or slope (straight to a point on the ground)")
+        ->type_name("ROUTE");
+    sub.add_option_function<std::string>(
+           "--run-height-m",
+           [target](const std::string& t) { target->run_height = parse_number("--run-height-m", t); },
+           "route ground: height of the run along the ground, m (default 0.3)")
+        ->type_name("NUM");
+}
+
+void check_route(RouteArgs& r, double coax_lo, double coax_hi, double DIA2, std::ostream& err) {
+    if (r.height_given() && r.height < MIN_H) {
+        err << "coaxleak-cli: note: --height-m " << short_num(r.height) << " is below its minimum, raised to "
+            << short_num(MIN_H) << '\n';
+        r.height = MIN_H;
+    }
+    if (!r.height_given()) return;  // the height follows the coax length: every route meets down
+    if (r.route == BraidRoute::down) {
+        if (coax_lo != r.height || coax_hi != r.height) {
+            throw CliError{"--route down: the coax runs straight down, so its length is the height; give --route "
+                           "ground or slope for a coax longer than --height-m"};
+        }
+        return;
+    }
+    if (coax_lo < r.height) {
+        throw CliError{"--coax-m " + short_num(coax_lo) + " is shorter than --height-m " + short_num(r.height) +
+                       ": the coax must reach the ground"};
+    }
+    if (r.route == BraidRoute::ground) {
+        if (!(r.run_height * 2000 > DIA2)) {
+            throw CliError{"--run-height-m " + short_num(r.run_height) +
+                           " is not above the braid's radius: the run must stand clear of the ground"};
+        }
+        if (r.run_height > r.height) {
+            throw CliError{"--run-height-m " + short_num(r.run_height) + " is above --height-m " +
+                           short_num(r.height)};
+        }
+    }
+}
+
+RoutedCase route_case(const CaseData& inputs, const RouteArgs& r, const BraidChoke* choke) {
+    RoutedCase rc;
+    rc.cd = inputs;
+    const double coax = inputs.H;
+    rc.cd.H = route_height(r, coax);
+    calculate_route(rc.cd, route_path(r, coax), choke, rc.braid);
+    return rc;
+}
+
+const std::array<BraidFigureInfo, 3>& braid_figures() {
+    static const std::array<BraidFigureInfo, 3> table{{
+        {"I3MAX", "A", "largest braid current along the braid, per 1 A source current", &BraidFigures::I3MAX},
+        {"S_I3MAX", "m", "where it flows: distance down the braid from the feed point", &BraidFigures::S_I3MAX},
+        {"I_SHACK", "A", "braid current at the shack end (the ground), per 1 A source current",
+         &BraidFigures::I_SHACK},
+    }};
+    return table;
+}
+
+void caution_slope_u3(const RouteArgs& r, std::ostream& err) {
+    if (r.route != BraidRoute::slope || !r.height_given()) return;
+    err << "coaxleak-cli: caution: U3 of a sloping braid can be far off (a low slope's ground image cancels much "
+           "of its radiation, which the model does not see); its currents hold better, see docs/validation.md\n";
+}
+
+}  // namespace coaxleak

@@ -1,0 +1,72 @@
+#pragma once
+// The feedline's route on the command line: --height-m, --route and
+// --run-height-m on every subcommand that takes a case, what they mean for
+// the six inputs (the antenna height goes to CaseData::H, the coax length to
+// the braid's path), their checks, and one case worked out along its route.
+#include <cmath>
+#include <array>
+#include <iosfwd>
+#include <limits>
+#include <string>
+
+#include "cli/options.h"
+#include "model/braid_line.h"
+#include "model/CaseData.h"
+
+namespace CLI {
+class App;
+}
+
+namespace coaxleak {
+
+// The route options as given.
+struct RouteArgs {
+    BraidRoute route = BraidRoute::down;
+    double height = NOT_GIVEN;  // --height-m; not given: the coax length
+    double run_height = DEFAULT_RUN_HEIGHT_M;
+    static constexpr double NOT_GIVEN = std::numeric_limits<double>::quiet_NaN();
+    bool height_given() const { return !std::isnan(height); }
+};
+
+// Registers --height-m, --route down|ground|slope and --run-height-m on SUB.
+void add_route_options(CLI::App& sub, RouteArgs& r);
+
+// "down", "ground" or "slope".
+const char* route_name(BraidRoute r);
+
+// Raises a height below MIN_H to it with a notice, and checks the route for
+// coax lengths from COAX_LO to COAX_HI (m, already at their minimum) and
+// braid diameter DIA2: route down refuses a height apart from the coax
+// length, ground and slope a coax shorter than the height, ground a run
+// height at or below the braid's radius or above the antenna. A CliError
+// (one line) otherwise.
+void check_route(RouteArgs& r, double coax_lo, double coax_hi, double DIA2, std::ostream& err);
+
+// The antenna height for coax length COAX: --height-m, else the coax length.
+inline double route_height(const RouteArgs& r, double coax) { return r.height_given() ? r.height : coax; }
+
+// The braid's path for coax length COAX.
+inline BraidPath route_path(const RouteArgs& r, double coax) { return BraidPath{r.route, coax, r.run_height}; }
+
+// A case along its route: CD's six inputs with its H taken as the coax
+// length, worked out with the antenna at the route's height.
+struct RoutedCase {
+    CaseData cd;
+    BraidFigures braid;
+};
+RoutedCase route_case(const CaseData& inputs, const RouteArgs& r, const BraidChoke* choke = nullptr);
+
+// The braid figures that the route adds to a case's output, after the
+// existing ones, in this order.
+struct BraidFigureInfo {
+    const char* name;     // "I3MAX"
+    const char* unit;     // "A"
+    const char* meaning;
+    double BraidFigures::*field;
+};
+const std::array<BraidFigureInfo, 3>& braid_figures();
+
+// The one-line caution written when U3 is shown for a sloping braid.
+void caution_slope_u3(const RouteArgs& r, std::ostream& err);
+
+}  // namespace coaxleak
