@@ -7,9 +7,14 @@
 #include <ostream>
 #include <memory>
 
-#include "cli/nec.h"
+#include "cli/escape.h"
+#include "cli/nec_report.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "nec/compare.h"
+#include "nec/deck.h"
+#include "nec/printout.h"
+#include "platform/posix/nec_runner.h"
 
 namespace coaxleak {
 
@@ -26,7 +31,8 @@ struct NecArgs {
 constexpr const char* SOLVER = "nec2c";
 
 void run_nec_command(NecArgs& a, Output& out, std::ostream& err) {
-    Range freq = parse_range("--freq-mhz", a.freq_text);
+    Range range = parse_range("--freq-mhz", a.freq_text);
+    NecSweep freq{range.start, range.step, range.count};
     // A sweep passes its own checks before any notice is written.
     std::vector<double> freqs;
     if (freq.count > 1) freqs = nec_frequencies(freq);
@@ -34,7 +40,7 @@ void run_nec_command(NecArgs& a, Output& out, std::ostream& err) {
     apply_minima(a.cd, err);
     if (freq.count == 1) {
         // A single frequency is raised to its minimum like the other inputs.
-        freq.start = freq.stop = a.cd.F;
+        freq.start = a.cd.F;
         freqs = nec_frequencies(freq);
     }
     const double highest = *std::max_element(freqs.begin(), freqs.end());
@@ -56,21 +62,21 @@ void run_nec_command(NecArgs& a, Output& out, std::ostream& err) {
         return;
     }
 
-    const char* path = std::getenv("PATH");
-    const std::optional<std::string> exe = find_program(SOLVER, path != nullptr ? path : "");
+    const std::optional<std::string> exe = find_solver(SOLVER);
     if (!exe) {
         throw CliError{"nec: nec2c is not installed (not found on PATH); install the Debian package nec2c"};
     }
     std::string report;
     try {
-        const std::string printed = run_nec2c(*exe, deck);
-        const NecReport rep = parse_nec_output(printed, lay);
+        NecReport rep;
+        run_nec2c(*exe, deck, nec_time_limit(lay, freqs.size()),
+                  [&](std::istream& printout) { rep = parse_nec_output(printout, lay); });
         if (!has_three_wire_junction(rep, lay)) {
             throw NecOutputError{"the solver did not join the three wires at the feed point"};
         }
         report = format_comparison(compare_with_model(a.cd, freqs, rep), lay, a.csv);
     } catch (const NecRunError& e) {
-        throw CliError{e.message};
+        throw CliError{printable(e.message) + (e.said.empty() ? "" : ": " + printable(e.said))};
     } catch (const NecOutputError& e) {
         throw CliError{"nec: " + e.message};
     }
@@ -108,7 +114,11 @@ void add_nec_command(CLI::App& app, Output& out, std::ostream& err) {
         "MODEL_I2 NEC_I2 MODEL_I3 NEC_I3 NEC_I3_FOOT. A missing nec2c is an error (exit code 2).\n");
     sub->callback([args, &out, &err] {
         if (args->csv && !args->run) throw CliError{"--csv: only with --run"};
-        run_nec_command(*args, out, err);
+        try {
+            run_nec_command(*args, out, err);
+        } catch (const NecInputError& e) {
+            throw CliError{e.message};
+        }
     });
 }
 

@@ -4,40 +4,23 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string_view>
 
-extern char** environ;
+#include "platform/posix/process.h"
 
 namespace coaxleak {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A file descriptor closed when it goes out of scope.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
+using posix::Clock;
+using posix::UniqueFd;
 
 int millis_until(Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -96,66 +79,24 @@ private:
     bool was_pending_ = false;
 };
 
-// Waits for the child until the deadline; then kills its process group and
-// reaps it, so nothing is left behind either way.
-void reap(pid_t pid, Clock::time_point deadline) {
-    for (;;) {
-        int status = 0;
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid || (r < 0 && errno != EINTR)) return;
-        if (Clock::now() >= deadline) break;
-        const timespec tick{0, 5'000'000};
-        ::nanosleep(&tick, nullptr);
-    }
-    ::kill(-pid, SIGKILL);  // the spooler's own group, made at spawn
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-}
-
 // Starts `program` with the text on its standard input; false when it could
-// not be started.
+// not be started. A spooler still running at the deadline is killed with its
+// group and reaped.
 bool spool(const std::string& program, const char* name, const std::string& text,
            std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    Fd read_end(fds[0]);
-    Fd write_end(fds[1]);
+    UniqueFd read_end(fds[0]);
+    UniqueFd write_end(fds[1]);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, read_end.get(), 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // nothing of the terminal's
-#endif
-
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD,
-                    SIGWINCH, SIGALRM, SIGUSR1, SIGUSR2})
-        sigaddset(&defaults, sig);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    // Its own process group: keys at the terminal never reach it, and a
-    // hanging spooler can be ended with everything it started.
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
-    std::string arg0(name);
-    char* argv[] = {arg0.data(), nullptr};
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv, environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
+    posix::SpawnSpec spec;
+    spec.program = program;
+    spec.argv = {name};
+    spec.stdin_fd = read_end.get();
+    int error = 0;
+    std::optional<posix::Child> child = posix::Child::spawn(spec, error);
+    if (!child) return false;
 
     read_end.reset();
     ::fcntl(write_end.get(), F_SETFL, ::fcntl(write_end.get(), F_GETFL) | O_NONBLOCK);
@@ -164,13 +105,22 @@ bool spool(const std::string& program, const char* name, const std::string& text
         write_all(write_end.get(), text, deadline);
         write_end.reset();
     }
-    reap(pid, deadline);
+    child->wait_until(deadline);
     return true;
 }
 
+// Appends the copy and its form feed to FILE when FILE is, or can be made, a
+// regular file of this user's with no other name; otherwise writes nothing.
+// The open never waits (a FIFO without a reader fails at once, one with a
+// reader is refused) and never follows a link. The copy goes in whole or not
+// at all: after a short write the file is cut back to its size before.
 void append_to_file(const std::string& file, const std::string& text) {
-    Fd fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (fd.get() < 0) return;
+    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                       0644));
+    if (!fd.valid()) return;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid()) return;
+    const off_t before = st.st_size;
     const std::string page = text + "\f\n";  // one write: copies never interleave
     std::string_view rest(page);
     while (!rest.empty()) {
@@ -178,30 +128,14 @@ void append_to_file(const std::string& file, const std::string& text) {
         if (n > 0) {
             rest.remove_prefix(static_cast<std::size_t>(n));
         } else if (!(n < 0 && errno == EINTR)) {
+            while (::ftruncate(fd.get(), before) != 0 && errno == EINTR) {
+            }
             return;
         }
     }
 }
 
 }  // namespace
-
-std::string SpoolerPrinter::find_program(const std::string& search_path, const std::string& name) {
-    std::string_view rest(search_path);
-    while (true) {
-        const auto colon = rest.find(':');
-        const std::string_view dir = rest.substr(0, colon);
-        if (!dir.empty() && dir.front() == '/') {
-            std::string candidate(dir);
-            if (candidate.back() != '/') candidate.push_back('/');
-            candidate += name;
-            struct stat st {};
-            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-                return candidate;
-        }
-        if (colon == std::string_view::npos) return {};
-        rest.remove_prefix(colon + 1);
-    }
-}
 
 void SpoolerPrinter::print(const std::string& text) {
     std::string path;
@@ -211,9 +145,9 @@ void SpoolerPrinter::print(const std::string& text) {
         path = env;
     }
     for (const char* name : {"lp", "lpr"}) {
-        const std::string program = find_program(path, name);
-        if (program.empty()) continue;
-        if (spool(program, name, text, options_.timeout)) return;
+        const std::optional<std::string> program = posix::find_program(name, path);
+        if (!program) continue;
+        if (spool(*program, name, text, options_.timeout)) return;
     }
     // No spooler that could be started: the file keeps the copy.
     append_to_file(options_.fallback_file, text);

@@ -2,15 +2,18 @@
 // The print-screen service of this platform: the print spooler (lp, else
 // lpr), or where there is none the file coaxleak.prn in the working directory.
 //
-// The spooler is found on PATH by this program itself (only absolute
-// directories, only executable regular files) and started directly, without
+// The spooler is found on PATH by this program itself (posix::find_program:
+// only absolute directories, only executable regular files) and started directly, without
 // a shell, with no arguments but its name; the copy goes to its standard
 // input through a pipe, its output and errors to /dev/null. The program
 // waits for it at most `timeout`; a spooler still running then is killed
 // and reaped, so a hanging spooler never hangs the program and leaves no
 // zombie. Without a spooler (or when it cannot be started) the copy is
 // appended to the file, followed by a form feed on a line of its own, which
-// is what a printer fed the file takes as the end of the page.
+// is what a printer fed the file takes as the end of the page. The file is
+// only ever a regular file of the user's with one name (not a link, a FIFO
+// or a device; opening it never waits), and a copy goes in whole or not at
+// all; where it cannot, nothing is written and nothing is said.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -34,11 +37,6 @@ public:
     SpoolerPrinter() = default;
     explicit SpoolerPrinter(SpoolerOptions options) : options_(std::move(options)) {}
     void print(const std::string& text) override;
-
-    // The absolute path of the first executable regular file `name` in the
-    // colon-separated `search_path`; empty when there is none. Relative and
-    // empty entries are skipped.
-    static std::string find_program(const std::string& search_path, const std::string& name);
 
 private:
     SpoolerOptions options_;

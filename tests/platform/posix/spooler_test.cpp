@@ -2,7 +2,9 @@
 // small shell scripts in a scratch directory).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,11 +12,14 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <ostream>
 #include <string>
 
+#include "platform/posix/process.h"
 #include "platform/posix/spooler.h"
 
 namespace coaxleak::testing {
@@ -104,6 +109,87 @@ TEST_F(Spooler, NeverFollowsALinkInPlaceOfTheFile) {
     EXPECT_EQ(read(dir_ / "target"), "keep");
 }
 
+// The file takes a copy only where it is a regular file of this user's with
+// one name; anything else is left as it was, and the print returns at once.
+TEST_F(Spooler, WritesTheFileOnlyWhereItIsAPlainFileOfTheUsers) {
+    const fs::path prn = dir_ / "coaxleak.prn";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"a hard link to another file",
+         [&] {
+             std::ofstream(dir_ / "linked") << "keep";
+             fs::create_hard_link(dir_ / "linked", prn);
+         },
+         [&] { EXPECT_EQ(read(dir_ / "linked"), "keep"); }},
+        {"a FIFO with no reader", [&] { ASSERT_EQ(::mkfifo(prn.c_str(), 0600), 0); },
+         [&] { EXPECT_TRUE(fs::is_fifo(prn)); }},
+        {"a directory", [&] { fs::create_directory(prn); }, [&] { EXPECT_TRUE(fs::is_empty(prn)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(prn);
+        c.plant();
+        // On its own thread, so that a print that hangs fails the test
+        // instead of hanging it.
+        auto done = std::async(std::launch::async, [this] { printer(bin()).print(COPY); });
+        if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the print hangs";
+            // Free it: a reader lets the open go on.
+            const int fd = ::open(prn.c_str(), O_RDONLY | O_NONBLOCK);
+            done.wait();
+            if (fd >= 0) ::close(fd);
+        }
+        c.check();
+    }
+    fs::remove_all(prn);
+
+    // A FIFO that has a reader: the open would succeed, but it is no file.
+    ASSERT_EQ(::mkfifo(prn.c_str(), 0600), 0);
+    const int reader = ::open(prn.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    printer(bin()).print(COPY);
+    char buf[16];
+    EXPECT_LE(::read(reader, buf, sizeof buf), 0);  // nothing was written
+    ::close(reader);
+    fs::remove(prn);
+
+    // Someone else's file (needs root to make one).
+    if (::geteuid() == 0) {
+        std::ofstream(prn) << "theirs\n";
+        ASSERT_EQ(::chown(prn.c_str(), 65534, 65534), 0);
+        printer(bin()).print(COPY);
+        EXPECT_EQ(read(prn), "theirs\n");
+    }
+}
+
+TEST_F(Spooler, ACopyGoesInWholeOrNotAtAll) {
+    const fs::path prn = dir_ / "coaxleak.prn";
+    printer(bin()).print("first\n");
+    ASSERT_EQ(read(prn), "first\n\f\n");
+    // A disk that fills mid-copy: the file may grow by 100 bytes only. In a
+    // child, so the limit does not bind the test.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t limit = static_cast<rlim_t>(fs::file_size(prn)) + 100;
+        const rlimit rl{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &rl);
+        printer(bin()).print(std::string(5000, 'x') + "\n");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(read(prn), "first\n\f\n");
+    printer(bin()).print("third\n");
+    EXPECT_EQ(read(prn), "first\n\f\nthird\n\f\n");
+}
+
 TEST_F(Spooler, FallsBackToTheFileWhenTheSpoolerCannotStart) {
     program("bin", "lp", "exit 0");
     // A file that cannot be run at all: its interpreter does not exist.
@@ -140,7 +226,7 @@ TEST_P(SpoolerSearch, FindsOnlyAbsoluteExecutableFiles) {
     fill("{rel}", "bin");
     const fs::path cwd = fs::current_path();
     fs::current_path(dir_);
-    const std::string got = SpoolerPrinter::find_program(path, "lp");
+    const std::string got = posix::find_program("lp", path).value_or("");
     fs::current_path(cwd);
     const std::string want = std::string(c.found).empty() ? "" : (dir_ / c.found / "lp").string();
     EXPECT_EQ(got, want);

@@ -1,12 +1,8 @@
-// The NEC-2 cross-check: the deck read back card by card, the solver's
-// printed output read back (a synthetic printout in the solver's layout, and
-// real runs of nec2c when it is installed), the SWR rule, the program search
-// and the running of the solver in a private directory.
-#include <dirent.h>
-#include <ftw.h>
+// The NEC-2 cross-check's pure parts: the deck read back card by card, the
+// solver's printed output read back (a synthetic printout in the solver's
+// layout; real printouts are read in tests/platform/posix/nec_runner_test),
+// the SWR rule and the comparison with the model.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <complex>
@@ -18,7 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/nec.h"
+#include "nec/compare.h"
+#include "nec/deck.h"
+#include "nec/printout.h"
+#include "nec/deck_cases.h"
 #include "model/model.h"
 
 namespace coaxleak {
@@ -84,28 +83,12 @@ Deck parse_deck(const std::string& text) {
     return d;
 }
 
-struct DeckCase {
-    const char* name;
-    CaseData cd;
-    const char* freq;
-};
-
-const DeckCase DECK_CASES[] = {
-    {"example 1", case_inputs(20, 2, 10, 6.4, 10, 0), "7.1"},
-    {"example 2", case_inputs(10.2, 1.65, 10.5, 9.5, 5, 0), "14.15"},
-    {"full wave", case_inputs(40, 2.07, 20.5, 9.5, 3, 0), "7.05"},
-    {"all at minima", case_inputs(1, 0.1, 1, 1, 0.001, 0), "1"},
-    {"upward sweep", case_inputs(41, 2, 16, 7, 10, 0), "3.5:29.7:0.1"},
-    {"downward sweep", case_inputs(10.4, 2, 7.5, 7, 10, 0), "30:14:-0.5"},
-};
-
 TEST(NecDeck, GeometryLoadsSourceAndFrequenciesReadBack) {
     for (const DeckCase& dc : DECK_CASES) {
         SCOPED_TRACE(dc.name);
-        const Range freq = parse_range("--freq-mhz", dc.freq);
+        const NecSweep& freq = dc.freq;
         const std::vector<double> fs = nec_frequencies(freq);
-        double highest = 0;
-        for (double f : fs) highest = std::max(highest, f);
+        const double highest = highest_of(fs);
         const NecLayout lay = nec_layout(dc.cd, highest);
         const Deck d = parse_deck(nec_deck(dc.cd, lay, freq));
         const CaseData& cd = dc.cd;
@@ -206,22 +189,26 @@ TEST(NecDeck, RefusesWhatTheSolverCannotTakeWhole) {
     struct Case {
         const char* name;
         CaseData cd;
-        const char* freq;
+        NecSweep freq;
         const char* message;
     };
     const Case cases[] = {
-        {"segments beyond the limit", case_inputs(300, 2, 60, 7, 10, 0), "29", "segments"},
-        {"sweep reaching below 1 MHz", case_inputs(20, 2, 10, 6.4, 10, 0), "0.5:3:0.5", "at or above 1"},
-        {"too many frequencies", case_inputs(20, 2, 10, 6.4, 10, 0), "1:30:0.01", "frequencies"},
+        {"segments beyond the limit", case_inputs(300, 2, 60, 7, 10, 0), {29, 0, 1},
+         "needs 5568 segments at 29 MHz, more than the 2400"},
+        // Each half alone needs more than the limit: the count said is still
+        // the structure's own, not one capped at the limit.
+        {"far beyond the limit", case_inputs(1000, 2, 60, 7, 10, 0), {29, 0, 1}, "needs 16396 segments"},
+        {"beyond any int", case_inputs(1e300, 2, 60, 7, 10, 0), {29, 0, 1}, "needs 1.55e+301 segments"},
+        {"sweep reaching below 1 MHz", case_inputs(20, 2, 10, 6.4, 10, 0), {0.5, 0.5, 6}, "at or above 1"},
+        {"too many frequencies", case_inputs(20, 2, 10, 6.4, 10, 0), {1, 0.01, 2901}, "2901 frequencies"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            const Range freq = parse_range("--freq-mhz", c.freq);
-            const std::vector<double> fs = nec_frequencies(freq);
+            const std::vector<double> fs = nec_frequencies(c.freq);
             nec_layout(c.cd, fs.back());
             ADD_FAILURE() << "accepted";
-        } catch (const CliError& e) {
+        } catch (const NecInputError& e) {
             EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
         }
     }
@@ -235,29 +222,41 @@ TEST(NecDeck, RefusesWhatTheSolverCannotTakeWhole) {
     EXPECT_LT(nec_thinness(fat), NEC_THIN_WIRE_RATIO);
 
     // A single frequency below the minimum is raised, not refused.
-    const std::vector<double> one = nec_frequencies(parse_range("--freq-mhz", "0.2"));
+    const std::vector<double> one = nec_frequencies(NecSweep{0.2, 0, 1});
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0], MIN_F);
 }
 
 // ---------------------------------------------------- a synthetic printout
 
+// One line of the junction table as the solver prints it: the junction's
+// number in 8 columns, the first segment in 11, every other one in 5 (so
+// that four-digit numbers run into each other).
+std::string junction_row(int number, const std::vector<int>& segs) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%8d", number);
+    std::string row = buf;
+    for (std::size_t i = 0; i < segs.size(); ++i) {
+        std::snprintf(buf, sizeof buf, i == 0 ? "%11d" : "%5d", segs[i]);
+        row += buf;
+    }
+    return row + "\n";
+}
+
 // A printout in the solver's layout for LAY: junction table, and for each
 // frequency the feed line and the current table, with the current of
 // segment s equal to (s + j*s/10) mA. MUTATE edits it before it is joined.
 std::string printout(const NecLayout& lay, const std::vector<double>& freqs, int source_seg = 0, int total = 0,
-                     const char* junction = nullptr) {
+                     const std::string* junction = nullptr) {
     char buf[256];
     std::string o = "\n     TOTAL SEGMENTS USED: " + std::to_string(total != 0 ? total : lay.total_segments()) +
                     "   SEGMENTS IN A SYMMETRIC CELL: 3   SYMMETRY FLAG: 0\n\n";
     o += "    ---------- MULTIPLE WIRE JUNCTIONS ----------\n";
     o += "    JUNCTION  SEGMENTS (- FOR END 1, + FOR END 2)\n";
     if (junction != nullptr) {
-        o += junction;
+        o += *junction;
     } else {
-        std::snprintf(buf, sizeof buf, "       1 %9d %5d %5d\n", lay.source_segment(), -lay.right_junction_segment(),
-                      -lay.braid_top_segment());
-        o += buf;
+        o += junction_row(1, {lay.source_segment(), -lay.right_junction_segment(), -lay.braid_top_segment()});
     }
     o += "\n\n";
     for (double f : freqs) {
@@ -363,21 +362,73 @@ TEST(NecOutput, JunctionMustJoinSourceRightHalfAndBraid) {
     const NecLayout lay = small_layout();
     struct Case {
         const char* name;
-        const char* table;
+        std::string table;
         bool ok;
     };
     const Case cases[] = {
-        {"in another order", "       1   -11    -6     5\n", true},
+        {"in another order", junction_row(1, {-11, -6, 5}), true},
         {"none", "", false},
-        {"braid's far end", "       1     5    -6    16\n", false},
-        {"two wires only", "       1     5    -6\n", false},
-        {"a second junction", "       1     5    -6   -11\n       2    10   -12\n", false},
+        {"braid's far end", junction_row(1, {5, -6, 16}), false},
+        {"two wires only", junction_row(1, {5, -6}), false},
+        {"a second junction", junction_row(1, {5, -6, -11}) + junction_row(2, {10, -12}), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const NecReport rep = parse_nec_output(printout(lay, {7.1}, 0, 0, c.table), lay);
+        const NecReport rep = parse_nec_output(printout(lay, {7.1}, 0, 0, &c.table), lay);
         EXPECT_EQ(has_three_wire_junction(rep, lay), c.ok);
     }
+}
+
+TEST(NecOutput, ReadsTheJunctionTableByItsColumns) {
+    // From segment 1000 on, the solver's numbers touch: "-505-1009" is two.
+    NecLayout lay = small_layout();
+    lay.seg_half = 504;
+    lay.seg_braid = 160;
+    struct Case {
+        const char* name;
+        std::string row;
+        std::vector<int> segs;  // empty: refused
+    };
+    const Case cases[] = {
+        {"as printed for 63 m at 30 MHz", "       1        504 -505-1009\n", {504, -505, -1009}},
+        {"spaced", "       1          5   -6  -11\n", {5, -6, -11}},
+        {"four digits throughout", "       1       1200-1201-2401\n", {1200, -1201, -2401}},
+        {"trailing blanks and a carriage return", "       1        504 -505-1009   \r\n", {504, -505, -1009}},
+        {"no segments", "       1\n", {}},
+        {"a field that is not a number", "       1        504 -5x5-1009\n", {}},
+        {"a cut field", "       1        504 -505-10\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const NecReport rep = parse_nec_output(printout(lay, {7.1}, 0, 0, &c.row), lay);
+            ASSERT_EQ(rep.junctions.size(), 1u);
+            EXPECT_EQ(rep.junctions[0], c.segs);
+            EXPECT_FALSE(c.segs.empty()) << "accepted";
+        } catch (const NecOutputError& e) {
+            EXPECT_TRUE(c.segs.empty()) << e.message;
+            EXPECT_NE(e.message.find("junction line"), std::string::npos) << e.message;
+        }
+    }
+}
+
+TEST(NecOutput, AStreamReadsAsTheStringAndLongLinesAreCut) {
+    const NecLayout lay = small_layout();
+    std::string text = printout(lay, {7.0, 7.1});
+    // A line far longer than any of the solver's, between two sections.
+    text.insert(text.find("    ---------- MULTIPLE"), std::string(1 << 20, 'x') + "\n");
+    std::istringstream in(text);
+    const NecReport a = parse_nec_output(in, lay);
+    const NecReport b = parse_nec_output(text, lay);
+    ASSERT_EQ(a.solutions.size(), 2u);
+    ASSERT_EQ(b.solutions.size(), 2u);
+    EXPECT_EQ(a.solutions[1].z_feed, b.solutions[1].z_feed);
+    EXPECT_EQ(a.junctions, b.junctions);
+
+    std::vector<std::size_t> lengths;
+    std::istringstream lines("short\r\n" + std::string(NEC_MAX_LINE + 10, 'y') + "\n\nlast, no newline");
+    for_each_line(lines, [&](std::string_view l) { lengths.push_back(l.size()); });
+    EXPECT_EQ(lengths, (std::vector<std::size_t>{5, NEC_MAX_LINE, 0, 16}));
 }
 
 TEST(NecCompare, PairsEachSolutionWithTheModelAtTheFrequencyAskedFor) {
@@ -399,239 +450,6 @@ TEST(NecCompare, PairsEachSolutionWithTheModelAtTheFrequencyAskedFor) {
     EXPECT_NEAR(rows[0].nec_i3_foot, std::hypot(16e-3, 16e-4) / i0, 1e-12);
     EXPECT_EQ(rows[0].nec_swr, feed_swr(rows[0].nec.z_feed.real(), rows[0].nec.z_feed.imag()).SWR);
     EXPECT_THROW(compare_with_model(cd, {7.1, 7.2}, rep), NecOutputError);
-
-    // CSV: a header and one row of twelve numbers, the model's first.
-    const std::string csv = format_comparison(rows, lay, true);
-    std::istringstream in(csv);
-    std::string header, row, rest;
-    std::getline(in, header);
-    std::getline(in, row);
-    EXPECT_FALSE(std::getline(in, rest));
-    EXPECT_EQ(header, "F,MODEL_R5,MODEL_X5,NEC_R,NEC_X,MODEL_SWR,NEC_SWR,MODEL_I2,NEC_I2,MODEL_I3,NEC_I3,NEC_I3_FOOT");
-    std::vector<double> v;
-    std::istringstream cells(row);
-    std::string cell;
-    while (std::getline(cells, cell, ',')) v.push_back(std::stod(cell));
-    ASSERT_EQ(v.size(), 12u);
-    EXPECT_EQ(v[1], want.R5);
-    EXPECT_NEAR(v[3], 77.123, 1e-9);  // as printed, to five digits
-}
-
-// ------------------------------------------------------------- processes
-
-// A fresh directory under the build tree, removed with its files at the end.
-class Scratch {
-public:
-    Scratch() {
-        std::string t = std::string(COAXLEAK_BINARY_DIR) + "/nec-test-XXXXXX";
-        std::vector<char> b(t.begin(), t.end());
-        b.push_back('\0');
-        if (::mkdtemp(b.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        path = b.data();
-    }
-    ~Scratch() {
-        ::nftw(
-            path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-            FTW_DEPTH | FTW_PHYS);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    std::string write(const std::string& name, const std::string& text, mode_t mode) const {
-        const std::string p = path + "/" + name;
-        std::ofstream(p) << text;
-        ::chmod(p.c_str(), mode);
-        return p;
-    }
-    std::vector<std::string> entries(const std::string& sub) const {
-        std::vector<std::string> out;
-        DIR* d = ::opendir((path + "/" + sub).c_str());
-        if (d == nullptr) return out;
-        while (const dirent* e = ::readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..") out.push_back(n);
-        }
-        ::closedir(d);
-        return out;
-    }
-    std::string path;
-};
-
-TEST(FindProgram, TakesTheFirstExecutableFileOnThePath) {
-    Scratch s;
-    ::mkdir((s.path + "/a").c_str(), 0700);
-    ::mkdir((s.path + "/b").c_str(), 0700);
-    ::mkdir((s.path + "/c").c_str(), 0700);
-    ::mkdir((s.path + "/a/solver").c_str(), 0700);  // a directory is no program
-    s.write("b/solver", "#!/bin/sh\n", 0600);       // nor is a file without x
-    s.write("c/solver", "#!/bin/sh\n", 0700);
-    s.write("b/other", "#!/bin/sh\n", 0700);
-    const std::string a = s.path + "/a", b = s.path + "/b", c = s.path + "/c";
-    struct Case {
-        const char* name;
-        std::string prog;
-        std::string path_list;
-        std::optional<std::string> found;
-    };
-    const Case cases[] = {
-        {"skips a directory and a plain file", "solver", a + ":" + b + ":" + c, c + "/solver"},
-        {"first of two", "other", b + ":" + c + ":" + b, b + "/other"},
-        {"not there", "solver", a + ":" + b, std::nullopt},
-        {"empty path list", "solver", "", std::nullopt},
-        {"a path is taken as it stands", c + "/solver", a, c + "/solver"},
-        {"a path to a plain file", b + "/solver", c, std::nullopt},
-        {"empty name", "", c, std::nullopt},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        EXPECT_EQ(find_program(k.prog, k.path_list), k.found);
-    }
-    // From inside b, the relative entry "../c" would reach c/solver, and an
-    // empty entry or "." would reach b/other: none of them is searched.
-    char* cwd = ::getcwd(nullptr, 0);
-    ASSERT_NE(cwd, nullptr);
-    ASSERT_EQ(::chdir(b.c_str()), 0);
-    const std::optional<std::string> relative = find_program("solver", "::.:../c:c");
-    const std::optional<std::string> here = find_program("other", ":.");
-    EXPECT_EQ(::chdir(cwd), 0);
-    std::free(cwd);
-    EXPECT_EQ(relative, std::nullopt);
-    EXPECT_EQ(here, std::nullopt);
-}
-
-// TMPDIR set to a directory for the length of one test.
-class TmpDirFor {
-public:
-    explicit TmpDirFor(const std::string& dir) {
-        const char* old = std::getenv("TMPDIR");
-        if (old != nullptr) old_ = old;
-        had_ = old != nullptr;
-        ::setenv("TMPDIR", dir.c_str(), 1);
-    }
-    ~TmpDirFor() {
-        if (had_) {
-            ::setenv("TMPDIR", old_.c_str(), 1);
-        } else {
-            ::unsetenv("TMPDIR");
-        }
-    }
-    TmpDirFor(const TmpDirFor&) = delete;
-    TmpDirFor& operator=(const TmpDirFor&) = delete;
-
-private:
-    std::string old_;
-    bool had_ = false;
-};
-
-TEST(RunSolver, RunsWithoutAShellAndAlwaysCleansUp) {
-    Scratch s;
-    ::mkdir((s.path + "/tmp").c_str(), 0700);
-    const TmpDirFor tmp(s.path + "/tmp");
-    // Stand-ins for the solver: they get "-iDECK" and "-oOUT" as two words.
-    const std::string echoes = s.write("echoes",
-                                       "#!/bin/sh\n"
-                                       "in=${1#-i}; out=${2#-o}\n"
-                                       "[ $# -eq 2 ] || exit 9\n"
-                                       "{ echo \"read $(wc -l < \"$in\") lines\"; cat \"$in\"; } > \"$out\"\n",
-                                       0700);
-    const std::string fails = s.write("fails",
-                                      "#!/bin/sh\n"
-                                      "out=${2#-o}\n"
-                                      "printf 'CARD ERROR\\n  NO SEGMENT HAS AN ITAG OF 9' > \"$out\"\nexit 255\n",
-                                      0700);
-    const std::string complains = s.write("complains", "#!/bin/sh\necho 'cannot open it' >&2\nexit 1\n", 0700);
-    const std::string silent = s.write("silent", "#!/bin/sh\nexit 0\n", 0700);
-    const std::string killed = s.write("killed", "#!/bin/sh\nkill -9 $$\n", 0700);
-
-    const std::string deck = "CM a; rm -rf \"$HOME\" `x`\nCE\nEN\n";
-    EXPECT_EQ(run_nec2c(echoes, deck), "read 3 lines\n" + deck);
-    EXPECT_TRUE(s.entries("tmp").empty());
-
-    struct Case {
-        const char* name;
-        std::string exe;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"exit status and the solver's last line", fails, "failed (exit status 255): NO SEGMENT HAS AN ITAG OF 9"},
-        {"its complaint on stderr", complains, "failed (exit status 1): cannot open it"},
-        {"no output file", silent, "wrote no output file"},
-        {"a signal", killed, "signal 9"},
-        {"no such program", s.path + "/nowhere", "cannot run"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            run_nec2c(c.exe, deck);
-            ADD_FAILURE() << "succeeded";
-        } catch (const NecRunError& e) {
-            EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
-        }
-        EXPECT_TRUE(s.entries("tmp").empty());
-    }
-}
-
-// ------------------------------------------------ the real solver, if there
-
-std::optional<std::string> solver() {
-    const char* p = std::getenv("PATH");
-    return find_program("nec2c", p != nullptr ? p : "");
-}
-
-TEST(RealSolver, JoinsTheThreeWiresAndKeepsKirchhoffAtTheJunction) {
-    const std::optional<std::string> exe = solver();
-    if (!exe) GTEST_SKIP() << "nec2c is not installed";
-    for (const DeckCase& dc : DECK_CASES) {
-        SCOPED_TRACE(dc.name);
-        const Range freq = parse_range("--freq-mhz", dc.freq);
-        const std::vector<double> fs = nec_frequencies(freq);
-        if (fs.size() > 40) continue;  // the long sweep is read by the next test
-        double highest = 0;
-        for (double f : fs) highest = std::max(highest, f);
-        CaseData cd = dc.cd;
-        cd.F = fs[0];
-        const NecLayout lay = nec_layout(cd, highest);
-        const std::string out = run_nec2c(*exe, nec_deck(cd, lay, freq));
-        const NecReport rep = parse_nec_output(out, lay);
-        EXPECT_TRUE(has_three_wire_junction(rep, lay));
-        // The braid's foot meets its image in the ground plane.
-        EXPECT_NE(out.find("PERFECT GROUND"), std::string::npos);
-        EXPECT_NE(out.find("LOADED TWICE"), std::string::npos);  // RG on top of the copper
-        ASSERT_EQ(rep.solutions.size(), fs.size());
-        for (std::size_t i = 0; i < fs.size(); ++i) {
-            const NecSolution& s = rep.solutions[i];
-            EXPECT_NEAR(s.freq_mhz, fs[i], 1e-4 * fs[i]);
-            // The source current leaves the junction through the right half
-            // and the braid; the three segment centres lie half a segment
-            // from it, so the sum holds to a few per cent.
-            // Near a full-wave feed the source current is a deep minimum
-            // that changes fast over half a segment: no check there.
-            const double i0 = std::abs(s.i_feed);
-            if (std::abs(s.z_feed) < 500) {
-                EXPECT_LT(std::abs(s.i_feed - s.i_right - s.i_braid_top), 0.05 * i0) << fs[i] << " MHz";
-            }
-            EXPECT_GT(s.z_feed.real(), 0);
-            EXPECT_GT(std::abs(s.i_braid_foot), 0);
-        }
-    }
-}
-
-TEST(RealSolver, ASweepGivesOneSolutionPerFrequency) {
-    const std::optional<std::string> exe = solver();
-    if (!exe) GTEST_SKIP() << "nec2c is not installed";
-    const CaseData cd = case_inputs(20, 2, 10, 6.4, 10, 7);
-    const Range freq = parse_range("--freq-mhz", "7:7.3:0.05");
-    const std::vector<double> fs = nec_frequencies(freq);
-    const NecLayout lay = nec_layout(cd, fs.back());
-    const NecReport rep = parse_nec_output(run_nec2c(*exe, nec_deck(cd, lay, freq)), lay);
-    const std::vector<NecComparison> rows = compare_with_model(cd, fs, rep);
-    ASSERT_EQ(rows.size(), 7u);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_NEAR(rows[i].nec.freq_mhz, 7 + 0.05 * static_cast<double>(i), 1e-4);
-        if (i > 0) {  // the reactance rises through resonance
-            EXPECT_GT(rows[i].nec.z_feed.imag(), rows[i - 1].nec.z_feed.imag());
-        }
-    }
 }
 
 }  // namespace

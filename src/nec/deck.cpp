@@ -1,0 +1,111 @@
+// The NEC-2 card deck of a case.
+#include "nec/deck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace coaxleak {
+
+namespace {
+
+constexpr double WAVE_SPEED = 300;  // m/us, as in the model
+
+std::string num(double v) {
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%.10g", v);
+    return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+// Segments of at most TARGET on LENGTH, at least NEC_MIN_SEGMENTS; as a
+// double, since a structure far beyond the limit needs more than an int holds.
+double segments_for(double length, double target) {
+    return std::max(static_cast<double>(NEC_MIN_SEGMENTS), std::ceil(length / target - 1e-9));
+}
+
+// A count of segments as a whole number, or with an exponent past 10^15.
+std::string count_text(double n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, n < 1e15 ? "%.0f" : "%.3g", n);
+    return buf;
+}
+
+}  // namespace
+
+NecLayout nec_layout(const CaseData& cd, double highest_mhz) {
+    NecLayout lay;
+    lay.half = cd.L / 2;
+    lay.height = cd.H;
+    lay.wire_radius = cd.DIA / 2000;
+    lay.braid_radius = cd.DIA2 / 2000;
+    const double target = WAVE_SPEED / highest_mhz / NEC_SEGMENTS_PER_WAVELENGTH;
+    const double seg_half = segments_for(lay.half, target);
+    const double seg_braid = segments_for(lay.height, target);
+    const double total = 2 * seg_half + seg_braid;
+    if (!(total <= NEC_MAX_SEGMENTS)) {
+        throw NecInputError{"nec: the structure needs " + count_text(total) + " segments at " + num(highest_mhz) +
+                            " MHz, more than the " + std::to_string(NEC_MAX_SEGMENTS) + " a run may have"};
+    }
+    lay.seg_half = static_cast<int>(seg_half);
+    lay.seg_braid = static_cast<int>(seg_braid);
+    return lay;
+}
+
+double nec_thinness(const NecLayout& lay) {
+    return std::min(lay.half_segment_length() / lay.wire_radius, lay.braid_segment_length() / lay.braid_radius);
+}
+
+std::vector<double> nec_frequencies(const NecSweep& freq) {
+    if (freq.count > NEC_MAX_FREQUENCIES) {
+        throw NecInputError{"--freq-mhz: " + std::to_string(freq.count) + " frequencies, more than the " +
+                            std::to_string(NEC_MAX_FREQUENCIES) + " a run may have"};
+    }
+    if (freq.count > 1 && std::min(freq.start, freq.at(freq.count - 1)) < MIN_F) {
+        throw NecInputError{"--freq-mhz: a sweep must stay at or above " + num(MIN_F) + " MHz"};
+    }
+    std::vector<double> f(freq.count);
+    for (std::size_t i = 0; i < freq.count; ++i) f[i] = std::max(freq.at(i), MIN_F);
+    return f;
+}
+
+std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& freq) {
+    const std::vector<double> f = nec_frequencies(freq);
+    const double h = lay.height;
+    std::string d;
+    d += "CM coaxleak: centre-fed horizontal dipole over perfect ground, with the coax braid\n";
+    d += "CM as a third wire from the feed point down to the station ground.\n";
+    d += "CM inputs: L " + num(cd.L) + " m, DIA " + num(cd.DIA) + " mm, H " + num(cd.H) + " m, DIA2 " +
+         num(cd.DIA2) + " mm, RG " + num(cd.RG) + " ohm\n";
+    d += "CM wire 1: left half-dipole, outer end to centre; 1 V source on its last segment " +
+         std::to_string(lay.seg_half) + ", next to the junction\n";
+    d += "CM wire 2: right half-dipole, centre to outer end\n";
+    d += "CM wire 3: braid, centre straight down to ground; ground loss RG in series on its last segment " +
+         std::to_string(lay.seg_braid) + "\n";
+    d += "CM all wires copper, " + num(NEC_COPPER_S_PER_M) + " S/m\n";
+    d += "CE\n";
+    d += "GW " + std::to_string(NEC_TAG_LEFT) + " " + std::to_string(lay.seg_half) + " " + num(-lay.half) + " 0 " +
+         num(h) + " 0 0 " + num(h) + " " + num(lay.wire_radius) + "\n";
+    d += "GW " + std::to_string(NEC_TAG_RIGHT) + " " + std::to_string(lay.seg_half) + " 0 0 " + num(h) + " " +
+         num(lay.half) + " 0 " + num(h) + " " + num(lay.wire_radius) + "\n";
+    d += "GW " + std::to_string(NEC_TAG_BRAID) + " " + std::to_string(lay.seg_braid) + " 0 0 " + num(h) +
+         " 0 0 0 " + num(lay.braid_radius) + "\n";
+    d += "GE 1\n";
+    d += "GN 1\n";
+    d += "LD 5 0 0 0 " + num(NEC_COPPER_S_PER_M) + "\n";
+    d += "LD 0 " + std::to_string(NEC_TAG_BRAID) + " " + std::to_string(lay.seg_braid) + " " +
+         std::to_string(lay.seg_braid) + " " + num(cd.RG) + " 0 0\n";
+    d += "EX 0 " + std::to_string(NEC_TAG_LEFT) + " " + std::to_string(lay.seg_half) + " 0 1 0\n";
+    const double step = f.size() > 1 ? freq.step : 0;
+    d += "FR 0 " + std::to_string(f.size()) + " 0 0 " + num(f.front()) + " " + num(step) + "\n";
+    d += "XQ\n";
+    d += "EN\n";
+    return d;
+}
+
+std::chrono::seconds nec_time_limit(const NecLayout& lay, std::size_t frequencies) {
+    const double n = lay.total_segments() / 1000.0;
+    const double per_frequency = 4 * n * n * (1 + n);
+    return std::chrono::seconds(30 + static_cast<long long>(std::ceil(per_frequency * static_cast<double>(frequencies))));
+}
+
+}  // namespace coaxleak

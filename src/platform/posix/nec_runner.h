@@ -1,0 +1,42 @@
+#pragma once
+// Running the NEC-2 solver (nec2c) on a card deck.
+#include <chrono>
+#include <functional>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace coaxleak {
+
+// The solver could not be run, or it failed: one line saying why. SAID is
+// the solver's own last line where it left one (raw, at most
+// NEC_RUN_SAID_MAX bytes), for the caller to show escaped.
+struct NecRunError {
+    std::string message;
+    std::string said;
+};
+
+inline constexpr std::size_t NEC_RUN_SAID_MAX = 200;
+
+// The solver NAME found on this process's PATH (posix::find_program), or nothing.
+std::optional<std::string> find_solver(std::string_view name);
+
+// Runs the solver EXE (no shell) on DECK inside a private temporary
+// directory under TMPDIR (or /tmp), which is also its working directory, as
+// `EXE -icase.nec -ocase.out`, with stdin from /dev/null and its stdout and
+// stderr in a log file there. It may take at most LIMIT; then it is killed
+// with everything it started. READ is given its printout as a stream, while
+// the directory still exists.
+//
+// The directory and everything in it are removed on every way out: success,
+// failure, an exception from READ (an exhausted memory included), and
+// SIGINT, SIGTERM, SIGHUP or SIGQUIT arriving meanwhile, which are held back
+// until the solver is killed and the directory gone, then raised again.
+//
+// Throws NecRunError when the program cannot be started, runs out of time,
+// exits with a nonzero status or a signal, or writes no output file.
+void run_nec2c(const std::string& exe, const std::string& deck, std::chrono::milliseconds limit,
+               const std::function<void(std::istream& printout)>& read);
+
+}  // namespace coaxleak

@@ -1,0 +1,223 @@
+// Process helpers: program search, descriptor owner, temporary directory,
+// the hold on ending signals, and children waited for until a deadline.
+#include "platform/posix/process.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <system_error>
+
+extern char** environ;
+
+namespace coaxleak::posix {
+
+std::optional<std::string> find_program(std::string_view name, std::string_view path_list) {
+    auto usable = [](const std::string& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
+    };
+    if (name.empty()) return std::nullopt;
+    if (name.find('/') != std::string_view::npos) {
+        std::string p(name);
+        if (usable(p)) return p;
+        return std::nullopt;
+    }
+    while (true) {
+        const std::size_t colon = path_list.find(':');
+        const std::string_view dir = path_list.substr(0, colon);
+        if (!dir.empty() && dir.front() == '/') {
+            std::string candidate(dir);
+            if (candidate.back() != '/') candidate.push_back('/');
+            candidate += name;
+            if (usable(candidate)) return candidate;
+        }
+        if (colon == std::string_view::npos) return std::nullopt;
+        path_list.remove_prefix(colon + 1);
+    }
+}
+
+// ---------------------------------------------------------------- UniqueFd
+
+void UniqueFd::reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+}
+
+// ----------------------------------------------------------------- TempDir
+
+TempDir::TempDir(std::string_view prefix) {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/" + std::string(prefix) +
+                       "XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (::mkdtemp(buf.data()) == nullptr) throw std::system_error(errno, std::generic_category());
+    path_ = buf.data();
+}
+
+void TempDir::remove() {
+    if (path_.empty()) return;
+    // Deepest first; a link is removed itself, never what it names.
+    ::nftw(
+        path_.c_str(),
+        [](const char* p, const struct stat*, int, struct FTW*) {
+            ::remove(p);
+            return 0;
+        },
+        16, FTW_DEPTH | FTW_PHYS);
+    path_.clear();
+}
+
+// --------------------------------------------------------- TerminationHold
+
+TerminationHold::TerminationHold() {
+    sigemptyset(&set_);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set_, sig);
+    pthread_sigmask(SIG_BLOCK, &set_, &old_);
+    // A signal the caller already held back stays the caller's.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        if (sigismember(&old_, sig) == 1) sigdelset(&set_, sig);
+    }
+}
+
+TerminationHold::~TerminationHold() {
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    if (taken_ != 0) ::raise(taken_);
+}
+
+bool TerminationHold::take(std::chrono::milliseconds timeout) {
+    const auto ms = std::max<std::chrono::milliseconds::rep>(timeout.count(), 0);
+    const timespec wait{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1'000'000L};
+    const int sig = ::sigtimedwait(&set_, nullptr, &wait);
+    if (sig <= 0) return false;
+    if (taken_ == 0) taken_ = sig;
+    return true;
+}
+
+// ------------------------------------------------------------------- Child
+
+namespace {
+
+// posix_spawn's attribute objects, freed on scope exit.
+struct SpawnObjects {
+    posix_spawn_file_actions_t actions{};
+    posix_spawnattr_t attr{};
+    SpawnObjects() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attr);
+    }
+    ~SpawnObjects() {
+        posix_spawnattr_destroy(&attr);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    SpawnObjects(const SpawnObjects&) = delete;
+    SpawnObjects& operator=(const SpawnObjects&) = delete;
+};
+
+}  // namespace
+
+std::optional<Child> Child::spawn(const SpawnSpec& spec, int& error) {
+    SpawnObjects o;
+    if (spec.stdin_fd >= 0) {
+        posix_spawn_file_actions_adddup2(&o.actions, spec.stdin_fd, 0);
+    } else {
+        posix_spawn_file_actions_addopen(&o.actions, 0, "/dev/null", O_RDONLY, 0);
+    }
+    if (spec.output_file.empty()) {
+        posix_spawn_file_actions_addopen(&o.actions, 1, "/dev/null", O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_addopen(&o.actions, 1, spec.output_file.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    }
+    posix_spawn_file_actions_adddup2(&o.actions, 1, 2);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 29))
+    if (!spec.dir.empty()) posix_spawn_file_actions_addchdir_np(&o.actions, spec.dir.c_str());
+#else
+    if (!spec.dir.empty()) {
+        error = ENOSYS;
+        return std::nullopt;
+    }
+#endif
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    posix_spawn_file_actions_addclosefrom_np(&o.actions, 3);  // nothing of the terminal's
+#endif
+
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH, SIGALRM,
+                    SIGUSR1, SIGUSR2})
+        sigaddset(&defaults, sig);
+    posix_spawnattr_setsigmask(&o.attr, &none);
+    posix_spawnattr_setsigdefault(&o.attr, &defaults);
+    posix_spawnattr_setpgroup(&o.attr, 0);
+    posix_spawnattr_setflags(&o.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+
+    std::vector<std::string> args = spec.argv;
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, spec.program.c_str(), &o.actions, &o.attr, argv.data(), environ);
+    if (rc != 0) {
+        error = rc;
+        return std::nullopt;
+    }
+    return Child(pid);
+}
+
+WaitResult Child::wait_until(Clock::time_point deadline, TerminationHold* hold) {
+    constexpr std::chrono::milliseconds TICK{5};
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+        if (r == pid_) {
+            pid_ = -1;
+            if (WIFSIGNALED(status)) return {WaitResult::signalled, WTERMSIG(status)};
+            return {WaitResult::exited, WIFEXITED(status) ? WEXITSTATUS(status) : 0};
+        }
+        if (r < 0 && errno != EINTR) {
+            // Reaped elsewhere (SIGCHLD ignored): nothing left to wait for.
+            pid_ = -1;
+            return {WaitResult::exited, 0};
+        }
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            kill();
+            return {WaitResult::timed_out, 0};
+        }
+        const auto slice = std::min<std::chrono::milliseconds>(
+            TICK, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) + std::chrono::milliseconds(1));
+        if (hold != nullptr) {
+            if (hold->take(slice)) {
+                kill();
+                return {WaitResult::interrupted, hold->taken()};
+            }
+        } else {
+            const timespec tick{0, static_cast<long>(slice.count()) * 1'000'000L};
+            ::nanosleep(&tick, nullptr);
+        }
+    }
+}
+
+void Child::kill() {
+    if (pid_ <= 0) return;
+    ::kill(-pid_, SIGKILL);  // its own group, made at spawn
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+}
+
+}  // namespace coaxleak::posix

@@ -1,0 +1,50 @@
+// The report of `nec --run`: the CSV form carries every figure in full.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/nec_report.h"
+#include "model/model.h"
+
+namespace coaxleak {
+namespace {
+
+TEST(NecReport, CsvHasAHeaderAndTwelveNumbersPerRowTheModelsFirst) {
+    NecLayout lay;
+    lay.half = 10;
+    lay.height = 10;
+    lay.seg_half = 5;
+    lay.seg_braid = 6;
+    NecComparison c;
+    c.model = case_inputs(20, 2, 10, 6.4, 10, 7.123456);
+    CALCULATE(c.model);
+    c.nec.z_feed = {77.123, -17.1235};
+    c.nec_swr = 1.25;
+    c.nec_i2 = 0.5;
+    c.nec_i3 = 0.125;
+    c.nec_i3_foot = 0.25;
+    const std::string csv = format_comparison({c}, lay, true);
+    std::istringstream in(csv);
+    std::string header, row, rest;
+    std::getline(in, header);
+    std::getline(in, row);
+    EXPECT_FALSE(std::getline(in, rest));
+    EXPECT_EQ(header, "F,MODEL_R5,MODEL_X5,NEC_R,NEC_X,MODEL_SWR,NEC_SWR,MODEL_I2,NEC_I2,MODEL_I3,NEC_I3,NEC_I3_FOOT");
+    std::vector<double> v;
+    std::istringstream cells(row);
+    std::string cell;
+    while (std::getline(cells, cell, ',')) v.push_back(std::stod(cell));
+    const std::vector<double> want{c.model.F,   c.model.R5, c.model.X5, 77.123,     -17.1235, c.model.SWR,
+                                   1.25,        c.model.I2, 0.5,        c.model.I3, 0.125,    0.25};
+    EXPECT_EQ(v, want);  // shortest round-trip digits: every figure exactly
+
+    // The table: one heading line naming the segments, then one row.
+    const std::string table = format_comparison({c}, lay, false);
+    EXPECT_EQ(table.rfind("NEC-2 cross-check: 16 segments (5 per half-dipole, 6 on the braid)", 0), 0u) << table;
+    EXPECT_NE(table.find("  7.1235 "), std::string::npos) << table;
+}
+
+}  // namespace
+}  // namespace coaxleak

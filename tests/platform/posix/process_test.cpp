@@ -1,0 +1,195 @@
+// The process helpers: the program search, the temporary directory, the
+// hold on ending signals, and children waited for until a deadline.
+#include "platform/posix/process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/posix/scratch.h"
+
+namespace coaxleak {
+namespace {
+
+TEST(FindProgram, TakesTheFirstExecutableFileOnThePath) {
+    Scratch s;
+    ::mkdir((s.path + "/a").c_str(), 0700);
+    ::mkdir((s.path + "/b").c_str(), 0700);
+    ::mkdir((s.path + "/c").c_str(), 0700);
+    ::mkdir((s.path + "/a/solver").c_str(), 0700);  // a directory is no program
+    s.write("b/solver", "#!/bin/sh\n", 0600);       // nor is a file without x
+    s.write("c/solver", "#!/bin/sh\n", 0700);
+    s.write("b/other", "#!/bin/sh\n", 0700);
+    const std::string a = s.path + "/a", b = s.path + "/b", c = s.path + "/c";
+    struct Case {
+        const char* name;
+        std::string prog;
+        std::string path_list;
+        std::optional<std::string> found;
+    };
+    const Case cases[] = {
+        {"skips a directory and a plain file", "solver", a + ":" + b + ":" + c, c + "/solver"},
+        {"first of two", "other", b + ":" + c + ":" + b, b + "/other"},
+        {"not there", "solver", a + ":" + b, std::nullopt},
+        {"empty path list", "solver", "", std::nullopt},
+        {"a path is taken as it stands", c + "/solver", a, c + "/solver"},
+        {"a path to a plain file", b + "/solver", c, std::nullopt},
+        {"empty name", "", c, std::nullopt},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(posix::find_program(k.prog, k.path_list), k.found);
+    }
+    // From inside b, the relative entry "../c" would reach c/solver, and an
+    // empty entry or "." would reach b/other: none of them is searched.
+    char* cwd = ::getcwd(nullptr, 0);
+    ASSERT_NE(cwd, nullptr);
+    ASSERT_EQ(::chdir(b.c_str()), 0);
+    const std::optional<std::string> relative = posix::find_program("solver", "::.:../c:c");
+    const std::optional<std::string> here = posix::find_program("other", ":.");
+    EXPECT_EQ(::chdir(cwd), 0);
+    std::free(cwd);
+    EXPECT_EQ(relative, std::nullopt);
+    EXPECT_EQ(here, std::nullopt);
+}
+
+TEST(TempDir, IsPrivateAndGoesWithEverythingInItButNothingItLinksTo) {
+    Scratch s;
+    const TmpDirFor tmp(s.path);
+    s.write("outside", "keep", 0600);
+    std::string path;
+    {
+        posix::TempDir dir("coaxleak-test-");
+        path = dir.path();
+        EXPECT_EQ(path.rfind(s.path + "/coaxleak-test-", 0), 0u) << path;
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        // What a program run there may leave: files, a directory of its own
+        // with a file in it, and links to what must stay.
+        std::ofstream(dir.file("case.out")) << "printout";
+        ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0700), 0);
+        std::ofstream(dir.file("sub/deep")) << "x";
+        ASSERT_EQ(::symlink((s.path + "/outside").c_str(), dir.file("link").c_str()), 0);
+        ASSERT_EQ(::symlink(s.path.c_str(), dir.file("sub/up").c_str()), 0);
+    }
+    EXPECT_EQ(s.entries(""), std::vector<std::string>{"outside"});
+    EXPECT_EQ(s.read("outside"), "keep");
+
+    // Where it cannot be made, the error says so.
+    const TmpDirFor nowhere(s.path + "/no/such/dir");
+    EXPECT_THROW(posix::TempDir("coaxleak-test-"), std::system_error);
+}
+
+std::atomic<int> handled{0};
+void note_signal(int sig) { handled = sig; }
+
+// SIGTERM handled by note_signal for the length of a test.
+class NoteTerm {
+public:
+    NoteTerm() {
+        handled = 0;
+        struct sigaction sa {};
+        sa.sa_handler = note_signal;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(SIGTERM, &sa, &old_);
+    }
+    ~NoteTerm() { ::sigaction(SIGTERM, &old_, nullptr); }
+    NoteTerm(const NoteTerm&) = delete;
+    NoteTerm& operator=(const NoteTerm&) = delete;
+
+private:
+    struct sigaction old_ {};
+};
+
+TEST(Child, ATimeOutEndsTheChildAndWhatItStarted) {
+    Scratch s;
+    // Starts a grandchild that would outlive it, notes both, then waits.
+    const std::string prog = s.write("stuck",
+                                     "#!/bin/sh\nsleep 60 &\necho $$ $! > \"$1\"\nwait\n", 0700);
+    posix::SpawnSpec spec;
+    spec.program = prog;
+    spec.argv = {"stuck", s.path + "/pids"};
+    int error = 0;
+    std::optional<posix::Child> child = posix::Child::spawn(spec, error);
+    ASSERT_TRUE(child) << error;
+    const auto start = posix::Clock::now();
+    while (s.read("pids").find('\n') == std::string::npos) {
+        ASSERT_LT(posix::Clock::now() - start, std::chrono::seconds(10));
+        ::usleep(10'000);
+    }
+    const posix::WaitResult r = child->wait_until(posix::Clock::now() + std::chrono::milliseconds(200));
+    EXPECT_EQ(r.kind, posix::WaitResult::timed_out);
+    EXPECT_LT(posix::Clock::now() - start, std::chrono::seconds(10));
+    pid_t pid = 0, grandchild = 0;
+    std::istringstream(s.read("pids")) >> pid >> grandchild;
+    EXPECT_TRUE(gone(pid));
+    // The grandchild is not ours to reap: give init a moment.
+    const auto killed = posix::Clock::now();
+    while (!gone(grandchild) && posix::Clock::now() - killed < std::chrono::seconds(5)) ::usleep(10'000);
+    EXPECT_TRUE(gone(grandchild));
+}
+
+TEST(Child, EndsAreToldApartAndAHeldSignalComesBackAfterTheHold) {
+    Scratch s;
+    struct Case {
+        const char* name;
+        const char* body;
+        posix::WaitResult::Kind kind;
+        int code;
+    };
+    const Case cases[] = {
+        {"exit status", "exit 7", posix::WaitResult::exited, 7},
+        {"success", "exit 0", posix::WaitResult::exited, 0},
+        {"a signal", "kill -9 $$", posix::WaitResult::signalled, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        posix::SpawnSpec spec;
+        spec.program = s.write("p", std::string("#!/bin/sh\n") + c.body + "\n", 0700);
+        spec.argv = {"p"};
+        int error = 0;
+        std::optional<posix::Child> child = posix::Child::spawn(spec, error);
+        ASSERT_TRUE(child);
+        const posix::WaitResult r = child->wait_until(posix::Clock::now() + std::chrono::seconds(30));
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.code, c.code);
+    }
+    int error = 0;
+    posix::SpawnSpec none;
+    none.program = s.path + "/nowhere";
+    none.argv = {"nowhere"};
+    EXPECT_FALSE(posix::Child::spawn(none, error));
+    EXPECT_EQ(error, ENOENT);
+
+    // SIGTERM while a child runs: the wait ends at once, the child is
+    // killed, and the signal reaches its handler only once the hold ends.
+    const NoteTerm note;
+    posix::SpawnSpec sleeper;
+    sleeper.program = "/bin/sh";
+    sleeper.argv = {"sh", "-c", "exec sleep 60"};
+    pid_t pid = 0;
+    {
+        posix::TerminationHold hold;
+        std::optional<posix::Child> child = posix::Child::spawn(sleeper, error);
+        ASSERT_TRUE(child);
+        pid = child->pid();
+        ::kill(::getpid(), SIGTERM);
+        const posix::WaitResult r = child->wait_until(posix::Clock::now() + std::chrono::seconds(30), &hold);
+        EXPECT_EQ(r.kind, posix::WaitResult::interrupted);
+        EXPECT_EQ(r.code, SIGTERM);
+        EXPECT_TRUE(gone(pid));
+        EXPECT_EQ(handled, 0);
+    }
+    EXPECT_EQ(handled, SIGTERM);
+}
+
+}  // namespace
+}  // namespace coaxleak
