@@ -12,7 +12,7 @@ WERROR     ?= $(if $(CI),ON,OFF)
 CMAKE_GEN  := -G Ninja
 
 .PHONY: all deps deps-run deps-test deps-bench deps-fuzz deps-package deps-validate \
-        build run test test-fast test-asan bench bench-smoke fuzz fuzz-build validate format tidy clean
+        build run install package test test-fast test-asan bench bench-smoke fuzz fuzz-build validate format tidy clean
 
 all: build
 
@@ -33,6 +33,20 @@ build: deps-run $(BUILD)/build.ninja
 
 run: build
 	@$(BUILD)/src/platform/posix/coaxleak
+
+# Both programs, their manual pages, the bash completion and the documents
+# under PREFIX (bin/, share/man/man1/, share/bash-completion/completions/,
+# share/doc/coaxleak/); DESTDIR, if set, is put in front of every path.
+# `make install PREFIX=$$HOME/.local` needs no root.
+PREFIX  ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package $(BUILD)/coaxleak_VERSION_ARCH.deb, and lintian's report on it.
+package: deps-package build
+	rm -f $(BUILD)/coaxleak_*.deb
+	cmake --build $(BUILD) --target package
+	@if command -v lintian >/dev/null; then lintian $(BUILD)/coaxleak_*.deb; fi
 
 # Every test: the normal build, then the sanitizer build.
 test: test-fast test-asan

@@ -1,14 +1,27 @@
 // coaxleak: how much of a dipole's radiation comes from its coax braid.
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/Console.h"
 #include "platform/posix/Terminal.h"
+#include "program/arguments.h"
 #include "program/driver.h"
 #include "platform/posix/spooler.h"
 #include "model/CaseData.h"
 
-int main() {
+int main(int argc, char** argv) {
+    // --help and --version are answered before the terminal is touched.
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const coaxleak::ArgumentsAnswer answer = coaxleak::read_arguments(args, COAXLEAK_VERSION);
+    if (!answer.start) {
+        std::fputs(answer.out.c_str(), stdout);
+        std::fputs(answer.err.c_str(), stderr);
+        if (std::fflush(stdout) != 0) return 1;
+        return answer.exit_code;
+    }
+
     coaxleak::Terminal term;
     std::string error;
     if (!term.start(error)) {

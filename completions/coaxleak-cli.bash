@@ -1,0 +1,92 @@
+# bash completion for coaxleak-cli                          -*- shell-script -*-
+# Subcommands, the options of each, file names after --plot and -o/--output,
+# band names after --bands (also after a comma), regions after --region.
+# The option lists follow `coaxleak-cli SUBCOMMAND --help`;
+# tests/package/test_completion.py checks that they still do.
+
+_coaxleak_cli_options() {
+    local case_f="--length-m --wire-mm --coax-m --braid-mm --ground-ohm --freq-mhz"
+    local case_h="--length-m --wire-mm --braid-mm --ground-ohm"
+    case $1 in
+        calc)   echo "-h --help $case_f --json" ;;
+        sweep)  echo "-h --help $case_h --freq-mhz --coax-m --jsonl --plot --region --threads" ;;
+        bands)  echo "-h --help $case_h --coax-m --bands --region --json --threads" ;;
+        advise) echo "-h --help $case_h --coax-m --bands --region --top --json --threads" ;;
+        choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --json" ;;
+        nec)    echo "-h --help $case_f -o --output --run --csv" ;;
+    esac
+}
+
+_coaxleak_cli() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev= i
+    local subcommands="calc sweep bands advise choke nec"
+    local bands="160 80 60 40 30 20 17 15 12 10 6"
+    COMPREPLY=()
+    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+    # --opt=value: bash splits the word at '='.
+    if [[ $cur == = ]]; then
+        cur=
+    elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
+        prev=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
+
+    local sub=
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        case ${COMP_WORDS[i]} in
+            calc | sweep | bands | advise | choke | nec) sub=${COMP_WORDS[i]}; break ;;
+        esac
+    done
+
+    case $prev in
+        --plot | -o | --output)
+            compopt -o filenames 2>/dev/null
+            if declare -F _filedir >/dev/null; then
+                _filedir
+            else
+                local IFS=$'\n'
+                COMPREPLY=($(compgen -f -- "$cur"))
+            fi
+            return 0 ;;
+        --bands)
+            # A comma-separated list: complete its last item, each band once.
+            local head= item= b
+            [[ $cur == *,* ]] && head=${cur%,*},
+            item=${cur##*,}
+            local words=
+            for b in $bands; do
+                [[ ,$head == *,$b,* ]] || words+=" $b"
+            done
+            [[ -z $head ]] && words+=" all"
+            COMPREPLY=($(compgen -P "$head" -W "$words" -- "$item"))
+            return 0 ;;
+        --region)
+            COMPREPLY=($(compgen -W "1 2 3" -- "$cur"))
+            return 0 ;;
+        --length-m | --wire-mm | --coax-m | --braid-mm | --ground-ohm | --freq-mhz | \
+        --threads | --top | --choke-r | --choke-x | --target-u3)
+            return 0 ;;  # a number or a range: nothing to offer
+    esac
+
+    if [[ -z $sub ]]; then
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "-h --help --version" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -W "$subcommands" -- "$cur"))
+        fi
+        return 0
+    fi
+
+    # The subcommand's options, less those already on the line.
+    local opt words= used
+    for opt in $(_coaxleak_cli_options "$sub"); do
+        used=
+        for ((i = 1; i < COMP_CWORD; i++)); do
+            [[ ${COMP_WORDS[i]} == "$opt" ]] && used=1 && break
+        done
+        [[ -z $used ]] && words+=" $opt"
+    done
+    COMPREPLY=($(compgen -W "$words" -- "$cur"))
+    return 0
+}
+
+complete -F _coaxleak_cli coaxleak-cli

@@ -1,0 +1,124 @@
+"""The bash completion of coaxleak-cli, driven from bash itself: the
+subcommands, each subcommand's options exactly as its --help lists them,
+file names after --plot and -o, band names after --bands (also within a
+comma-separated list), regions after --region, nothing after an option that
+takes a number."""
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import tempfile
+
+from pkglib import BUILT_CLI, SOURCE_DIR, check, help_options, help_subcommands, help_text, main
+
+SCRIPT = os.path.join(SOURCE_DIR, "completions", "coaxleak-cli.bash")
+NAME = "completions/coaxleak-cli.bash"
+# Debian's bash-completion, whose _filedir the script uses for file names
+# where it is loaded (as in an interactive shell on most systems).
+LIBRARY = "/usr/share/bash-completion/bash_completion"
+
+
+def complete(words, cwd=None, library=False):
+    """What the completion offers for the last of words (the word being
+    typed, '' for a fresh one), as bash would call it; with library, after
+    loading bash-completion."""
+    line = " ".join(words)
+    script = "\n".join([
+        "source %s || exit 5" % LIBRARY if library else "",
+        "source %s || exit 3" % shlex.quote(SCRIPT),
+        "complete -p coaxleak-cli | grep -q -- '-F _coaxleak_cli' || exit 4",
+        "COMP_WORDS=(%s)" % " ".join(shlex.quote(w) for w in words),
+        "COMP_CWORD=%d" % (len(words) - 1),
+        "COMP_LINE=%s" % shlex.quote(line),
+        "COMP_POINT=%d" % len(line),
+        "_coaxleak_cli coaxleak-cli %s %s" % (shlex.quote(words[-1]), shlex.quote(words[-2])),
+        "printf '%s\\n' \"${COMPREPLY[@]}\"",
+    ])
+    p = subprocess.run(["bash", "--norc", "--noprofile", "-c", script], capture_output=True, text=True,
+                       timeout=30, cwd=cwd)
+    check(p.returncode == 0 and p.stderr == "",
+          "%s: bash exits %d for %r: %s" % (NAME, p.returncode, line, p.stderr.strip()))
+    return [w for w in p.stdout.split("\n") if w]
+
+
+def test_subcommands_and_top_level_options():
+    top = help_text(BUILT_CLI)
+    subs = help_subcommands(top)
+    offered = complete(["coaxleak-cli", ""])
+    check(sorted(offered) == sorted(subs),
+          "%s: offers the subcommands %s, 'coaxleak-cli --help' lists %s" % (NAME, offered, subs))
+    check(complete(["coaxleak-cli", "ch"]) == ["choke"], "%s: 'ch' does not complete to choke" % NAME)
+    offered = complete(["coaxleak-cli", "-"])
+    for opt in help_options(top):
+        check(opt in offered, "%s: option %s of 'coaxleak-cli --help' is not offered after 'coaxleak-cli'"
+              % (NAME, opt))
+
+
+def test_each_subcommand_offers_exactly_its_options():
+    for sub in help_subcommands(help_text(BUILT_CLI)):
+        listed = help_options(help_text(BUILT_CLI, sub))
+        offered = complete(["coaxleak-cli", sub, ""])
+        for opt in listed:
+            check(opt in offered, "%s: option %s of 'coaxleak-cli %s --help' is not offered after "
+                  "'coaxleak-cli %s'" % (NAME, opt, sub, sub))
+        for opt in offered:
+            check(opt in listed, "%s: offers %s after 'coaxleak-cli %s', which 'coaxleak-cli %s --help' "
+                  "does not list" % (NAME, opt, sub, sub))
+    # An option already given is not offered again; a value after an option
+    # that takes a number gets nothing.
+    offered = complete(["coaxleak-cli", "calc", "--length-m", "20", "--json", "--"])
+    check("--length-m" not in offered and "--json" not in offered and "--wire-mm" in offered,
+          "%s: after --length-m 20 --json offers %s" % (NAME, offered))
+    for opt in ("--length-m", "--freq-mhz", "--threads", "--choke-r"):
+        check(complete(["coaxleak-cli", "sweep", opt, ""]) == [],
+              "%s: offers words after %s, which takes a number" % (NAME, opt))
+
+
+def test_file_names_after_plot_and_output():
+    tmp = tempfile.mkdtemp(prefix="coaxleak-completion-")
+    try:
+        for f in ("sweep.svg", "map one.svg", "case.nec"):
+            open(os.path.join(tmp, f), "w").close()
+        os.mkdir(os.path.join(tmp, "plots"))
+        for words, want in [
+            (["coaxleak-cli", "sweep", "--plot", ""], ["case.nec", "map one.svg", "plots", "sweep.svg"]),
+            (["coaxleak-cli", "sweep", "--plot", "sw"], ["sweep.svg"]),
+            (["coaxleak-cli", "sweep", "--plot", "map"], ["map one.svg"]),
+            (["coaxleak-cli", "sweep", "--plot", "=", "sw"], ["sweep.svg"]),
+            (["coaxleak-cli", "nec", "-o", "ca"], ["case.nec"]),
+            (["coaxleak-cli", "nec", "--output", "pl"], ["plots"]),
+        ]:
+            for library in ([False, True] if os.path.exists(LIBRARY) else [False]):
+                got = sorted(complete(words, cwd=tmp, library=library))
+                check(got == want, "%s: for %r offers %s, not %s%s" % (
+                    NAME, " ".join(words), got, want, " (with bash-completion loaded)" if library else ""))
+        if not os.path.exists(LIBRARY):
+            print("SKIP: %s not installed: file names completed without it only" % LIBRARY)
+    finally:
+        shutil.rmtree(tmp)
+
+
+def test_band_names_after_bands():
+    text = help_text(BUILT_CLI, "bands")
+    m = re.search(r"comma-separated: ([\d ]+), or all", text)
+    if not check(m, "'coaxleak-cli bands --help' no longer lists the bands as 'comma-separated: ..., or all'"):
+        return
+    bands = m.group(1).split()
+    for sub in ("bands", "advise"):
+        got = complete(["coaxleak-cli", sub, "--bands", ""])
+        check(sorted(got) == sorted(bands + ["all"]),
+              "%s: after '%s --bands' offers %s, 'coaxleak-cli bands --help' lists %s or all" % (NAME, sub, got, bands))
+    for typed, want in [("1", ["160", "15", "17", "12", "10"]),
+                        ("80,4", ["80,40"]),
+                        ("80,40,1", ["80,40,160", "80,40,15", "80,40,17", "80,40,12", "80,40,10"]),
+                        ("80,8", []),          # each band once
+                        ("80,a", [])]:         # 'all' stands alone
+        got = complete(["coaxleak-cli", "bands", "--bands", typed])
+        check(sorted(got) == sorted(want), "%s: '--bands %s' offers %s, not %s" % (NAME, typed, got, want))
+    check(sorted(complete(["coaxleak-cli", "sweep", "--region", ""])) == ["1", "2", "3"],
+          "%s: --region does not offer 1 2 3" % NAME)
+
+
+if __name__ == "__main__":
+    main(globals())
