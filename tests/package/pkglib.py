@@ -14,7 +14,21 @@ import time
 
 SOURCE_DIR = os.path.abspath(os.environ.get("COAXLEAK_SOURCE_DIR", "."))
 BINARY_DIR = os.path.abspath(os.environ.get("COAXLEAK_BINARY_DIR", "build"))
-VERSION = os.environ.get("COAXLEAK_VERSION", "")
+
+
+def _project_version():
+    """The CMake project's version, as ctest passes it, else from the build's cache."""
+    if os.environ.get("COAXLEAK_VERSION"):
+        return os.environ["COAXLEAK_VERSION"]
+    try:
+        with open(os.path.join(BINARY_DIR, "CMakeCache.txt")) as f:
+            m = re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.*)$", f.read(), re.M)
+        return m.group(1) if m else ""
+    except OSError:
+        return ""
+
+
+VERSION = _project_version()
 BUILT_BIN = os.environ.get("COAXLEAK_BIN", os.path.join(BINARY_DIR, "src", "platform", "posix", "coaxleak"))
 BUILT_CLI = os.environ.get("COAXLEAK_CLI", os.path.join(BINARY_DIR, "src", "cli", "coaxleak-cli"))
 CALC = ["calc", "--length-m", "20", "--wire-mm", "2", "--coax-m", "10", "--braid-mm", "6.4",

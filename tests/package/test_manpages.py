@@ -1,7 +1,8 @@
 """The manual pages coaxleak(1) and coaxleak-cli(1): they render without a
 warning (groff, and mandoc where it is installed), have the sections a user
 looks for, and name every option that the programs' --help prints, each
-subcommand's options in that subcommand's own section."""
+subcommand's options in that subcommand's own section (or, for those of
+every case, under "The case")."""
 import os
 import re
 import shutil
@@ -115,12 +116,14 @@ def test_every_option_of_coaxleak_cli_help_is_in_its_page():
                      "man/coaxleak-cli.1.in: subcommand '%s' has no section .SS %s under SUBCOMMANDS" % (sub, sub)):
             continue
         check(names(synopsis, sub), "man/coaxleak-cli.1.in: subcommand '%s' is missing from SYNOPSIS" % sub)
-        text = plain(found[("SUBCOMMANDS", sub)])
+        # Options that every subcommand with a case takes may be described
+        # once, under "The case".
+        text = plain(found[("SUBCOMMANDS", sub)] + found.get(("DESCRIPTION", "The case"), ""))
         for opt in help_options(help_text(BUILT_CLI, sub)):
             if opt in ("-h", "--help"):
                 continue  # described once, under OPTIONS, for every subcommand
             check(names(text, opt), "man/coaxleak-cli.1.in: option %s of 'coaxleak-cli %s --help' is missing "
-                  "from the section of '%s' (under SUBCOMMANDS)" % (opt, sub, sub))
+                  "from the section of '%s' (under SUBCOMMANDS) and from 'The case'" % (opt, sub, sub))
 
 
 if __name__ == "__main__":
