@@ -4,9 +4,17 @@
 // over varying arguments) for exactly the strips each case integrates.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <numbers>
+#include <thread>
+#include <vector>
 
 #include "model/model.h"
 
@@ -49,11 +57,12 @@ void BM_Radohms(benchmark::State& state) {
 }
 BENCHMARK(BM_Radohms)->DenseRange(0, 8);
 
-// The cost curve: time grows with the strip count, about six per radian.
+// The strip sum's cost curve: time grows with the strip count, about six per
+// radian (RADOHMS takes the closed form above RADOHMS_STRIP_SUM_LIMIT).
 void BM_RadohmsRange(benchmark::State& state) {
     const double R = static_cast<double>(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(RADOHMS(opaque(R)));
+        benchmark::DoNotOptimize(radohms_strip_sum(opaque(R)));
     }
     const double strips = radohms_strips(R);
     state.counters["strips"] = strips;
@@ -64,15 +73,18 @@ BENCHMARK(BM_RadohmsRange)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(10
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RadohmsRange)->Arg(10000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Beyond the strip range the closed form answers at once.
-void BM_RadohmsBeyond(benchmark::State& state) {
-    const double R = state.range(0) == 0 ? 4e8 : 1e300;
+// Both sides of the switch to the closed form: the last strip sum, the
+// first closed form, and the closed form beyond the strip range.
+void BM_RadohmsSwitch(benchmark::State& state) {
+    const double args[] = {RADOHMS_STRIP_SUM_LIMIT, std::nextafter(RADOHMS_STRIP_SUM_LIMIT, 1e300), 4e8, 1e300};
+    const double R = args[state.range(0)];
     for (auto _ : state) {
         benchmark::DoNotOptimize(RADOHMS(opaque(R)));
     }
     state.counters["radians"] = R;
+    state.counters["strips"] = R <= RADOHMS_STRIP_SUM_LIMIT ? radohms_strips(R) : 0;
 }
-BENCHMARK(BM_RadohmsBeyond)->Arg(0)->Arg(1);
+BENCHMARK(BM_RadohmsSwitch)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 void BM_Calculate(benchmark::State& state) {
     CaseData cd = kCases[state.range(0)].cd;
@@ -121,6 +133,66 @@ void BM_StripBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_StripBaseline)->DenseRange(0, 2);
 
+// ---------------------------------------------------------------------------
+// `bench_model --radohms-difference [per-decade] [threads] [top]`: the
+// relative difference between the strip sum and the closed form over the
+// range where both exist, from 1000 radians (below that the closed form's
+// series is not meant) to `top` (default: the end of the strip range), at `per-decade` log-spaced arguments
+// per decade (default 10), each moved by a fraction of a radian so that the
+// samples fall at every phase of cos R, plus both ends and both sides of the
+// switch. Prints the largest difference below the switch,
+// above it, and the arguments where they occur.
+
+struct Difference {
+    double R = 0, rel = 0;
+};
+
+int radohms_difference(int per_decade, int threads, double hi) {
+    std::vector<double> args;
+    const double lo = 1000;
+    const int steps = static_cast<int>(std::ceil(std::log10(hi / lo) * per_decade));
+    for (int i = 0; i <= steps; ++i) {
+        const double R = std::min(hi, lo * std::pow(10.0, static_cast<double>(i) / per_decade));
+        args.push_back(std::min(hi, R + std::fmod(0.618033988749895 * i, 1.0) * 3.1));
+    }
+    for (double R : {lo, RADOHMS_STRIP_SUM_LIMIT, std::nextafter(RADOHMS_STRIP_SUM_LIMIT, hi), hi}) args.push_back(R);
+    std::sort(args.begin(), args.end(), [](double a, double b) { return a > b; });  // the slowest first
+    std::vector<Difference> out(args.size());
+    std::atomic<std::size_t> next{0};
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (std::size_t i; (i = next++) < args.size();) {
+                const double strip = radohms_strip_sum(args[i]), closed = radohms_far(args[i]);
+                out[i] = {args[i], std::fabs(strip - closed) / std::fabs(closed)};
+            }
+        });
+    for (auto& th : pool) th.join();
+    Difference below, above;
+    for (const Difference& d : out) {
+        Difference& side = d.R <= RADOHMS_STRIP_SUM_LIMIT ? below : above;
+        if (d.rel >= side.rel) side = d;
+    }
+    std::sort(out.begin(), out.end(), [](const Difference& a, const Difference& b) { return a.R < b.R; });
+    for (const Difference& d : out) std::printf("R %.6f  relative difference %.3e\n", d.R, d.rel);
+    std::printf("%zu arguments, %.0f s\n", out.size(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    std::printf("largest from 1000 to the switch (%g): %.3e at R = %.6f\n", RADOHMS_STRIP_SUM_LIMIT, below.rel, below.R);
+    std::printf("largest above the switch to %.1f: %.3e at R = %.6f\n", hi, above.rel, above.R);
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--radohms-difference") == 0) {
+        const double top = argc >= 5 ? std::min(std::atof(argv[4]), RADOHMS_MAX_SAMPLED) : RADOHMS_MAX_SAMPLED;
+        return radohms_difference(argc >= 3 ? std::atoi(argv[2]) : 10, argc >= 4 ? std::atoi(argv[3]) : 4, top);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -60,13 +60,24 @@ std::int32_t radohms_strips(double RADIANS) {
 
 double RADOHMS(double RADIANS) {
     const double R = std::fabs(RADIANS);  // the integrand is even in R
+    if (R <= RADOHMS_STRIP_SUM_LIMIT) {
+        return radohms_strip_sum(R);
+    }
+    // A longer conductor (or NaN): the strip sum would cost more than a key
+    // may take (about 10 ms at 1e5 radians, growing linearly up to two
+    // minutes at the end of the strip range). The exact integral answers in
+    // well under a microsecond and differs from the strip sum by a few parts
+    // in 1e6 or less, which no figure on the screen shows.
+    return radohms_far(R);
+}
+
+double radohms_strip_sum(double RADIANS) {
+    const double R = std::fabs(RADIANS);
     const std::int32_t STRIPS = radohms_strips(R);
     if (STRIPS == 0) {
         // Beyond the strip range (or NaN): the count would not fit a signed
-        // 32-bit integer, and the sum would take minutes (over two billion
-        // cosines). The exact integral answers in well under a microsecond and
-        // differs from the strip sum at the edge by a few parts in 1e7.
-        return radohms_far(R);
+        // 32-bit integer.
+        return std::numeric_limits<double>::quiet_NaN();
     }
     const double N = static_cast<double>(STRIPS);
     const double c = std::cos(R);

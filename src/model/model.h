@@ -11,7 +11,8 @@ namespace coaxleak {
 // Largest argument that RADOHMS integrates strip by strip: it rounds to
 // 357,913,940 whole radians, and 357,913,940 * 6 + 6 is the largest strip
 // count a signed 32-bit integer holds. Larger magnitudes (and NaN) take the
-// closed form of radohms_far instead.
+// closed form of radohms_far instead (as does every argument above
+// RADOHMS_STRIP_SUM_LIMIT, see below).
 inline constexpr double RADOHMS_MAX_SAMPLED = 357913940.5;
 
 // \brief Number of Simpson strips RADOHMS uses for RADIANS: six for every whole
@@ -20,15 +21,28 @@ inline constexpr double RADOHMS_MAX_SAMPLED = 357913940.5;
 // RADOHMS_MAX_SAMPLED: no strip sum is formed there.
 std::int32_t radohms_strips(double RADIANS);
 
+// Largest argument for which RADOHMS forms the strip sum. Up to here one
+// call costs at most about 10 ms (600,006 strips), so a key of the command
+// loop, which integrates twice, stays within about 20 ms; a longer conductor
+// (more than about 16,000 wavelengths) takes the closed form of radohms_far.
+inline constexpr double RADOHMS_STRIP_SUM_LIMIT = 1e5;
+
 // \brief Radiation resistance (ohms) of one straight conductor of electrical
 // length RADIANS: 60 times a composite Simpson sum of
-// (cos R - cos Rt)^2 / (1 - t^2) over t in 0..1, with radohms_strips(R) strips.
+// (cos R - cos Rt)^2 / (1 - t^2) over t in 0..1, with radohms_strips(R) strips,
+// for |RADIANS| up to RADOHMS_STRIP_SUM_LIMIT.
 //
-// Outside the strip range: the integrand is even in R, so a negative argument
-// gives the result of its magnitude; a magnitude above RADOHMS_MAX_SAMPLED
-// gives radohms_far (the exact integral, a few dozen operations instead of
-// billions of cosines); NaN and infinite arguments give NaN. Never traps.
+// The integrand is even in R, so a negative argument gives the result of its
+// magnitude; a magnitude above RADOHMS_STRIP_SUM_LIMIT gives radohms_far (the
+// exact integral, a few dozen operations instead of up to two billion
+// cosines); NaN and infinite arguments give NaN. Never traps.
 double RADOHMS(double RADIANS);
+
+// \brief The strip sum alone, for every |RADIANS| up to RADOHMS_MAX_SAMPLED
+// (NaN beyond it): what RADOHMS returns up to RADOHMS_STRIP_SUM_LIMIT, bit for
+// bit. Its cost grows linearly with the argument, about 15 ns per strip; it
+// is kept for the tests and measurements that compare it with radohms_far.
+double radohms_strip_sum(double RADIANS);
 
 // \brief The same integral in closed form, through the sine and cosine
 // integrals at 2R and 4R, evaluated by their asymptotic series. Accurate to

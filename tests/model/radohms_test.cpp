@@ -130,6 +130,31 @@ TEST(Radohms, ClosedFormIsTheExactIntegral) {
     }
 }
 
+// Up to RADOHMS_STRIP_SUM_LIMIT the strip sum, bit for bit; above it the
+// closed form, which differs from the strip sum there by about a part in a
+// million (docs/model.md has the scan over the whole range).
+TEST(Radohms, TakesTheClosedFormAboveTheSwitch) {
+    const double limit = RADOHMS_STRIP_SUM_LIMIT;
+    EXPECT_EQ(limit, 1e5);
+    EXPECT_EQ(RADOHMS(limit), plain_sum(limit));
+    EXPECT_EQ(RADOHMS(limit), radohms_strip_sum(limit));
+    for (double R : {std::nextafter(limit, INF), 1.05e5, 2e5 + 0.37, 1698241327.0 * 0.1, 5e8}) {
+        SCOPED_TRACE(R);
+        EXPECT_EQ(RADOHMS(R), radohms_far(R));
+        EXPECT_EQ(RADOHMS(-R), radohms_far(R));
+    }
+    for (double R : {limit, std::nextafter(limit, INF), 1.05e5, 1.0532e5, 2e5 + 0.37}) {
+        SCOPED_TRACE(R);
+        EXPECT_NEAR(radohms_far(R), radohms_strip_sum(R), 1.5e-6 * radohms_far(R));
+    }
+}
+
+TEST(Radohms, StripSumExistsOnlyInTheStripRange) {
+    EXPECT_EQ(radohms_strip_sum(10), RADOHMS(10));
+    EXPECT_TRUE(std::isnan(radohms_strip_sum(std::nextafter(RADOHMS_MAX_SAMPLED, INF))));
+    EXPECT_TRUE(std::isnan(radohms_strip_sum(NaN)));
+}
+
 TEST(Radohms, BeyondTheStripRangeTakesTheClosedForm) {
     const std::vector<double> beyond = {std::nextafter(RADOHMS_MAX_SAMPLED, INF), 4e8, 1e12,
                                         1e36, 1e300, std::numeric_limits<double>::max()};
