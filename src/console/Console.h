@@ -66,6 +66,8 @@ public:
     // Collects a typed line at the cursor (echoed, with the editing keys) and
     // makes it, followed by a line-end character, the pending input.
     void read_line();
+    // The last line closed with Enter, as the line editor collected it.
+    std::string_view last_line() const { return previous_line_; }
     void set_ioresult(int code) { ioresult_ = code; }
     // Returns the I/O result of the last read and resets it to 0.
     int IORESULT() {

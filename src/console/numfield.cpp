@@ -4,6 +4,7 @@
 // grammar by hand and then converts with the library's exact conversion.
 #include "console/numfield.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -210,6 +211,49 @@ std::string format_field(double value, int width, int decimals) {
 
 void write_field(Console& con, double value, int width, int decimals) {
     con.write(format_field(value, width, decimals));
+}
+
+namespace {
+
+// `mag` (finite, positive) with `mantissa_decimals` decimals in the
+// exponent form: "1.235E+5", "1E+300"; with `plus` false, "1E300".
+std::string exponent_text(double mag, int mantissa_decimals, bool plus) {
+    // The library's exact conversion, rounded to nearest, and the same in
+    // every locale: "1.235e+05".
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific, mantissa_decimals);
+    const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+    const auto e = text.find('e');
+    std::string out(text.substr(0, e));
+    out.push_back('E');
+    const char sign = text[e + 1];
+    if (sign == '-' || plus) out.push_back(sign);
+    std::string_view digits = text.substr(e + 2);
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    out.append(digits);
+    return out;
+}
+
+}  // namespace
+
+std::string fitted_field(double value, int width, int decimals) {
+    std::string fixed = format_field(value, width, decimals);
+    if (fixed.size() <= static_cast<std::size_t>(std::max(width, 0)) || !std::isfinite(value)) return fixed;
+    const std::string sign = std::signbit(value) ? "-" : "";
+    const double mag = std::fabs(value);
+    std::string shortest;
+    for (bool plus : {true, false}) {
+        for (int mantissa_decimals = std::max(width, 0); mantissa_decimals >= 0; --mantissa_decimals) {
+            shortest = sign + exponent_text(mag, mantissa_decimals, plus);
+            if (shortest.size() <= static_cast<std::size_t>(width))
+                return std::string(static_cast<std::size_t>(width) - shortest.size(), ' ') + shortest;
+        }
+    }
+    return shortest.size() < fixed.size() ? shortest : fixed;
+}
+
+void write_fitted_field(Console& con, double value, int width, int decimals) {
+    con.write(fitted_field(value, width, decimals));
 }
 
 // The grammar of a typed number:

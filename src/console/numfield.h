@@ -22,6 +22,19 @@ std::string format_field(double value, int width, int decimals);
 // Writes format_field(value, width, decimals) at the cursor.
 void write_field(Console& con, double value, int width, int decimals);
 
+// The text of `value` for a field of exactly `width` columns: format_field's
+// fixed form whenever it fits; otherwise the exponent form with as many
+// mantissa decimals as fit, right-aligned ("1.235E+5", "1.0E+300", "-1E+300",
+// and in a field too narrow even for that, without the exponent's plus sign:
+// "-1E300"), so that the text never runs past its field. INF, -INF and NAN
+// are kept as they are. Only a field too narrow for any exponent form (a
+// magnitude of 1e100 or more in fewer than 6 columns, for instance) gets the
+// shortest form, wider than the field.
+std::string fitted_field(double value, int width, int decimals);
+
+// Writes fitted_field(value, width, decimals) at the cursor.
+void write_fitted_field(Console& con, double value, int width, int decimals);
+
 // Parses one whole run of non-blank characters (already cut to its first 64)
 // as a number: [+|-] digits [. digits] [(E|e) [+|-] (digits | $ hexdigits)],
 // with a digit or the point in the mantissa and an exponent below 4999 in

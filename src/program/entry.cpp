@@ -1,8 +1,6 @@
 // The input panel and the six prompted entries.
 #include "program/entry.h"
 
-#include <cmath>
-#include <cstdio>
 #include <initializer_list>
 
 #include "console/numfield.h"
@@ -72,29 +70,10 @@ void ENTER(Console& con, CaseData& cd, const EntryForm& form) {
     write_value_field(con, form.x, form.y, value, form.decimals);
 }
 
-// "1.2346E+04" -> "1.2346E+4": the exponent without its padding zeros.
-std::string compact_exponent(const char* text) {
-    std::string s(text);
-    const auto e = s.find('E');
-    if (e == std::string::npos || e + 2 >= s.size()) return s;
-    std::size_t digits = e + 2;  // after the exponent's sign
-    while (digits + 1 < s.size() && s[digits] == '0') s.erase(digits, 1);
-    return s;
-}
-
 }  // namespace
 
 std::string value_field_text(double value, int decimals) {
-    std::string fixed = format_field(value, VALUE_FIELD_WIDTH, decimals);
-    if (fixed.size() <= VALUE_FIELD_WIDTH || !std::isfinite(value)) return fixed;
-    // Too wide for the field: the longest exponent form that still fits.
-    for (int mantissa_decimals = VALUE_FIELD_WIDTH; mantissa_decimals >= 0; --mantissa_decimals) {
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.*E", mantissa_decimals, value);
-        std::string s = compact_exponent(buf);
-        if (s.size() <= VALUE_FIELD_WIDTH) return std::string(static_cast<std::size_t>(VALUE_FIELD_WIDTH) - s.size(), ' ') + s;
-    }
-    return fixed;  // not reached: "-1E+308" has 7 characters
+    return fitted_field(value, VALUE_FIELD_WIDTH, decimals);
 }
 
 void write_value_field(Console& con, int x, int y, double value, int decimals) {

@@ -44,9 +44,12 @@ double quotient(double num, double den) {
     return (std::signbit(num) != std::signbit(den)) ? -inf : inf;
 }
 
+// A figure too wide for its field is written in the compact exponent form
+// that fits (as the input values are), so it never covers the captions or
+// the figure beside it, and the next figure written there replaces it whole.
 void field_at(Console& con, int col, int row, double value, int width, int decimals) {
     con.GOTOXY(col, row);
-    write_field(con, value, width, decimals);
+    write_fitted_field(con, value, width, decimals);
 }
 
 void reactance_at(Console& con, int col, int row, double value) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "console/Console.h"
 #include "console/ScriptedKeys.h"
@@ -99,6 +100,38 @@ INSTANTIATE_TEST_SUITE_P(
         // Never cut: longer text runs past the field.
         FormatCase{1234567.5, 5, 0, "1234568"}, FormatCase{-99999.5, 5, 0, "-100000"},
         FormatCase{12.5, 4, 1, "12.5"}, FormatCase{12.5, 0, 1, "12.5"}));
+
+// The form that keeps to its field: fixed where it fits, else the exponent
+// form with as many mantissa decimals as fit, at the widths of the results
+// panel (5 to 8); the 8-column input fields have their own table in the
+// entry tests.
+class FittedField : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FittedField, KeepsToItsField) {
+    const FormatCase& c = GetParam();
+    EXPECT_EQ(fitted_field(c.value, c.width, c.decimals), c.text)
+        << "value " << c.value << " width " << c.width << " decimals " << c.decimals;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, FittedField,
+    ::testing::Values(
+        // Fits: exactly the fixed form.
+        FormatCase{-12345, 6, 0, "-12345"}, FormatCase{100, 6, 1, " 100.0"}, FormatCase{99999.94, 7, 1, "99999.9"},
+        FormatCase{-0.3, 5, 0, "   -0"}, FormatCase{9999.4, 5, 0, " 9999"},
+        // One column too many: the exponent form, rounded to nearest.
+        FormatCase{-123456, 6, 0, " -1E+5"}, FormatCase{1234567, 6, 0, "1.2E+6"}, FormatCase{12345678, 7, 0, "1.23E+7"},
+        FormatCase{99999.96, 7, 1, "1.00E+5"}, FormatCase{411520000, 8, 3, "4.115E+8"},
+        FormatCase{-4503599627370497.0, 7, 1, " -5E+15"}, FormatCase{123456, 5, 0, " 1E+5"},
+        FormatCase{-99999.5, 5, 0, "-1E+5"}, FormatCase{1e300, 7, 0, " 1E+300"}, FormatCase{1e300, 8, 0, "1.0E+300"},
+        // Too narrow for the plus sign of the exponent: without it.
+        FormatCase{123456, 3, 0, "1E5"},
+        FormatCase{-1e300, 6, 0, "-1E300"}, FormatCase{1e100, 5, 1, "1E100"},
+        FormatCase{-1.7976931348623157e308, 7, 0, "-2E+308"}, FormatCase{-1.7976931348623157e308, 6, 0, "-2E308"},
+        // Not a number: as it is.
+        FormatCase{INF, 5, 0, "  INF"}, FormatCase{-INF, 6, 0, "  -INF"}, FormatCase{QNAN, 7, 1, "    NAN"},
+        // No exponent form fits at all: the shortest, wider than the field.
+        FormatCase{-1e100, 5, 0, "-1E100"}, FormatCase{123456, 2, 0, "1E5"}));
 
 TEST(FormatFieldWrite, WritesAtTheCursorInTheCurrentColours) {
     ScriptedKeys keys;
@@ -253,15 +286,46 @@ TEST(ReadNumber, ARunLongerThan64CanFailOnItsFirst64) {
     EXPECT_EQ(r.read(), 3);
 }
 
+// Keys from a script that note the prompt row and the cursor each time a key
+// is asked for: what the user sees while typing.
+struct WatchedKeys : ScriptedKeys {
+    Key wait_key(const Console& con) override {
+        rows.push_back(con.row_text(25));
+        cols.push_back(con.cursor_col());
+        return ScriptedKeys::wait_key(con);
+    }
+    std::vector<std::string> rows;
+    std::vector<int> cols;
+};
+
 TEST(ReadNumber, TheTypedLineIsEchoedWhereTheCursorIs) {
-    Reader r;
-    r.con.WINDOW(1, 25, 80, 25);
-    r.con.write("Value? ");
-    r.keys.type("12.5").key(Key::ch(13));
-    EXPECT_EQ(r.read(), 12.5);
+    WatchedKeys keys;
+    Console con(keys);
+    con.WINDOW(1, 25, 80, 25);
+    con.TEXTCOLOR(YELLOW);
+    con.TEXTBACKGROUND(RED);
+    con.write("Value? ");
+    keys.type("12.x").key(Key::ch(8)).type("5").key(Key::ch(13));
+    double v = -1;
+    read_number(con, v);
+    EXPECT_EQ(v, 12.5);
+    // Each key is asked for with the line so far echoed after the prompt and
+    // the cursor behind it; Backspace takes its character off the screen too.
+    const std::vector<std::string> seen = {"Value? ", "Value? 1", "Value? 12", "Value? 12.", "Value? 12.x",
+                                           "Value? 12.", "Value? 12.5"};
+    ASSERT_EQ(keys.rows.size(), seen.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::string want = seen[i];
+        want.resize(80, ' ');
+        EXPECT_EQ(keys.rows[i], want);
+        EXPECT_EQ(keys.cols[i], static_cast<int>(seen[i].size()) + 1);
+    }
+    // The echo is in the window's colours.
+    EXPECT_EQ(con.cell(8, 25).fg, YELLOW);
     // The Enter that closes the line scrolls the one-row band blank.
-    EXPECT_EQ(r.con.row_text(25), std::string(80, ' '));
-    EXPECT_EQ(r.con.cursor_col(), 1);
+    EXPECT_EQ(con.row_text(25), std::string(80, ' '));
+    EXPECT_EQ(con.cursor_col(), 1);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "console/regions.h"
 #include "program/dumpscreen.h"
-#include "program/session_support.h"
+#include "support/golden.h"
 
 namespace coaxleak::testing {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "console/regions.h"
 #include "program/entry.h"
-#include "program/session_support.h"
+#include "support/golden.h"
 
 namespace coaxleak::testing {
 namespace {

@@ -2,10 +2,10 @@
 // 1e6, 1e36 and 1e300, alone and all together, and the inputs at which the
 // model's arithmetic has no value (ROT or RO3 at 0, the feedline reflection
 // at 1). For each: no crash, no hang (every key of the command loop answers
-// within KEY_BUDGET), the fixed texts intact except where a figure too wide
-// for its field covers caption text to its right, every figure written by
-// the number-field rules (NAN, INF, -INF included) and every input at or above
-// its minimum.
+// within KEY_BUDGET), the whole working screen as it must be (the fixed texts
+// intact, every figure within its field as the number-field rules write it,
+// NAN, INF, -INF included) and every input at or above its minimum. Then the
+// keys of very long conductors, which must answer within a fraction of that.
 #include <gtest/gtest.h>
 #include <time.h>
 
@@ -22,7 +22,7 @@
 #include "program/driver.h"
 #include "program/entry.h"
 #include "model/model.h"
-#include "program/session_support.h"
+#include "support/golden.h"
 
 namespace coaxleak::testing {
 namespace {
@@ -57,56 +57,6 @@ constexpr double KEY_BUDGET_MS = 300;
 // Passes of the command loop timed per case.
 constexpr int TIMED_PASSES = 7;
 
-constexpr std::string_view MENU_LINE =
-    " Hit A..F to change input data.    S(tart again),   P(rint),   Q(uit) ...  ";
-constexpr std::string_view VARY_1 =
-    " Vary length of dipole: 1,2       Coax length: 3,4       Braid diameter: 5,6";
-constexpr std::string_view VARY_2 =
-    " Vary ground loss ohms: 7,8        Slow Freq: 9,0           Fast Freq: -,=";
-constexpr std::string_view LABELS[3] = {
-    " A. Overall dipole length, metres              D. Braid diameter, mm .. ",
-    " B. Dipole wire diameter, mm ....              E. Ground loss, ohms ... ",
-    " C. Length of coax line, metres .              F. Frequency, MHz ...... ",
-};
-constexpr std::string_view CAPTIONS[17] = {
-    "",
-    "    Dipole length         waves.          Coax braid length         waves.",
-    "",
-    "             INPUT IMPEDANCE:  R Ohms   jX Ohms",
-    "                              --------  --------",
-    "          of each half-dipole                    as seen from dipole centre.   ",
-    "             of coaxial braid                    as seen at top end of braid.  ",
-    "    of braid plus half-dipole                    Braid connected to right half.",
-    "",
-    "       SWR on 75-ohm feedline        : 1 at the antenna end of the line.",
-    "",
-    "        POWER RADIATED ->  Left-half-dipole   Right-half-dipole   Coaxial Braid",
-    "                           ----------------   -----------------   -------------",
-    " % of total power radiated ->          %                  %                 % ",
-    "",
-    "                                     Braid notional transmitting loss       dB",
-    "                               Braid notional receiving loss, S-units         ",
-};
-
-// The fourteen figures of the results panel.
-enum Figure { DIPOLE_WAVES, BRAID_WAVES, RIN1, XIN1, RCOAX, XCOAX, R4, X4, SWR, U1, U2, U3, TX_LOSS, RX_LOSS };
-struct FigurePlace {
-    int row, col, width, decimals;  // panel row, screen column
-    bool j;
-};
-constexpr FigurePlace PLACES[14] = {
-    {2, 18, 8, 3, false}, {2, 60, 8, 3, false}, {6, 30, 7, 0, false},  {6, 40, 6, 0, true},
-    {7, 30, 7, 0, false}, {7, 40, 6, 0, true},  {8, 30, 7, 0, false},  {8, 40, 6, 0, true},
-    {10, 30, 7, 1, false}, {14, 33, 6, 1, false}, {14, 52, 6, 1, false}, {14, 70, 6, 1, false},
-    {16, 71, 5, 0, false}, {17, 71, 5, 1, false},
-};
-
-std::array<double, 14> figure_values(const CaseData& cd) {
-    const double ln_q = std::log(100.0 / cd.U3);
-    return {cd.L / cd.LAMBDA, cd.H / cd.LAMBDA, cd.RIN1, cd.XIN1, cd.RCOAX, cd.XCOAX, cd.R4,
-            cd.X4, cd.SWR, cd.U1, cd.U2, cd.U3, 4.343 * ln_q, 0.721 * ln_q};
-}
-
 // Keys from a script, each timed from its hand-over to the next key read;
 // at every read while the command loop waits the screen is checked.
 class TimedKeys : public ScriptedKeys {
@@ -128,9 +78,8 @@ private:
     double handed_at_ = 0;
 };
 
-// Checks the working screen while the command loop waits. Captions covered by
-// an earlier, wider figure may stay covered until the captions are drawn
-// again, which no case here does.
+// Checks the whole working screen at every key read while the command loop
+// waits, and keeps the figures' texts of the last pass.
 class ScreenChecker {
 public:
     explicit ScreenChecker(const CaseData& cd) : cd_(cd) {}
@@ -138,62 +87,15 @@ public:
     void operator()(const Console& con) {
         if (con.row_text(25) != padded(MENU_LINE)) return;
         ++passes;
-        const CaseData& cd = cd_;
-        EXPECT_TRUE(cd.L >= MIN_L && cd.DIA >= MIN_DIA && cd.H >= MIN_H && cd.DIA2 >= MIN_DIA2 && cd.RG >= MIN_RG &&
-                    cd.F >= MIN_F)
-            << "an input below its minimum";
-        EXPECT_EQ(con.row_text(23), padded(VARY_1));
-        EXPECT_EQ(con.row_text(24), padded(VARY_2));
-        // Input panel: labels intact, each value in its 8 columns.
-        const std::array<std::string, 3> left = {value_field_text(cd.L, 2), value_field_text(cd.DIA, 2),
-                                                 value_field_text(cd.H, 2)};
-        const std::array<std::string, 3> right = {value_field_text(cd.DIA2, 1), value_field_text(cd.RG, 1),
-                                                  value_field_text(cd.F, 3)};
-        for (int r = 1; r <= 3; ++r) {
-            std::string want = padded(LABELS[r - 1]);
-            want.replace(33, 8, left[static_cast<std::size_t>(r - 1)]);
-            want.replace(71, 8, right[static_cast<std::size_t>(r - 1)]);
-            EXPECT_EQ(con.row_text(r), want) << "input panel row " << r;
-        }
-        // Results panel: the captions with each figure written over them at
-        // its place, as wide as its text, wrapping after column 80.
-        std::array<std::string, 19> want;
-        for (int r = 1; r <= 19; ++r) want[static_cast<std::size_t>(r - 1)] = padded(r <= 17 ? CAPTIONS[r - 1] : "");
-        const auto values = figure_values(cd);
-        shown.fill("");
-        for (int f = 0; f < 14; ++f) {
-            const FigurePlace& p = PLACES[f];
-            std::string text = format_field(values[static_cast<std::size_t>(f)], p.width, p.decimals);
-            shown[static_cast<std::size_t>(f)] = text;
-            if (p.j) text.push_back('j');
-            auto at = static_cast<std::size_t>((p.row - 1) * SCREEN_COLS + p.col - 1);
-            for (char ch : text) {
-                ASSERT_LT(at, std::size_t{19 * SCREEN_COLS}) << "figure " << f << " would scroll the panel";
-                covered_[at] = true;
-                want[at / SCREEN_COLS][at % SCREEN_COLS] = ch;
-                ++at;
-            }
-        }
-        for (int r = 1; r <= 19; ++r) {
-            const std::string got = con.row_text(r + 3);
-            const std::string& w = want[static_cast<std::size_t>(r - 1)];
-            for (std::size_t c = 0; c < SCREEN_COLS; ++c) {
-                const bool old_figure = covered_[static_cast<std::size_t>(r - 1) * SCREEN_COLS + c];
-                if (got[c] != w[c] && !old_figure) {
-                    ADD_FAILURE() << "results panel row " << r << " column " << c + 1 << ":\n  expected |" << w
-                                  << "|\n  actual   |" << got << "|";
-                    break;
-                }
-            }
-        }
+        for (const std::string& fault : working_screen_faults(con, cd_)) ADD_FAILURE() << fault;
+        for (int f = 0; f < FIGURES; ++f) shown[static_cast<std::size_t>(f)] = figure_text(con, static_cast<Figure>(f));
     }
 
     int passes = 0;
-    std::array<std::string, 14> shown;  // the figures' texts at the last pass
+    std::array<std::string, FIGURES> shown;  // the figures' texts at the last pass
 
 private:
     const CaseData& cd_;
-    std::array<bool, 19 * SCREEN_COLS> covered_{};
 };
 
 struct Extreme {
@@ -202,7 +104,7 @@ struct Extreme {
     // Figures whose text must read exactly so (blanks trimmed) at the end.
     std::vector<std::pair<Figure, std::string>> expect = {};
     // When nonzero: the SWR at least this large in magnitude, its figure
-    // wider than its field and running over the caption to its right.
+    // too wide for the fixed form and shown in the exponent form that fits.
     double huge_swr = 0;
 };
 void PrintTo(const Extreme& e, std::ostream* os) { *os << e.name; }
@@ -212,9 +114,13 @@ std::string trimmed(const std::string& s) {
     return b == std::string::npos ? "" : s.substr(b);
 }
 
+std::array<std::string, 6> typed(const WorkedCase& c) {
+    std::array<std::string, 6> out;
+    for (std::size_t i = 0; i < 6; ++i) out[i] = std::string(c.typed[i]);
+    return out;
+}
 // Typical values: the first worked example.
-const std::array<std::string, 6> TYPICAL = {"20", "2", "10", "6.4", "10", "7.1"};
-const std::array<std::string, 6> MINIMA = {"1", "0.1", "1", "1", "0.001", "1"};
+const std::array<std::string, 6> TYPICAL = typed(EXAMPLE_1);
 constexpr const char* INPUT_NAMES[6] = {"L", "DIA", "H", "DIA2", "RG", "F"};
 
 std::string exact(double v) {
@@ -242,7 +148,7 @@ double dia_at_rot_zero() {
 std::vector<Extreme> extremes() {
     std::vector<Extreme> out;
     const std::array<std::pair<const char*, std::array<std::string, 6>>, 5> levels = {{
-        {"minimum", MINIMA},
+        {"minimum", typed(MINIMA)},
         {"typical", TYPICAL},
         {"1e6", {"1e6", "1e6", "1e6", "1e6", "1e6", "1e6"}},
         {"1e36", {"1e36", "1e36", "1e36", "1e36", "1e36", "1e36"}},
@@ -287,36 +193,50 @@ std::vector<Extreme> extremes() {
     return out;
 }
 
+// Plays "E", the six typed values and TIMED_PASSES prints (each a whole pass
+// of the command loop with the inputs unchanged), checking the working screen
+// at every key read; returns the fastest of the timed keys in milliseconds,
+// what a pass costs the program itself (a busy host only makes a pass look
+// slower).
+struct TimedRun {
+    CaseData cd;
+    TimedKeys keys;
+    Console con{keys};
+    RecordingPrinter printer;
+    ScreenChecker check{cd};
+    double fastest_ms = 0;
+
+    explicit TimedRun(const std::array<std::string, 6>& typed) {
+        keys.type("E");
+        for (const auto& v : typed) keys.line(v);
+        keys.type(std::string(static_cast<std::size_t>(TIMED_PASSES), 'P'));
+        keys.on_read = [this](const Console& c) { check(c); };
+        bool ended = false;
+        try {
+            run_program(con, cd, printer);
+        } catch (const ScriptEnd&) {
+            ended = true;
+        } catch (const ProgramExit& x) {
+            ADD_FAILURE() << "the program ended with " << x.code;
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(check.passes, TIMED_PASSES + 1) << "the command loop should wait after every print";
+        if (keys.key_ms.size() >= static_cast<std::size_t>(TIMED_PASSES))
+            fastest_ms = *std::min_element(keys.key_ms.end() - TIMED_PASSES, keys.key_ms.end());
+        else
+            ADD_FAILURE() << "fewer keys than passes";
+    }
+};
+
 class ExtremeInputs : public ::testing::TestWithParam<Extreme> {};
 
 TEST_P(ExtremeInputs, WholeProgramStaysWithinItsScreens) {
     const Extreme& e = GetParam();
-    TimedKeys keys;
-    keys.type("E");
-    for (const auto& v : e.typed) keys.line(v);
-    // Seven prints: each a whole pass of the command loop with the inputs
-    // unchanged, each timed.
-    keys.type(std::string(static_cast<std::size_t>(TIMED_PASSES), 'P'));
-    Console con(keys);
-    CaseData cd;
-    RecordingPrinter printer;
-    ScreenChecker check(cd);
-    keys.on_read = [&](const Console& c) { check(c); };
-    bool ended = false;
-    try {
-        run_program(con, cd, printer);
-    } catch (const ScriptEnd&) {
-        ended = true;
-    } catch (const ProgramExit& x) {
-        ADD_FAILURE() << "the program ended with " << x.code;
-    }
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(check.passes, TIMED_PASSES + 1) << "the command loop should wait after every print";
-
-    // The keys of the command loop, the fastest of them: what a pass costs the
-    // program itself. A busy host only ever makes a pass look slower.
-    ASSERT_GE(keys.key_ms.size(), static_cast<std::size_t>(TIMED_PASSES));
-    const double fastest = *std::min_element(keys.key_ms.end() - TIMED_PASSES, keys.key_ms.end());
+    TimedRun run(e.typed);
+    const CaseData& cd = run.cd;
+    const Console& con = run.con;
+    const ScreenChecker& check = run.check;
+    const double fastest = run.fastest_ms;
     EXPECT_LE(fastest, KEY_BUDGET_MS) << "fastest of " << TIMED_PASSES << " command keys, ms (L=" << cd.L
                                       << " H=" << cd.H << " F=" << cd.F << ")";
 
@@ -324,9 +244,9 @@ TEST_P(ExtremeInputs, WholeProgramStaysWithinItsScreens) {
         EXPECT_EQ(trimmed(check.shown[figure]), text) << "figure " << figure;
     if (e.huge_swr > 0) {
         EXPECT_GE(std::fabs(cd.SWR), e.huge_swr);
-        EXPECT_GT(check.shown[SWR].size(), 7u);
-        // Written whole from column 30 over ": 1 at the" (panel row 10).
-        EXPECT_EQ(con.row_text(13).substr(29, check.shown[SWR].size()), check.shown[SWR]);
+        EXPECT_NE(check.shown[SWR].find('E'), std::string::npos) << check.shown[SWR];
+        // Its caption, ": 1 at the" from column 38 of panel row 10, is intact.
+        EXPECT_EQ(con.row_text(13).substr(29), padded(CAPTIONS[9].text).substr(29).replace(0, 7, check.shown[SWR]));
     }
     if (std::getenv("COAXLEAK_SHOW_EXTREMES")) {
         std::string rows;
@@ -337,6 +257,60 @@ TEST_P(ExtremeInputs, WholeProgramStaysWithinItsScreens) {
 
 INSTANTIATE_TEST_SUITE_P(Program, ExtremeInputs, ::testing::ValuesIn(extremes()),
                          [](const auto& tp) { return tp.param.name; });
+
+// Conductors many wavelengths long: the frequency typed in hertz by mistake,
+// and far beyond; and both conductors just short of the length from which the
+// radiation integral takes its closed form, the most work a key can ask of the
+// strip sum. Each key must answer within FAST_KEY_MS (instrumented builds:
+// three times that), where the strip sum used to take up to two minutes.
+#if defined(NDEBUG) && !defined(COAXLEAK_INSTRUMENTED)
+constexpr double FAST_KEY_MS = 25;
+#else
+constexpr double FAST_KEY_MS = 75;
+#endif
+
+struct LongConductors {
+    const char* name;
+    std::array<std::string, 6> typed;
+};
+void PrintTo(const LongConductors& c, std::ostream* os) { *os << c.name; }
+
+std::array<std::string, 6> example1_at(const char* f) {
+    std::array<std::string, 6> t = TYPICAL;
+    t[5] = f;
+    return t;
+}
+
+class LongConductorKeys : public ::testing::TestWithParam<LongConductors> {};
+
+TEST_P(LongConductorKeys, AnswerAtOnce) {
+    TimedRun run(GetParam().typed);
+    EXPECT_LE(run.fastest_ms, FAST_KEY_MS) << "fastest of " << TIMED_PASSES << " command keys, ms (L=" << run.cd.L
+                                           << " H=" << run.cd.H << " F=" << run.cd.F << ")";
+    if (std::getenv("COAXLEAK_SHOW_EXTREMES")) std::printf("%s: fastest key %.3f ms\n", GetParam().name, run.fastest_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, LongConductorKeys,
+    ::testing::Values(LongConductors{"F_1698241327", example1_at("1698241327")},
+                      LongConductors{"F_5e8", example1_at("5e8")}, LongConductors{"F_1e8", example1_at("1e8")},
+                      LongConductors{"F_7100000_hertz", example1_at("7100000")},
+                      LongConductors{"F_1e12", example1_at("1e12")},
+                      // F = 300 MHz: a wavelength of 1 m; the half-dipole's argument
+                      // pi L and the braid's 2 pi H both just below 1e5 radians.
+                      LongConductors{"both_just_below_the_switch",
+                                     {"31830.98", "2", "15915.49", "6.4", "10", "300"}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST(LongConductorKeys, TheLongestCaseIsJustBelowTheSwitch) {
+    CaseData cd = case_inputs(31830.98, 2, 15915.49, 6.4, 10, 300);
+    CalculateLocals l;
+    CALCULATE(cd, l);
+    for (double R : {l.ARG6, cd.B3}) {
+        EXPECT_LE(R, RADOHMS_STRIP_SUM_LIMIT);
+        EXPECT_GT(R, 0.9999 * RADOHMS_STRIP_SUM_LIMIT);
+    }
+}
 
 }  // namespace
 }  // namespace coaxleak::testing

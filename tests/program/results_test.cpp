@@ -11,7 +11,7 @@
 #include "console/ScriptedKeys.h"
 #include "model/CaseData.h"
 #include "model/model.h"
-#include "program/session_support.h"
+#include "support/golden.h"
 #include "program/results.h"
 
 namespace coaxleak {
@@ -20,35 +20,9 @@ namespace {
 using testing::litter;
 using testing::padded;
 
-constexpr int PANEL_TOP = 4;  // screen row of panel row 1
-
-struct Caption {
-    std::string_view text;
-    int colour;  // of the written characters; the rest of the row stays cyan
-};
-
-// Panel rows 1 to 19.
-const Caption CAPTIONS[19] = {
-    {"", CYAN},
-    {"    Dipole length         waves.          Coax braid length         waves.", LIGHTGREEN},
-    {"", LIGHTGREEN},
-    {"             INPUT IMPEDANCE:  R Ohms   jX Ohms", LIGHTCYAN},
-    {"                              --------  --------", LIGHTCYAN},
-    {"          of each half-dipole                    as seen from dipole centre.   ", LIGHTCYAN},
-    {"             of coaxial braid                    as seen at top end of braid.  ", LIGHTCYAN},
-    {"    of braid plus half-dipole                    Braid connected to right half.", LIGHTCYAN},
-    {"", LIGHTCYAN},
-    {"       SWR on 75-ohm feedline        : 1 at the antenna end of the line.", LIGHTCYAN},
-    {"", LIGHTCYAN},
-    {"        POWER RADIATED ->  Left-half-dipole   Right-half-dipole   Coaxial Braid", LIGHTGREEN},
-    {"                           ----------------   -----------------   -------------", LIGHTGREEN},
-    {" % of total power radiated ->          %                  %                 % ", LIGHTGREEN},
-    {"", LIGHTGREEN},
-    {"                                     Braid notional transmitting loss       dB", LIGHTGREEN},
-    {"                               Braid notional receiving loss, S-units         ", LIGHTGREEN},
-    {"", CYAN},
-    {"", CYAN},
-};
+using testing::CAPTIONS;
+using testing::Caption;
+using testing::PANEL_TOP;
 
 // Text of screen columns first..last of a panel row.
 std::string columns(const Console& con, int panel_row, int first, int last) {
@@ -105,7 +79,7 @@ TEST(ResultsPanel, CaptionsRowByRowInTheirColours) {
 TEST(ResultsPanel, FiguresOfWorkedExampleOne) {
     ScriptedKeys keys;
     Console con(keys);
-    CaseData cd = case_inputs(20, 2, 10, 6.4, 10, 7.1);
+    CaseData cd = testing::EXAMPLE_1.inputs;
     CALCULATE(cd);
     RESULTSSCREEN(con);
     WRITERESULTS(con, cd);
@@ -174,8 +148,9 @@ TEST_F(ResultsPanelFigures, NotionalLosses) {
     }
 }
 
-// A reactance that fits its six columns puts its j in column 46; a wider one
-// is written whole, and the j moves right over the caption's blank.
+// A reactance puts its j in column 46: one that does not fit its six columns
+// in the fixed form is written in the exponent form that does, so the j never
+// moves over the caption's blank.
 TEST_F(ResultsPanelFigures, ReactanceFieldsAndTheirJ) {
     struct Case {
         double x;
@@ -186,8 +161,9 @@ TEST_F(ResultsPanelFigures, ReactanceFieldsAndTheirJ) {
         {-0.5, "    -1j  "},  // a half rounds away from zero
         {0.49, "     0j  "},
         {-12345, "-12345j  "},
-        {-123456, "-123456j "},
-        {1234567, "1234567j "},
+        {-123456, " -1E+5j  "},
+        {1234567, "1.2E+6j  "},
+        {-1e300, "-1E300j  "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "X = " << c.x);
@@ -198,24 +174,21 @@ TEST_F(ResultsPanelFigures, ReactanceFieldsAndTheirJ) {
     }
 }
 
-// Figures are written over in place, without clearing: a narrower figure
-// replaces the whole field, but what a wider one covered to the right of its
-// field stays until the captions are drawn again.
+// Figures are written over in place, without clearing: each replaces its
+// whole field, and one too wide for the fixed form covers nothing beside it,
+// so after it the row is the caption with the new figure, as if fresh.
 TEST_F(ResultsPanelFigures, FiguresAreRewrittenInPlace) {
     cd.XIN1 = -123456;
     cd.U1 = 100;
     WRITERESULTS(con, cd);
-    EXPECT_EQ(columns(con, 6, 40, 48), "-123456j ");
+    EXPECT_EQ(columns(con, 6, 40, 48), " -1E+5j  ");
     EXPECT_EQ(columns(con, 14, 33, 40), " 100.0 %");  // 100 percent fills the field
 
     cd.XIN1 = -1;
     cd.U1 = 5;
     WRITERESULTS(con, cd);
-    EXPECT_EQ(columns(con, 6, 40, 48), "    -1jj ");
+    EXPECT_EQ(columns(con, 6, 40, 80), "    -1j" + std::string(CAPTIONS[5].text.substr(46)) + " ");
     EXPECT_EQ(columns(con, 14, 33, 40), "   5.0 %");
-
-    RESULTSSCREEN(con);
-    EXPECT_EQ(panel_row(6), padded(CAPTIONS[5].text));
 }
 
 TEST_F(ResultsPanelFigures, LengthsInWavelengthsAreDividedWhenWritten) {

@@ -11,7 +11,7 @@
 #include "console/Console.h"
 #include "console/ScriptedKeys.h"
 #include "model/CaseData.h"
-#include "program/session_support.h"
+#include "support/golden.h"
 #include "program/screens.h"
 
 namespace coaxleak {

@@ -1,5 +1,6 @@
 // Whole sessions of the program, played from scripts of keys and typed lines:
 // the screens at each step against golden screens, and the command keys.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +10,7 @@
 
 #include "program/dumpscreen.h"
 #include "model/model.h"
-#include "program/session_support.h"
+#include "support/golden.h"
 
 namespace coaxleak::testing {
 namespace {
@@ -146,7 +147,7 @@ TEST_P(VaryKeys, StepOneInputAndRecomputeEverything) {
     EXPECT_EQ(field(s, c.col, c.row), c.shown);
 
     // The figures are those of the stepped inputs.
-    CaseData want = case_inputs(20, 2, 10, 6.4, 10, 7.1);
+    CaseData want = EXAMPLE_1.inputs;
     want.*c.input = c.expected;
     CALCULATE(want);
     EXPECT_EQ(s.cd.SWR, want.SWR);
@@ -170,6 +171,29 @@ INSTANTIATE_TEST_SUITE_P(
                       VaryCase{'-', &CaseData::F, 7.1 / 1.01, 72, 3, "   7.030"},
                       VaryCase{'=', &CaseData::F, 7.1 * 1.01, 72, 3, "   7.171"}),
     [](const auto& tp) { return "key_" + std::to_string(static_cast<int>(tp.param.key)); });
+
+// Figures too wide for their fields are shown in the exponent form that fits
+// and cover nothing: back at the first worked example's inputs the screen is
+// the one of those inputs typed fresh, cell for cell.
+TEST(Session, AnOverWideFigureLeavesNothingBehind) {
+    Script wide = example1_then("A");
+    wide.line("123456").type("C").line("99999").type("F").line("1e6");
+    Session at_wide(wide);
+    at_wide.run();
+    ASSERT_TRUE(at_wide.script_ended);
+    EXPECT_THAT(working_screen_faults(at_wide.con, at_wide.cd), ::testing::IsEmpty());
+    EXPECT_EQ(figure_text(at_wide.con, DIPOLE_WAVES), "4.115E+8");  // 411,520,000 wavelengths
+
+    Script back = example1_then("A");
+    back.line("123456").type("C").line("99999").type("F").line("1e6");
+    back.type("A").line("20").type("C").line("10").type("F").line("7.1");
+    Session after(back);
+    after.run();
+    Session fresh(example1_then(""));
+    fresh.run();
+    EXPECT_EQ(golden_dump(after.con), golden_dump(fresh.con));
+    EXPECT_TRUE(matches_golden(after.con, "example1"));
+}
 
 TEST(Session, VaryKeysNeverTouchTheWireDiameter) {
     Session s(example1_then("1234567890-=1234567890-="));

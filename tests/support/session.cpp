@@ -1,4 +1,4 @@
-#include "program/session_support.h"
+#include "support/session.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -116,12 +116,6 @@ Session& Session::run(const std::function<void(Console&, CaseData&, PrintService
     return *this;
 }
 
-std::string padded(std::string_view text) {
-    std::string row(text);
-    row.resize(SCREEN_COLS, ' ');
-    return row;
-}
-
 void litter(Console& con) {
     con.WINDOW(1, 1, SCREEN_COLS, SCREEN_ROWS);
     con.TEXTCOLOR(LIGHTRED);
@@ -141,37 +135,36 @@ std::string screen_rows(const Console& con) {
     return out;
 }
 
-::testing::AssertionResult matches_golden(const Console& con, std::string_view name) {
+std::string golden_difference(const Console& con, std::string_view name) {
     const Layers actual = layers_of(con);
     const auto path = golden_path(name);
     const char* update = std::getenv("COAXLEAK_UPDATE_GOLDEN");
     if (update != nullptr && std::string_view(update) == "1") {
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << render(actual);
-        return ::testing::AssertionSuccess() << "rewrote " << path;
+        return "";
     }
 
     std::ifstream in(path, std::ios::binary);
-    if (!in) return ::testing::AssertionFailure() << "no golden screen " << path << "\nactual:\n" << render(actual);
+    if (!in) return "no golden screen " + path.string() + "\nactual:\n" + render(actual);
     std::stringstream content;
     content << in.rdbuf();
     Layers want;
-    if (auto err = parse(content.str(), want); !err.empty())
-        return ::testing::AssertionFailure() << path << ": " << err;
+    if (auto err = parse(content.str(), want); !err.empty()) return path.string() + ": " + err;
 
     std::string diff;
     if (want.cursor != actual.cursor) diff += "expected " + want.cursor + ", got " + actual.cursor + "\n";
     diff += first_difference("text", want.text, actual.text);
     diff += first_difference("text colour", want.fg, actual.fg);
     diff += first_difference("background", want.bg, actual.bg);
-    if (diff.empty()) return ::testing::AssertionSuccess();
+    if (diff.empty()) return "";
 
     // Leave the actual screen beside the build for a side-by-side look.
     const auto out = std::filesystem::path(COAXLEAK_BINARY_DIR) / "golden-actual" / (std::string(name) + ".txt");
     std::filesystem::create_directories(out.parent_path());
     std::ofstream(out, std::ios::binary) << render(actual);
-    return ::testing::AssertionFailure() << "screen differs from golden '" << name << "':\n"
-                                         << diff << "(actual screen written to " << out << ")";
+    return "screen differs from golden '" + std::string(name) + "':\n" + diff + "(actual screen written to " +
+           out.string() + ")";
 }
 
 }  // namespace coaxleak::testing

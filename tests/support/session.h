@@ -14,27 +14,23 @@
 // it and names the first layer, row and column that differ. With the
 // environment variable COAXLEAK_UPDATE_GOLDEN=1 it writes the file instead;
 // a rewritten golden must be checked by eye before it is committed.
+// (golden_difference() is the same comparison without GoogleTest, for the
+// fuzz targets and the benchmarks.)
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "console/Console.h"
 #include "console/ScriptedKeys.h"
-#include "program/printer.h"
 #include "model/CaseData.h"
+#include "program/printer.h"
+#include "support/examples.h"
+#include "support/printer.h"
+#include "support/working_screen.h"
 
 namespace coaxleak::testing {
-
-// A print service that keeps every copy.
-class RecordingPrinter : public PrintService {
-public:
-    void print(const std::string& text) override { copies.push_back(text); }
-    std::vector<std::string> copies;
-};
 
 // The key scripts of the usual steps of a session.
 struct Script {
@@ -46,8 +42,9 @@ struct Script {
     // The six values A to F, one typed line each.
     Script& six(std::string_view l, std::string_view dia, std::string_view h, std::string_view dia2,
                 std::string_view rg, std::string_view f);
-    Script& example1() { return six("20", "2", "10", "6.4", "10", "7.1"); }
-    Script& example2() { return six("10.2", "1.65", "10.5", "9.5", "5", "14.15"); }
+    Script& six(const WorkedCase& c) { return six(c.typed[0], c.typed[1], c.typed[2], c.typed[3], c.typed[4], c.typed[5]); }
+    Script& example1() { return six(EXAMPLE_1); }
+    Script& example2() { return six(EXAMPLE_2); }
 };
 
 class Session {
@@ -69,9 +66,6 @@ public:
     bool script_ended = false;     // set when the keys ran out
 };
 
-// `text` with blanks after it up to the screen's width: a whole screen row.
-std::string padded(std::string_view text);
-
 // Fills the whole screen with marks in colours no screen uses, so that
 // anything a screen fails to clear shows.
 void litter(Console& con);
@@ -82,7 +76,10 @@ std::string golden_dump(const Console& con);
 // The 25 rows of characters, each 80 long, joined with '\n'.
 std::string screen_rows(const Console& con);
 
-// Compares the console with tests/golden/<name>.txt (or rewrites it, see above).
-::testing::AssertionResult matches_golden(const Console& con, std::string_view name);
+// Compares the console with tests/golden/<name>.txt (or rewrites it, see
+// above): "" when they match, else where they differ.
+std::string golden_difference(const Console& con, std::string_view name);
+
+// (support/golden.h holds matches_golden(), the same as a GoogleTest assertion.)
 
 }  // namespace coaxleak::testing
