@@ -2,11 +2,12 @@
 // the finished output text.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
+#include "cli/app.h"
 
 namespace {
 
@@ -23,11 +24,13 @@ std::vector<std::string> sweep_args(const std::string& freq, const std::string& 
 void run(benchmark::State& state, const std::vector<std::string>& args, double points) {
     std::size_t bytes = 0;
     for (auto _ : state) {
-        coaxleak::Output out;
+        // The rows stream to /dev/null, as a redirected run writes them.
+        std::FILE* sink = std::fopen("/dev/null", "wb");
+        coaxleak::Output out(sink);
         std::ostringstream err;
-        if (coaxleak::run_cli(args, out, err) != 0) state.SkipWithError("run failed");
-        for (const std::string& p : out.pieces) bytes += p.size();
-        benchmark::DoNotOptimize(out.pieces.data());
+        if (coaxleak::run_cli(args, out, err) != 0 || !out.finish()) state.SkipWithError("run failed");
+        bytes += out.written();
+        std::fclose(sink);
     }
     state.counters["points/s"] = benchmark::Counter(points * static_cast<double>(state.iterations()),
                                                     benchmark::Counter::kIsRate);

@@ -32,13 +32,14 @@ constexpr const char* SOLVER = "nec2c";
 
 void run_nec_command(NecArgs& a, Output& out, std::ostream& err) {
     Range range = parse_range("--freq-mhz", a.freq_text);
+    if (!range.list.empty()) throw CliError{"--freq-mhz: nec takes a value or start:stop:step, not a list"};
     NecSweep freq{range.start, range.step, range.count};
     // A sweep passes its own checks before any notice is written.
     std::vector<double> freqs;
-    if (freq.count > 1) freqs = nec_frequencies(freq);
+    if (range.swept()) freqs = nec_frequencies(freq);
     a.cd.F = freq.start;
     apply_minima(a.cd, err);
-    if (freq.count == 1) {
+    if (!range.swept()) {
         // A single frequency is raised to its minimum like the other inputs.
         freq.start = a.cd.F;
         freqs = nec_frequencies(freq);

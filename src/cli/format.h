@@ -1,6 +1,7 @@
 #pragma once
-// Number formatting for the command-line output: fast shortest round-trip
-// digits for CSV and JSON lines, full %.17g for single-case JSON.
+// The small writers of the command-line output: numbers (shortest
+// round-trip digits for CSV and JSON, full %.17g, printf forms) and the
+// padding of aligned tables.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -49,5 +50,45 @@ inline void append_printf(std::string& out, const char* fmt, double v) {
 #pragma GCC diagnostic pop
     if (n > 0) out.append(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
 }
+
+// "%.9g", or "n/a" for a figure that is not a number and "inf", "-inf".
+inline std::string fig(double v) {
+    if (!std::isfinite(v)) return std::isnan(v) ? "n/a" : (v > 0 ? "inf" : "-inf");
+    std::string s;
+    append_printf(s, "%.9g", v);
+    return s;
+}
+
+// S padded with blanks on the right (pad) or the left (lpad) to W columns.
+inline std::string pad(std::string s, std::size_t w) {
+    if (s.size() < w) s.append(w - s.size(), ' ');
+    return s;
+}
+inline std::string lpad(std::string s, std::size_t w) {
+    if (s.size() < w) s.insert(0, w - s.size(), ' ');
+    return s;
+}
+
+// One JSON object written key by key: {"A":1,"B":null}.
+class JsonObject {
+public:
+    explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
+    // "KEY": followed by the value the caller appends.
+    std::string& key(const char* k) {
+        if (!first_) out_ += ',';
+        first_ = false;
+        out_ += '"';
+        out_ += k;
+        out_ += "\":";
+        return out_;
+    }
+    void number_full(const char* k, double v) { append_json_full(key(k), v); }
+    void number_short(const char* k, double v) { append_json_short(key(k), v); }
+    void close() { out_ += '}'; }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
 
 }  // namespace coaxleak

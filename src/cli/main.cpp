@@ -1,17 +1,24 @@
 // coaxleak-cli: the feedline radiation model for scripts.
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
+#include "cli/app.h"
+#include "cli/terminal_hooks.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    coaxleak::Output out;
-    const int rc = coaxleak::run_cli(args, out, std::cerr);
-    if (rc == 0 && !out.write_to(stdout)) {
-        std::cerr << "coaxleak-cli: error: cannot write the output\n";
+    static std::atomic<bool> interrupted{false};
+    coaxleak::catch_interrupt(interrupted);
+    coaxleak::RunControl control;
+    control.interrupted = &interrupted;
+    control.progress_terminal = coaxleak::stderr_is_terminal();
+    coaxleak::Output out(stdout);
+    const int rc = coaxleak::run_cli(args, out, std::cerr, control);
+    if (!out.finish()) {
+        std::cerr << "coaxleak-cli: error: cannot write the output: " << out.reason() << '\n';
         return 1;
     }
     return rc;

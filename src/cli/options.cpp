@@ -5,13 +5,77 @@
 #include <cmath>
 #include <ostream>
 #include <system_error>
+#include <vector>
 
 #include "cli/format.h"
 
 namespace coaxleak {
 
-const std::array<InputInfo, 6>& case_inputs() {
-    static const std::array<InputInfo, 6> inputs{{
+std::string quote_arg(std::string_view text) {
+    constexpr std::size_t MAX_SHOWN = 60;
+    std::string q = "'";
+    std::size_t shown = 0;
+    std::size_t i = 0;
+    const auto hex = [&](unsigned char c) {
+        static const char* const D = "0123456789abcdef";
+        q += "\\x";
+        q += D[c >> 4];
+        q += D[c & 15];
+    };
+    while (i < text.size() && shown < MAX_SHOWN) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        // The length of a well-formed UTF-8 sequence starting here, or 0.
+        std::size_t len = 0;
+        if (c < 0x80) {
+            len = 1;
+        } else if (c >= 0xc2 && c <= 0xdf) {
+            len = 2;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            len = 3;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            len = 4;
+        }
+        bool ok = len > 0 && i + len <= text.size();
+        for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+        if (ok && len == 3) {
+            const auto c1 = static_cast<unsigned char>(text[i + 1]);
+            ok = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0);  // overlong, surrogates
+        } else if (ok && len == 4) {
+            const auto c1 = static_cast<unsigned char>(text[i + 1]);
+            ok = !(c == 0xf0 && c1 < 0x90) && !(c == 0xf4 && c1 >= 0x90);
+        }
+        if (!ok) {
+            hex(c);
+            ++i;
+        } else if (len == 1 && (c < 0x20 || c == 0x7f)) {
+            if (c == '\n') {
+                q += "\\n";
+            } else if (c == '\t') {
+                q += "\\t";
+            } else if (c == '\r') {
+                q += "\\r";
+            } else {
+                hex(c);
+            }
+            ++i;
+        } else if (len == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0) {
+            hex(c);  // C1 controls (U+0080 to U+009F)
+            hex(static_cast<unsigned char>(text[i + 1]));
+            i += 2;
+        } else {
+            if (len == 1 && (c == '\'' || c == '\\')) q += '\\';
+            q.append(text.substr(i, len));
+            i += len;
+        }
+        ++shown;
+    }
+    if (i < text.size()) q += "...";
+    q += "'";
+    return q;
+}
+
+const std::array<InputOption, 6>& input_options() {
+    static const std::array<InputOption, 6> inputs{{
         {"--length-m", 'A', "overall dipole length", "m", &CaseData::L, MIN_L},
         {"--wire-mm", 'B', "dipole wire diameter", "mm", &CaseData::DIA, MIN_DIA},
         {"--coax-m", 'C', "coax line length, also the antenna height", "m", &CaseData::H, MIN_H},
@@ -22,16 +86,23 @@ const std::array<InputInfo, 6>& case_inputs() {
     return inputs;
 }
 
+const InputOption& input_option(double CaseData::*field) {
+    for (const InputOption& in : input_options()) {
+        if (in.field == field) return in;
+    }
+    throw CliError{"internal: no option for a field"};
+}
+
 namespace {
 
-const InputInfo& find_input(std::string_view option) {
-    for (const InputInfo& in : case_inputs()) {
+const InputOption& find_input(std::string_view option) {
+    for (const InputOption& in : input_options()) {
         if (option == in.option) return in;
     }
     throw CliError{"internal: no input option " + std::string(option)};
 }
 
-std::string describe(const InputInfo& in) {
+std::string describe(const InputOption& in) {
     std::string d = std::string(1, in.letter) + ": " + in.meaning + ", " + in.unit + " (minimum ";
     append_short(d, in.minimum);
     d += ")";
@@ -41,19 +112,26 @@ std::string describe(const InputInfo& in) {
 }  // namespace
 
 void add_case_option(CLI::App& sub, CaseData& cd, std::string_view option, bool required) {
-    const InputInfo& in = find_input(option);
+    const InputOption& in = find_input(option);
     CaseData* target = &cd;
     double CaseData::*field = in.field;
     const std::string name = in.option;
     CLI::Option* opt = sub.add_option_function<std::string>(
-        name, [target, field, name](const std::string& text) { target->*field = parse_number(name, text); },
+        name,
+        [target, field, name](const std::string& text) {
+            if (text.find(':') != std::string::npos || text.find(',') != std::string::npos) {
+                throw CliError{name + ": " + quote_arg(text) + " is not a number (this subcommand takes one value; " +
+                               "sweep takes ranges)"};
+            }
+            target->*field = parse_cli_number(name, text);
+        },
         describe(in));
     opt->type_name("NUM");
     if (required) opt->required();
 }
 
 void add_case_options(CLI::App& sub, CaseData& cd, bool freq_required) {
-    for (const InputInfo& in : case_inputs()) {
+    for (const InputOption& in : input_options()) {
         const bool is_freq = in.field == &CaseData::F;
         add_case_option(sub, cd, in.option, is_freq ? freq_required : true);
     }
@@ -61,7 +139,7 @@ void add_case_options(CLI::App& sub, CaseData& cd, bool freq_required) {
 
 bool apply_minima(CaseData& cd, std::ostream& err) {
     bool raised = false;
-    for (const InputInfo& in : case_inputs()) {
+    for (const InputOption& in : input_options()) {
         double& v = cd.*in.field;
         if (v < in.minimum) {
             std::string line = "coaxleak-cli: note: ";
@@ -78,51 +156,78 @@ bool apply_minima(CaseData& cd, std::ostream& err) {
     return raised;
 }
 
-double parse_number(std::string_view option, std::string_view text) {
+double parse_cli_number(std::string_view option, std::string_view text) {
     std::string_view t = text;
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
     double v = 0;
     const char* first = t.data();
     const char* last = t.data() + t.size();
-    const auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    // A number too small for a double is out of range to from_chars; it is
+    // zero to every purpose here (1e-320, a denormal, reads as itself and is
+    // below every minimum just the same).
+    if (ec == std::errc::result_out_of_range && ptr == last && !t.empty()) {
+        const std::size_t e = t.find_first_of("eE");
+        if (e != std::string_view::npos && e + 1 < t.size() && t[e + 1] == '-') {
+            v = t.front() == '-' ? -0.0 : 0.0;
+            ec = std::errc();
+        }
+    }
     // Reject empty text, a second sign ("+-1"), trailing characters, and
     // anything that is not a finite number (nan, inf, 1e999).
     if (t.empty() || (t.size() != text.size() && (t.front() == '-' || t.front() == '+')) || ec != std::errc() ||
         ptr != last || !std::isfinite(v)) {
-        throw CliError{std::string(option) + ": '" + std::string(text) + "' is not a number"};
+        throw CliError{std::string(option) + ": " + quote_arg(text) + " is not a number"};
     }
     return v;
 }
 
 Range parse_range(std::string_view option, std::string_view text) {
-    Range r;
     const std::size_t c1 = text.find(':');
     if (c1 == std::string_view::npos) {
-        r.start = r.stop = parse_number(option, text);
-        r.step = 0;
-        r.count = 1;
-        return r;
+        if (text.find(',') == std::string_view::npos) return single_value(parse_cli_number(option, text));
+        std::vector<double> values;
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t comma = text.find(',', from);
+            values.push_back(parse_cli_number(option, text.substr(from, comma - from)));
+            if (comma == std::string_view::npos) break;
+            from = comma + 1;
+        }
+        if (values.size() > MAX_RANGE_POINTS) {
+            throw CliError{std::string(option) + ": more than 100000000 values"};
+        }
+        return spot_values(std::move(values));
     }
     const std::size_t c2 = text.find(':', c1 + 1);
     if (c2 == std::string_view::npos || text.find(':', c2 + 1) != std::string_view::npos) {
-        throw CliError{std::string(option) + ": '" + std::string(text) + "' is not a number or start:stop:step"};
+        throw CliError{std::string(option) + ": " + quote_arg(text) + " is not a number, a list a,b,c or start:stop:step"};
     }
-    r.start = parse_number(option, text.substr(0, c1));
-    r.stop = parse_number(option, text.substr(c1 + 1, c2 - c1 - 1));
-    r.step = parse_number(option, text.substr(c2 + 1));
-    const std::string where = std::string(option) + ": range '" + std::string(text) + "'";
-    if (r.step == 0) throw CliError{where + " has a zero step"};
-    const double span = r.stop - r.start;
-    if (span != 0 && (span > 0) != (r.step > 0)) {
-        throw CliError{where + " has a step of the wrong sign"};
+    const double start = parse_cli_number(option, text.substr(0, c1));
+    const double stop = parse_cli_number(option, text.substr(c1 + 1, c2 - c1 - 1));
+    const double step = parse_cli_number(option, text.substr(c2 + 1));
+    const std::string where = std::string(option) + ": range " + quote_arg(text);
+    Range r;
+    switch (make_range(start, stop, step, r)) {
+        case RangeFault::None:
+            return r;
+        case RangeFault::ZeroStep:
+            throw CliError{where + " has a zero step"};
+        case RangeFault::WrongSign:
+            throw CliError{where + " has a step of the wrong sign"};
+        case RangeFault::TooManyPoints:
+            break;
     }
-    // The last index is the one nearest to stop (a half step beyond counts).
-    const double last = std::floor(span / r.step + 0.5);
-    if (!(last >= 0) || !(last < static_cast<double>(MAX_RANGE_POINTS))) {
-        throw CliError{where + " has more than 100000000 points"};
-    }
-    r.count = static_cast<std::size_t>(last) + 1;
-    return r;
+    throw CliError{where + " has more than 100000000 points"};
+}
+
+void refuse_below_minimum(const Range& r, double minimum, std::string_view option) {
+    if (!r.swept() || !(r.lowest() < minimum)) return;
+    std::string m = std::string(option) + ": the range reaches ";
+    append_short(m, r.lowest());
+    m += ", below the minimum ";
+    append_short(m, minimum);
+    throw CliError{m};
 }
 
 }  // namespace coaxleak

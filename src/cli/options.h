@@ -1,14 +1,14 @@
 #pragma once
 // Shared pieces of every coaxleak-cli subcommand: the six case inputs as
-// options, their minima, strict number and range parsing, and the error type
-// that ends a run with exit code 2.
+// options, their minima, the CLI's strict number and range grammar, and the
+// error type that ends a run with exit code 2.
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
+#include "analysis/range.h"
 #include "model/CaseData.h"
 
 namespace CLI {
@@ -26,9 +26,13 @@ struct CliError {
 
 inline constexpr int EXIT_BAD_INPUT = 2;
 
+// TEXT for a message: in single quotes, control characters and bytes that
+// are not UTF-8 escaped (\n, \x1b), cut to 60 characters with "..." after.
+std::string quote_arg(std::string_view text);
+
 // One of the six inputs: its option, its letter in the interactive program,
 // what it is, its unit, the CaseData field and its minimum.
-struct InputInfo {
+struct InputOption {
     const char* option;  // "--length-m"
     char letter;         // 'A'
     const char* meaning; // "overall dipole length"
@@ -37,8 +41,11 @@ struct InputInfo {
     double minimum;
 };
 
-// A to F, in order.
-const std::array<InputInfo, 6>& case_inputs();
+// The options of the inputs A to F, in order.
+const std::array<InputOption, 6>& input_options();
+
+// The option of FIELD.
+const InputOption& input_option(double CaseData::*field);
 
 // Registers --length-m --wire-mm --coax-m --braid-mm --ground-ohm --freq-mhz on
 // SUB, each storing into CD when given. All are required, --freq-mhz only when
@@ -53,26 +60,20 @@ void add_case_option(CLI::App& sub, CaseData& cd, std::string_view option, bool 
 // raised value to ERR. Returns true when anything was raised.
 bool apply_minima(CaseData& cd, std::ostream& err);
 
-// A finite decimal number (from_chars grammar, optional leading '+'); anything
-// else, including nan and inf, is a CliError naming OPTION.
-double parse_number(std::string_view option, std::string_view text);
+// A finite decimal number as the command line takes it (from_chars grammar,
+// optional leading '+'); anything else, including nan, inf and numbers beyond
+// the doubles, is a CliError naming OPTION. A number too small for a double
+// (1e-400) reads as zero, as 1e-320 rounds to a tiny one: both are below
+// every minimum.
+double parse_cli_number(std::string_view option, std::string_view text);
 
-// start:stop:step. The i-th point is start + i*step, computed afresh for each
-// i; the last point is the last one not beyond stop by more than half a step.
-struct Range {
-    double start = 0;
-    double stop = 0;
-    double step = 0;
-    std::size_t count = 1;
-    double at(std::size_t i) const { return start + static_cast<double>(i) * step; }
-};
-
-// Most points a range may have.
-inline constexpr std::size_t MAX_RANGE_POINTS = 100'000'000;
-
-// Parses "start:stop:step", or a single number as a range of one point. A zero
-// step, a step whose sign goes away from stop, or too many points is a
-// CliError naming OPTION.
+// "start:stop:step" (a range), "a,b,c" (spot values, at least two), or a
+// single number (one value, not swept). A zero step, a step whose sign goes
+// away from stop, or more than MAX_RANGE_POINTS is a CliError naming OPTION.
 Range parse_range(std::string_view option, std::string_view text);
+
+// A range that reaches below MINIMUM is a CliError naming OPTION and the
+// minimum; a single value below it is raised with a notice by apply_minima.
+void refuse_below_minimum(const Range& r, double minimum, std::string_view option);
 
 }  // namespace coaxleak

@@ -1,36 +1,77 @@
 #pragma once
-// Output held back until a run has succeeded, kept as pieces so that a large
-// sweep is never copied into one string.
+// Where a run's standard output goes. Small reports are collected and
+// written once the run has succeeded; a sweep's rows stream out as they are
+// computed (to a file when one is set, else collected too, as the tests do).
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace coaxleak {
 
-struct Output {
-    std::vector<std::string> pieces;
+class Output {
+public:
+    Output() = default;
+    // Rows go straight to STREAM (not owned).
+    explicit Output(std::FILE* stream) : stream_(stream) {}
 
-    // The last piece, to append small text to.
-    std::string& text() {
-        if (pieces.empty()) pieces.emplace_back();
-        return pieces.back();
-    }
-    void add(std::string&& piece) {
-        pieces.push_back(std::move(piece));
-        pieces.emplace_back();
-    }
-    std::string str() const {
-        std::string s;
-        for (const std::string& p : pieces) s += p;
-        return s;
-    }
-    // Writes every piece to F; false on a write error.
-    bool write_to(std::FILE* f) const {
-        for (const std::string& p : pieces) {
-            if (!p.empty() && std::fwrite(p.data(), 1, p.size(), f) != p.size()) return false;
+    // Text to write once the run has succeeded.
+    std::string& text() { return pending_; }
+
+    // Writes what is pending and then PIECE now (streaming), or keeps both.
+    // False once a write has failed.
+    bool emit(std::string_view piece) {
+        if (stream_ == nullptr) {
+            pending_ += piece;
+            return true;
         }
-        return std::fflush(f) == 0;
+        return put(pending_) && (pending_.clear(), put(piece));
     }
+
+    // Writes what is pending; false on a write error (reason()).
+    bool finish() {
+        if (stream_ == nullptr) return true;
+        const bool ok = put(pending_);
+        pending_.clear();
+        return ok && !failed_ && (std::fflush(stream_) == 0 || fail());
+    }
+
+    // Drops what has not been written yet (a failed run).
+    void discard() { pending_.clear(); }
+
+    // Everything collected (without a stream): the whole output.
+    std::string str() const { return pending_; }
+
+    bool started() const { return started_; }
+    std::size_t written() const { return written_; }
+    bool failed() const { return failed_; }
+    // The system's reason for the failed write.
+    std::string reason() const { return std::strerror(error_); }
+
+private:
+    bool fail() {
+        if (!failed_) error_ = errno;
+        failed_ = true;
+        return false;
+    }
+    bool put(std::string_view s) {
+        if (failed_) return false;
+        if (s.empty()) return true;
+        started_ = true;
+        errno = 0;
+        if (std::fwrite(s.data(), 1, s.size(), stream_) != s.size()) return fail();
+        written_ += s.size();
+        return true;
+    }
+
+    std::FILE* stream_ = nullptr;
+    std::string pending_;
+    bool started_ = false;
+    std::size_t written_ = 0;
+    bool failed_ = false;
+    int error_ = 0;
 };
 
 }  // namespace coaxleak

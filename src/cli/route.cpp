@@ -32,7 +32,7 @@ const char* route_name(BraidRoute r) {
 void add_route_options(CLI::App& sub, RouteArgs& r) {
     RouteArgs* target = &r;
     sub.add_option_function<std::string>(
-           "--height-m", [target](const std::string& t) { target->height = parse_number("--height-m", t); },
+           "--height-m", [target](const std::string& t) { target->height = parse_cli_number("--height-m", t); },
            "antenna height, m (minimum 1; default: the coax length, the braid running straight down)")
         ->type_name("NUM");
     sub.add_option_function<std::string>(
@@ -53,7 +53,7 @@ void add_route_options(CLI::App& sub, RouteArgs& r) {
         ->type_name("ROUTE");
     sub.add_option_function<std::string>(
            "--run-height-m",
-           [target](const std::string& t) { target->run_height = parse_number("--run-height-m", t); },
+           [target](const std::string& t) { target->run_height = parse_cli_number("--run-height-m", t); },
            "route ground: height of the run along the ground, m (default 0.3)")
         ->type_name("NUM");
 }

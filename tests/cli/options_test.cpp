@@ -5,11 +5,12 @@
 #include <string>
 
 #include "cli/options.h"
+#include "support/expect_error.h"
 
 namespace coaxleak {
 namespace {
 
-TEST(ParseNumber, AcceptsDecimalsAndRejectsEverythingElse) {
+TEST(ParseCliNumber, AcceptsDecimalsAndRejectsEverythingElse) {
     struct Case {
         const char* text;
         bool ok;
@@ -24,15 +25,10 @@ TEST(ParseNumber, AcceptsDecimalsAndRejectsEverythingElse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         if (c.ok) {
-            EXPECT_EQ(parse_number("--f", c.text), c.value);
+            EXPECT_EQ(parse_cli_number("--f", c.text), c.value);
         } else {
-            try {
-                parse_number("--f", c.text);
-                ADD_FAILURE() << "accepted";
-            } catch (const CliError& e) {
-                EXPECT_EQ(e.message.rfind("--f: ", 0), 0u) << e.message;
-                EXPECT_EQ(e.message.find('\n'), std::string::npos);
-            }
+            const std::string m = test::expect_error<CliError>([&] { parse_cli_number("--f", c.text); }, "--f: ");
+            EXPECT_EQ(m.find('\n'), std::string::npos);
         }
     }
 }

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/bands.h"
+#include "analysis/bands.h"
 #include "cli/options.h"
 #include "plot/plot.h"
-#include "cli/sweep.h"
+#include "analysis/sweep.h"
 
 namespace coaxleak {
 namespace {
@@ -19,12 +19,16 @@ SweepGrid grid_of(const char* freq, const char* coax) {
     s.base = case_inputs(20, 2, 10, 6.4, 10, 7.1);
     s.freq = parse_range("--freq-mhz", freq);
     s.coax = parse_range("--coax-m", coax);
-    s.freq_swept = s.freq.count > 1;
-    s.coax_swept = s.coax.count > 1;
-    s.threads = 1;
-    Output out;
     SweepGrid g;
-    run_sweep(s, SweepFormat::Csv, out, &g);
+    for (std::size_t j = 0; j < s.freq.count; ++j) g.freq.push_back(std::max(s.freq.at(j), MIN_F));
+    for (std::size_t i = 0; i < s.coax.count; ++i) g.coax.push_back(std::max(s.coax.at(i), MIN_H));
+    for (std::size_t i = 0; i < s.coax.count; ++i) {
+        for (std::size_t j = 0; j < s.freq.count; ++j) {
+            const CaseData cd = sweep_point(s, i, j);
+            g.u3.push_back(cd.U3);
+            g.swr.push_back(cd.SWR);
+        }
+    }
     return g;
 }
 
@@ -61,7 +65,7 @@ Picture split_paths(const std::string& svg) {
 
 TEST(Plot, ADownwardSweepDrawsTheSamePictureAsAnUpwardOne) {
     // Whole-number steps, so both directions compute the very same points.
-    const std::vector<Band> bands = band_table(1);
+    const std::vector<Band> bands = amateur_bands(1);
     struct Case {
         const char* up_freq;
         const char* up_coax;

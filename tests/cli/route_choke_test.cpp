@@ -2,7 +2,7 @@
 // choke subcommand's own figures: the same numbers, bit for bit.
 #include <gtest/gtest.h>
 
-#include "cli/choke.h"
+#include "analysis/choke.h"
 #include "model/braid_line.h"
 #include "model/model.h"
 

@@ -2,13 +2,15 @@
 // own numbers, and one stderr line with exit code 2 for every kind of bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
+#include "cli/app.h"
+#include "model/figures.h"
 #include "model/model.h"
 
 namespace coaxleak {
@@ -100,24 +102,25 @@ TEST(RunCli, BadInputGivesOneLineExitTwoAndNoOutput) {
     }
 }
 
-TEST(RunCli, CalcJsonCarriesEveryFieldAtFullPrecision) {
+TEST(RunCli, CalcJsonCarriesEveryFieldOfTheTableExactlyInOrder) {
     const CliRun r = run(with(with({"calc"}, CASE), {"--freq-mhz", "7.1", "--json"}));
     ASSERT_EQ(r.rc, 0) << r.err;
-    CaseData cd;
-    cd.L = 20;
-    cd.DIA = 2;
-    cd.H = 10;
-    cd.DIA2 = 6.4;
-    cd.RG = 10;
-    cd.F = 7.1;
+    CaseData cd = case_inputs(20, 2, 10, 6.4, 10, 7.1);
     CALCULATE(cd);
-    EXPECT_EQ(num(json_value(r.out, "L")), 20);
-    EXPECT_EQ(num(json_value(r.out, "RIN1")), cd.RIN1);
-    EXPECT_EQ(num(json_value(r.out, "XCOAX")), cd.XCOAX);
-    EXPECT_EQ(num(json_value(r.out, "U3")), cd.U3);
-    EXPECT_EQ(num(json_value(r.out, "SWR")), cd.SWR);
+    // Every figure of the table, as its key, in the table's order, reading
+    // back as exactly the model's value; and no other key.
+    std::size_t at = 0;
+    for (const FigureInfo& f : all_figures()) {
+        SCOPED_TRACE(f.name);
+        const std::string key = std::string("\"") + f.name + "\":";
+        const std::size_t p = r.out.find(key);
+        ASSERT_NE(p, std::string::npos);
+        EXPECT_GT(p, at);
+        at = p;
+        EXPECT_EQ(num(json_value(r.out, f.name)), figure_value(f, cd));
+    }
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), ':'), static_cast<long>(all_figures().size()));
     EXPECT_EQ(num(json_value(r.out, "TX_LOSS_DB")), 4.343 * std::log(100 / cd.U3));
-    EXPECT_EQ(num(json_value(r.out, "RX_LOSS_S")), 0.721 * std::log(100 / cd.U3));
     EXPECT_EQ(r.out.front(), '{');
     EXPECT_EQ(r.out.substr(r.out.size() - 2), "}\n");
 }

@@ -18,6 +18,7 @@
 #include "nec/deck.h"
 #include "nec/printout.h"
 #include "nec/deck_cases.h"
+#include "support/expect_error.h"
 #include "model/model.h"
 
 namespace coaxleak {
@@ -204,13 +205,12 @@ TEST(NecDeck, RefusesWhatTheSolverCannotTakeWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            const std::vector<double> fs = nec_frequencies(c.freq);
-            nec_layout(c.cd, fs.back());
-            ADD_FAILURE() << "accepted";
-        } catch (const NecInputError& e) {
-            EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
-        }
+        test::expect_error<NecInputError>(
+            [&] {
+                const std::vector<double> fs = nec_frequencies(c.freq);
+                nec_layout(c.cd, fs.back());
+            },
+            c.message);
     }
     // Fat wire on short segments: the thinness falls with the braid's
     // segment length over its radius.
@@ -349,12 +349,7 @@ TEST(NecOutput, RefusesPrintoutsThatDoNotMatchTheDeck) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            parse_nec_output(c.text, lay);
-            ADD_FAILURE() << "accepted";
-        } catch (const NecOutputError& e) {
-            EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
-        }
+        test::expect_error<NecOutputError>([&] { parse_nec_output(c.text, lay); }, c.message);
     }
 }
 

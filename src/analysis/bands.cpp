@@ -1,11 +1,11 @@
-#include "cli/bands.h"
+#include "analysis/bands.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string_view>
 
-#include "cli/format.h"
-
-#include "cli/options.h"
+#include "analysis/search.h"
 #include "model/model.h"
 
 namespace coaxleak {
@@ -14,33 +14,32 @@ namespace {
 
 constexpr double SAMPLE_STEP_MHZ = 0.001;
 constexpr std::size_t MIN_SAMPLES = 200;
+constexpr double NEG_INF = -std::numeric_limits<double>::infinity();
 
 }  // namespace
 
-std::vector<Band> band_table(int region) {
-    if (region < 1 || region > 3) {
-        throw CliError{"--region: " + std::to_string(region) + " is not an IARU region (1, 2 or 3)"};
-    }
-    return amateur_bands(region);
-}
-
-std::vector<Band> select_bands(const std::vector<std::string>& names, int region) {
-    const std::vector<Band> table = band_table(region);
-    std::vector<Band> out;
+BandChoice select_bands(const std::vector<std::string>& names, int region) {
+    const std::vector<Band> table = amateur_bands(region);
+    BandChoice out;
+    const auto add = [&](const Band& b) {
+        const bool listed = std::any_of(out.bands.begin(), out.bands.end(),
+                                        [&](const Band& x) { return std::string_view(x.name) == b.name; });
+        if (!listed) out.bands.push_back(b);
+    };
     for (const std::string& raw : names) {
         if (raw == "all") {
-            out.insert(out.end(), table.begin(), table.end());
+            for (const Band& b : table) add(b);
             continue;
         }
         std::string n = raw;
         if (!n.empty() && (n.back() == 'm' || n.back() == 'M')) n.pop_back();
         const auto it = std::find_if(table.begin(), table.end(), [&](const Band& b) { return n == b.name; });
         if (it == table.end()) {
-            throw CliError{"--bands: unknown band '" + raw + "' (known: 160 80 60 40 30 20 17 15 12 10 6, all)"};
+            if (out.unknown.empty()) out.unknown = raw;
+            continue;
         }
-        out.push_back(*it);
+        add(*it);
     }
-    if (out.empty()) throw CliError{"--bands: no band given"};
     return out;
 }
 
@@ -56,27 +55,35 @@ double band_sample(double lo, double hi, std::size_t i) {
     return i + 1 == n ? hi : lo + static_cast<double>(i) * step;
 }
 
-double u3_at(const CaseData& base, double f) {
+CaseData case_at(const CaseData& base, double f) {
     CaseData cd = base;
     cd.F = std::max(f, MIN_F);
     CALCULATE(cd);
-    return cd.U3;
+    return cd;
 }
 
 BandStats band_stats(const CaseData& base, const Band& band) {
     BandStats st;
-    st.worst_u3 = -INF;
+    st.worst_u3 = NEG_INF;
+    st.worst_i3 = NEG_INF;
+    st.max_rin1 = NEG_INF;
     const std::size_t n = band_sample_count(band.lo, band.hi);
     double sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const double f = band_sample(band.lo, band.hi, i);
-        const double u = u3_at(base, f);
+        const CaseData cd = case_at(base, f);
+        const double u = cd.U3;
         sum += u;
         // A sample that is not a number counts as the worst.
         if (u > st.worst_u3 || (std::isnan(u) && !std::isnan(st.worst_u3))) {
             st.worst_u3 = u;
             st.worst_f = f;
         }
+        if (cd.I3 > st.worst_i3 || (std::isnan(cd.I3) && !std::isnan(st.worst_i3))) {
+            st.worst_i3 = cd.I3;
+            st.worst_i3_f = f;
+        }
+        if (cd.RIN1 > st.max_rin1) st.max_rin1 = cd.RIN1;
     }
     st.mean_u3 = sum / static_cast<double>(n);
     return st;
@@ -87,41 +94,24 @@ std::vector<Resonance> band_resonances(const CaseData& base, const Band& band) {
     const double hi = band.hi * (1 + RESONANCE_MARGIN);
     const std::size_t n = band_sample_count(lo, hi);
     std::vector<double> f(n), u(n);
+    const auto u3_at = [&](double x) { return case_at(base, x).U3; };
     for (std::size_t i = 0; i < n; ++i) {
         f[i] = band_sample(lo, hi, i);
-        u[i] = u3_at(base, f[i]);
+        u[i] = u3_at(f[i]);
     }
     std::vector<Resonance> out;
     for (std::size_t i = 1; i + 1 < n; ++i) {
         if (!(u[i] > u[i - 1] && u[i] >= u[i + 1])) continue;
-        // Golden-section search for the maximum in [f[i-1], f[i+1]].
-        const double g = (std::sqrt(5.0) - 1) / 2;
-        double a = f[i - 1], b = f[i + 1];
-        double x1 = b - g * (b - a), x2 = a + g * (b - a);
-        double u1 = u3_at(base, x1), u2 = u3_at(base, x2);
-        for (int it = 0; it < 60 && (b - a) > 1e-12 * b; ++it) {
-            if (u1 < u2) {
-                a = x1;
-                x1 = x2;
-                u1 = u2;
-                x2 = a + g * (b - a);
-                u2 = u3_at(base, x2);
-            } else {
-                b = x2;
-                x2 = x1;
-                u2 = u1;
-                x1 = b - g * (b - a);
-                u1 = u3_at(base, x1);
-            }
-        }
+        // The maximum in [f[i-1], f[i+1]].
+        const GoldenProbes g = golden_section(f[i - 1], f[i + 1], u3_at, true, 0, 1e-12, 60);
         double best_f = f[i], best_u = u[i];
-        if (u1 > best_u) {
-            best_f = x1;
-            best_u = u1;
+        if (g.f1 > best_u) {
+            best_f = g.x1;
+            best_u = g.f1;
         }
-        if (u2 > best_u) {
-            best_f = x2;
-            best_u = u2;
+        if (g.f2 > best_u) {
+            best_f = g.x2;
+            best_u = g.f2;
         }
         out.push_back({best_f, best_u, best_f >= band.lo && best_f <= band.hi});
     }

@@ -1,7 +1,6 @@
 #pragma once
 // The amateur bands from 160 m to 6 m, and what the braid does in each.
 #include <cstddef>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -10,12 +9,14 @@
 
 namespace coaxleak {
 
-// The eleven bands, low to high, with the edges of IARU region 1, 2 or 3.
-std::vector<Band> band_table(int region);
-
-// Bands named in NAMES ("40" or "40m"; "all" for every band), in the order
-// given. An unknown name or region is a CliError.
-std::vector<Band> select_bands(const std::vector<std::string>& names, int region);
+// The bands named in NAMES ("40" or "40m"; "all" for every band), in the
+// order first named, each once however often it is named, with the edges of
+// IARU region REGION (1, 2 or 3).
+struct BandChoice {
+    std::vector<Band> bands;
+    std::string unknown;  // the first name that is no band; empty when all are known
+};
+BandChoice select_bands(const std::vector<std::string>& names, int region);
 
 // Frequencies at which a band is sampled: every 1 kHz or 200 points over
 // [lo, hi], whichever is finer; the i-th is lo + i*step.
@@ -26,9 +27,12 @@ struct BandStats {
     double worst_u3 = 0;  // largest U3 over the samples, %
     double worst_f = 0;   // where it occurs, MHz
     double mean_u3 = 0;   // mean U3 over the samples, %
+    double worst_i3 = 0;  // largest braid current I3 over the samples, A per 1 A source current
+    double worst_i3_f = 0;  // where it occurs, MHz
+    double max_rin1 = 0;  // largest half-dipole input resistance over the samples, ohms
 };
 
-// U3 over the band's samples for the inputs of BASE (its F is ignored).
+// U3 and I3 over the band's samples for the inputs of BASE (its F is ignored).
 BandStats band_stats(const CaseData& base, const Band& band);
 
 // The widest reach of a braid resonance search around a band: 5 % below its
@@ -46,7 +50,11 @@ struct Resonance {
 // golden-section search between the neighbouring samples.
 std::vector<Resonance> band_resonances(const CaseData& base, const Band& band);
 
-// U3 for BASE's inputs at frequency F (MHz; raised to the minimum).
-double u3_at(const CaseData& base, double f);
+// The case of BASE's inputs at frequency F (MHz; raised to the minimum), calculated.
+CaseData case_at(const CaseData& base, double f);
+
+// Where the half-dipole's input resistance exceeds this, the feed is of high
+// impedance: the shares of the radiated power are only qualitative there.
+inline constexpr double HIGH_IMPEDANCE_OHMS = 1000;
 
 }  // namespace coaxleak

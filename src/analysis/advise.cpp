@@ -1,0 +1,141 @@
+#include "analysis/advise.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "analysis/parallel.h"
+#include "analysis/search.h"
+
+namespace coaxleak {
+
+namespace {
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+// The larger of WORST and V, where a figure that is not a number is the
+// worst of all.
+double worse(double worst, double v) {
+    if (!(v <= worst)) return std::isnan(worst) ? worst : v;
+    return worst;
+}
+
+// A sortable key: not-a-number sorts last.
+double sortable(double w) { return std::isnan(w) ? INF : w; }
+
+}  // namespace
+
+BandsWorst worst_over_bands(const CaseData& base, const std::vector<Band>& bands, double H) {
+    CaseData cd = base;
+    cd.H = std::max(H, MIN_H);
+    BandsWorst w;
+    w.worst_u3 = -INF;
+    w.worst_i3 = -INF;
+    w.band_u3.reserve(bands.size());
+    w.band_i3.reserve(bands.size());
+    for (const Band& b : bands) {
+        const BandStats st = band_stats(cd, b);
+        w.band_u3.push_back(st.worst_u3);
+        w.band_i3.push_back(st.worst_i3);
+        w.worst_u3 = worse(w.worst_u3, st.worst_u3);
+        w.worst_i3 = worse(w.worst_i3, st.worst_i3);
+        w.high_impedance = w.high_impedance || st.max_rin1 > HIGH_IMPEDANCE_OHMS;
+    }
+    return w;
+}
+
+double advise_key(const BandsWorst& w, AdviseBy by) {
+    return sortable(by == AdviseBy::U3 ? w.worst_u3 : w.worst_i3 * 100);
+}
+
+std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
+                           std::size_t top, unsigned threads, AdviseBy by) {
+    const std::size_t n = coax.count;
+    std::vector<double> h(n), w(n);
+    for (std::size_t i = 0; i < n; ++i) h[i] = std::max(coax.at(i), MIN_H);
+    const auto key_at = [&](double x) { return advise_key(worst_over_bands(base, bands, x), by); };
+    parallel_tasks(n, threads, [&](std::size_t i) { w[i] = key_at(h[i]); });
+
+    // Local minima of the grid, an end point included when it is lower than
+    // its one neighbour. A flat run counts once, at its first point.
+    std::vector<std::size_t> minima;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool left_ok = i == 0 || w[i] < w[i - 1];
+        const bool right_ok = i + 1 == n || w[i] <= w[i + 1];
+        if (left_ok && right_ok) minima.push_back(i);
+    }
+    std::sort(minima.begin(), minima.end(), [&](std::size_t a, std::size_t b) { return w[a] < w[b]; });
+    if (minima.size() > top) minima.resize(top);
+    const std::size_t refined = minima.size();
+    // Too few minima (a worst figure that only rises or falls): fill up with
+    // the best remaining grid points that are not next to one already chosen.
+    if (minima.size() < top) {
+        std::vector<std::size_t> order(n);
+        for (std::size_t i = 0; i < n; ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return w[a] < w[b]; });
+        for (const std::size_t i : order) {
+            if (minima.size() >= top) break;
+            const bool near = std::any_of(minima.begin(), minima.end(), [&](std::size_t m) {
+                return (i > m ? i - m : m - i) <= 1;
+            });
+            if (!near) minima.push_back(i);
+        }
+    }
+
+    std::vector<Advice> out(minima.size());
+    parallel_tasks(minima.size(), threads, [&](std::size_t k) {
+        const std::size_t i = minima[k];
+        double best_h = h[i], best_w = w[i];
+        if (n > 1 && k < refined) {
+            // The minimum on [h[i-1], h[i+1]] (clipped to the range), to 0.1 mm.
+            double a = h[i == 0 ? 0 : i - 1], b = h[i + 1 == n ? i : i + 1];
+            if (a > b) std::swap(a, b);
+            const GoldenProbes g =
+                golden_section(a, b, key_at, false, 1e-4, 0, std::numeric_limits<int>::max());
+            if (g.f1 < best_w) {
+                best_h = g.x1;
+                best_w = g.f1;
+            }
+            if (g.f2 < best_w) {
+                best_h = g.x2;
+                best_w = g.f2;
+            }
+        }
+        out[k].coax_m = best_h;
+        out[k].worst = worst_over_bands(base, bands, best_h);
+    });
+    std::stable_sort(out.begin(), out.end(), [by](const Advice& x, const Advice& y) {
+        return advise_key(x.worst, by) < advise_key(y.worst, by);
+    });
+    return out;
+}
+
+std::vector<AvoidInterval> avoid_intervals(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
+                                           double limit_pct, unsigned threads, AdviseBy by) {
+    const std::size_t n = coax.count;
+    std::vector<double> h(n), over(n);
+    for (std::size_t i = 0; i < n; ++i) h[i] = std::max(coax.at(i), MIN_H);
+    // Each point's largest per-band figure (a band that is not a number
+    // counts as over the limit).
+    parallel_tasks(n, threads, [&](std::size_t i) {
+        const BandsWorst w = worst_over_bands(base, bands, h[i]);
+        const std::vector<double>& per_band = by == AdviseBy::U3 ? w.band_u3 : w.band_i3;
+        double worst = -INF;
+        for (const double v : per_band) worst = worse(worst, by == AdviseBy::U3 ? v : v * 100);
+        over[i] = worst;
+    });
+    std::vector<AvoidInterval> out;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(over[i] <= limit_pct)) {
+            if (out.empty() || i == 0 || over[i - 1] <= limit_pct) {
+                out.push_back({h[i], h[i], over[i]});
+            } else {
+                out.back().to = h[i];
+                out.back().worst = worse(out.back().worst, over[i]);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace coaxleak

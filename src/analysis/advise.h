@@ -1,0 +1,61 @@
+#pragma once
+// Choosing coax lengths that keep the braid quiet over a set of bands.
+#include <cstddef>
+#include <vector>
+
+#include "analysis/bands.h"
+#include "analysis/range.h"
+#include "model/CaseData.h"
+
+namespace coaxleak {
+
+// What "quiet" means: the braid's share of the radiated power U3 (%), or the
+// braid current I3 (per 1 A source current, counted in % of it).
+enum class AdviseBy { U3, I3 };
+
+// The worst figures over the chosen bands at one coax length.
+struct BandsWorst {
+    double worst_u3 = 0;             // worst U3 over all the bands, %
+    double worst_i3 = 0;             // worst I3 over all the bands, A per 1 A
+    std::vector<double> band_u3;     // worst U3 in each band, in the bands' order
+    std::vector<double> band_i3;     // worst I3 in each band
+    bool high_impedance = false;     // some sample's RIN1 above HIGH_IMPEDANCE_OHMS
+};
+
+// The figures with the coax length set to H (raised to its minimum), each
+// band sampled as by band_stats.
+BandsWorst worst_over_bands(const CaseData& base, const std::vector<Band>& bands, double H);
+
+// The ranking figure: worst U3 (%), or worst I3 in % of the source current;
+// a figure that is not a number ranks last.
+double advise_key(const BandsWorst& w, AdviseBy by);
+
+struct Advice {
+    double coax_m = 0;  // coax length (= antenna height), m
+    BandsWorst worst;
+};
+
+// The TOP coax lengths in COAX whose worst figure over BANDS is smallest:
+// every grid point is evaluated (in parallel), each local minimum of the grid
+// is refined by golden-section search within one step either side, and the
+// refined minima are returned best first. When the grid has fewer than TOP
+// minima, the best other grid points (none next to one already listed) fill
+// the list, unrefined.
+std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
+                           std::size_t top, unsigned threads, AdviseBy by = AdviseBy::U3);
+
+// A stretch of coax lengths to avoid: every grid point from FROM to TO
+// (metres, in the range's order) has some band whose worst figure exceeds
+// the limit.
+struct AvoidInterval {
+    double from = 0;
+    double to = 0;
+    double worst = 0;  // the largest ranking figure inside, %
+};
+
+// The grid points of COAX where any band's worst U3 (or I3, in % of the
+// source current) exceeds LIMIT_PCT, as maximal runs of neighbouring points.
+std::vector<AvoidInterval> avoid_intervals(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
+                                           double limit_pct, unsigned threads, AdviseBy by = AdviseBy::U3);
+
+}  // namespace coaxleak

@@ -1,0 +1,36 @@
+#pragma once
+// A common-mode choke in series with the braid at its top end: the model's
+// feed network with the choke as the braid's load.
+#include "model/CaseData.h"
+#include "model/feed.h"
+
+namespace coaxleak {
+
+// The figures that the choke changes, its dissipated power P_LOAD included.
+using ChokeFigures = FeedFigures;
+
+// CD must have been through CALCULATE. With RCH = XCH = 0 every figure equals
+// the one CALCULATE stored, bit for bit.
+ChokeFigures apply_choke(const CaseData& cd, double RCH, double XCH, Impedance z0 = PROGRAM_Z0);
+
+// The least choke resistance (ohms, reactance XCH) that brings U3 down to
+// TARGET_U3 (%) or below; 0 when U3 is there already; not finite when even
+// 1e12 ohms does not reach it. U3 falls as the resistance grows, so this
+// bisects on it.
+double least_choke_r(const CaseData& cd, double XCH, double TARGET_U3);
+
+// One frequency of a choke run.
+struct ChokePoint {
+    CaseData cd;      // the case without the choke, calculated (SWR against z0)
+    double rch = 0;   // the choke's resistance: given, or the least that meets the target
+    ChokeFigures ch;  // with the choke; every figure NaN where no resistance meets the target
+    bool reached = true;
+};
+
+// The choke RCH + jXCH (or, when TARGET_U3 is a number, the least resistance
+// with reactance XCH that brings U3 to it) at frequency F (raised to its
+// minimum) for BASE's inputs, with the SWR against Z0.
+ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, double target_u3,
+                    Impedance z0 = PROGRAM_Z0);
+
+}  // namespace coaxleak

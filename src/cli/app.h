@@ -1,0 +1,20 @@
+#pragma once
+// coaxleak-cli's subcommands, callable in-process.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "cli/output.h"
+#include "cli/run_control.h"
+
+namespace coaxleak {
+
+// Runs coaxleak-cli with ARGS (without the program name). On success (exit
+// code 0) the output has gone to OUT and the notices of the run (inputs
+// raised to their minima and the like) to ERR; on bad input nothing has gone
+// to OUT, the error line is all that went to ERR and the result is 2. A run
+// stopped by CONTROL's interruption ends with complete rows and returns 130.
+int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err,
+            const RunControl& control = RunControl{});
+
+}  // namespace coaxleak

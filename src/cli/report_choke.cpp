@@ -1,0 +1,218 @@
+// choke: a common-mode choke R + jX in series with the braid at its top end.
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <iterator>
+#include <memory>
+
+#include "analysis/choke.h"
+#include "cli/format.h"
+#include "cli/options.h"
+#include "cli/reports.h"
+#include "model/model.h"
+
+namespace coaxleak {
+
+namespace {
+
+struct ChokeArgs {
+    CaseData cd;
+    std::string freq;
+    double rch = 0, xch = 0;
+    double target = NOT_A_NUMBER;
+    bool json = false;
+};
+
+struct ChokeCol {
+    const char* name;
+    double ChokeFigures::*field;
+};
+constexpr ChokeCol CHOKE_COLS[] = {
+    {"I2", &ChokeFigures::I2}, {"I3", &ChokeFigures::I3}, {"P1", &ChokeFigures::P1},
+    {"P2", &ChokeFigures::P2}, {"P3", &ChokeFigures::P3}, {"U1", &ChokeFigures::U1},
+    {"U2", &ChokeFigures::U2}, {"U3", &ChokeFigures::U3}, {"P_CHOKE", &ChokeFigures::P_LOAD},
+    {"R5", &ChokeFigures::R5}, {"X5", &ChokeFigures::X5}, {"SWR", &ChokeFigures::SWR},
+};
+
+// The leading columns of every row: frequency, U3 without the choke, the choke.
+constexpr const char* CHOKE_LEAD[] = {"F", "U3_NO_CHOKE", "R_CHOKE", "X_CHOKE"};
+
+void run_choke(ChokeArgs& a, RunContext& ctx) {
+    const Range fr = parse_range("--freq-mhz", a.freq);
+    const bool swept = fr.swept();
+    const bool targeting = !std::isnan(a.target);
+    if (fr.count > 1'000'000) throw CliError{"choke: --freq-mhz has more than 1000000 points"};
+    if (!(a.rch >= 0)) throw CliError{"--choke-r: a choke's resistance cannot be negative"};
+    if (targeting && !(a.target > 0 && a.target <= 100)) {
+        throw CliError{"--target-u3: must be above 0 and at most 100 (%)"};
+    }
+    a.cd.F = MIN_F;
+    apply_minima(a.cd, ctx.notices);
+    if (fr.lowest() < MIN_F) {
+        std::string m = "--freq-mhz points below the minimum ";
+        append_short(m, MIN_F);
+        m += " are raised to it";
+        note(ctx.notices, m);
+    }
+    std::string& o = ctx.out.text();
+
+    std::vector<ChokePoint> pts;
+    pts.reserve(fr.count);
+    bool unreachable = false;
+    for (std::size_t i = 0; i < fr.count; ++i) {
+        pts.push_back(choke_at(a.cd, fr.at(i), a.rch, a.xch, a.target));
+        unreachable = unreachable || !pts.back().reached;
+    }
+    if (unreachable) note(ctx.notices, "at some frequencies no choke resistance up to 1e12 ohms reaches the target");
+
+    if (!swept && !targeting) {
+        const ChokePoint& p = pts[0];
+        const NotionalLosses before = notional_losses(p.cd.U3), after = notional_losses(p.ch.U3);
+        if (a.json) {
+            o += "{\"F\":";
+            append_json_full(o, p.cd.F);
+            o += ",\"R_CHOKE\":";
+            append_json_full(o, p.rch);
+            o += ",\"X_CHOKE\":";
+            append_json_full(o, a.xch);
+            o += ",\"without\":{";
+            const double before_v[] = {p.cd.I2, p.cd.I3, p.cd.P1, p.cd.P2, p.cd.P3, p.cd.U1,
+                                       p.cd.U2, p.cd.U3, 0,       p.cd.R5, p.cd.X5, p.cd.SWR};
+            for (std::size_t k = 0; k < std::size(CHOKE_COLS); ++k) {
+                o += k != 0 ? ",\"" : "\"";
+                o += CHOKE_COLS[k].name;
+                o += "\":";
+                append_json_full(o, before_v[k]);
+            }
+            o += ",\"TX_LOSS_DB\":";
+            append_json_full(o, before.tx_db);
+            o += ",\"RX_LOSS_S\":";
+            append_json_full(o, before.rx_s);
+            o += "},\"with\":{";
+            for (std::size_t k = 0; k < std::size(CHOKE_COLS); ++k) {
+                o += k != 0 ? ",\"" : "\"";
+                o += CHOKE_COLS[k].name;
+                o += "\":";
+                append_json_full(o, p.ch.*CHOKE_COLS[k].field);
+            }
+            o += ",\"TX_LOSS_DB\":";
+            append_json_full(o, after.tx_db);
+            o += ",\"RX_LOSS_S\":";
+            append_json_full(o, after.rx_s);
+            o += "}}\n";
+            return;
+        }
+        std::string z;
+        append_short(z, p.rch);
+        z += a.xch < 0 ? " - j" : " + j";
+        append_short(z, std::abs(a.xch));
+        std::string f;
+        append_short(f, p.cd.F);
+        o += "Choke of " + z + " ohms in series with the braid at its top end, at " + f + " MHz\n";
+        o += "(currents and powers per 1 A source current; the choke's power is dissipated, not radiated)\n\n";
+        o += "                                               without choke      with choke\n";
+        struct Row {
+            const char* label;
+            double before;
+            double after;
+            const char* unit;
+        };
+        const Row rows[] = {
+            {"Right half-dipole current I2", p.cd.I2, p.ch.I2, "A"},
+            {"Braid current I3", p.cd.I3, p.ch.I3, "A"},
+            {"Power radiated, left half-dipole P1", p.cd.P1, p.ch.P1, "W"},
+            {"Power radiated, right half-dipole P2", p.cd.P2, p.ch.P2, "W"},
+            {"Power radiated, braid P3", p.cd.P3, p.ch.P3, "W"},
+            {"Left half-dipole share U1", p.cd.U1, p.ch.U1, "%"},
+            {"Right half-dipole share U2", p.cd.U2, p.ch.U2, "%"},
+            {"Braid share U3", p.cd.U3, p.ch.U3, "%"},
+            {"Power dissipated in the choke", 0, p.ch.P_LOAD, "W"},
+            {"Feed-point resistance R5", p.cd.R5, p.ch.R5, "ohms"},
+            {"Feed-point reactance X5", p.cd.X5, p.ch.X5, "ohms"},
+            {"SWR on 75 - j2 ohm feedline", p.cd.SWR, p.ch.SWR, ":1"},
+            {"Braid notional transmitting loss", before.tx_db, after.tx_db, "dB"},
+            {"Braid notional receiving loss", before.rx_s, after.rx_s, "S-units"},
+        };
+        for (const Row& r : rows) {
+            o += "  " + pad(r.label, 40) + lpad(fig(r.before), 17) + lpad(fig(r.after), 16) + "  " + r.unit + "\n";
+        }
+        return;
+    }
+    // One row per frequency.
+    if (!a.json) {
+        for (std::size_t k = 0; k < std::size(CHOKE_LEAD); ++k) {
+            if (k != 0) o += ',';
+            o += CHOKE_LEAD[k];
+        }
+        for (const ChokeCol& c : CHOKE_COLS) {
+            o += ',';
+            o += c.name;
+        }
+        o += ",TX_LOSS_DB,RX_LOSS_S\n";
+    }
+    for (const ChokePoint& p : pts) {
+        const NotionalLosses nl = notional_losses(p.ch.U3);
+        const double lead[std::size(CHOKE_LEAD)] = {p.cd.F, p.cd.U3, p.rch, a.xch};
+        if (a.json) {
+            o += '{';
+            for (std::size_t k = 0; k < std::size(lead); ++k) {
+                o += k != 0 ? ",\"" : "\"";
+                o += CHOKE_LEAD[k];
+                o += "\":";
+                append_json_short(o, lead[k]);
+            }
+            for (const ChokeCol& c : CHOKE_COLS) {
+                o += ",\"";
+                o += c.name;
+                o += "\":";
+                append_json_short(o, p.ch.*c.field);
+            }
+            o += ",\"TX_LOSS_DB\":";
+            append_json_short(o, nl.tx_db);
+            o += ",\"RX_LOSS_S\":";
+            append_json_short(o, nl.rx_s);
+            o += "}\n";
+        } else {
+            for (std::size_t k = 0; k < std::size(lead); ++k) {
+                if (k != 0) o += ',';
+                append_short(o, lead[k]);
+            }
+            for (const ChokeCol& c : CHOKE_COLS) {
+                o += ',';
+                append_short(o, p.ch.*c.field);
+            }
+            o += ',';
+            append_short(o, nl.tx_db);
+            o += ',';
+            append_short(o, nl.rx_s);
+            o += '\n';
+        }
+    }
+}
+
+}  // namespace
+
+void add_choke_command(CLI::App& app, RunContext& ctx) {
+    auto args = std::make_shared<ChokeArgs>();
+    ChokeArgs& ck = *args;
+    CLI::App* k = app.add_subcommand("choke", "A common-mode choke R + jX in series with the braid at its top");
+    for (const char* o : {"--length-m", "--wire-mm", "--coax-m", "--braid-mm", "--ground-ohm"}) {
+        add_case_option(*k, ck.cd, o);
+    }
+    k->add_option("--freq-mhz", ck.freq, "F: frequency, MHz (minimum 1): a value or start:stop:step")
+        ->required()
+        ->type_name("NUM|RANGE");
+    add_number_option(k, "--choke-r", ck.rch, "choke resistance, ohms (default 0)");
+    add_number_option(k, "--choke-x", ck.xch, "choke reactance, ohms (default 0)");
+    add_number_option(k, "--target-u3", ck.target,
+               "find, at each frequency, the least choke resistance (reactance --choke-x) that brings U3 to PCT %");
+    k->get_option("--target-u3")->type_name("PCT");
+    k->add_flag("--json", ck.json, "JSON (one object, or one per frequency) instead of the table or CSV");
+    k->footer(example("choke", " --freq-mhz 7.1 --choke-r 500") +
+              "\nOne frequency gives a table with and without the choke; a range or --target-u3 gives CSV rows:\n"
+              "F U3_NO_CHOKE R_CHOKE X_CHOKE I2 I3 P1 P2 P3 U1 U2 U3 P_CHOKE R5 X5 SWR TX_LOSS_DB RX_LOSS_S.\n"
+              "Currents and powers per 1 A source current; the choke's power P_CHOKE is dissipated, not radiated.\n");
+
+    k->callback([args, &ctx] { run_choke(*args, ctx); });
+}
+
+}  // namespace coaxleak
