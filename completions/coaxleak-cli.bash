@@ -7,13 +7,14 @@
 _coaxleak_cli_options() {
     local case_f="--length-m --wire-mm --coax-m --braid-mm --ground-ohm --freq-mhz"
     local case_h="--length-m --wire-mm --braid-mm --ground-ohm"
+    local route="--height-m --route --run-height-m"
     case $1 in
         calc)   echo "-h --help $case_f --json" ;;
         sweep)  echo "-h --help $case_h --freq-mhz --coax-m --jsonl --plot --region --threads" ;;
         bands)  echo "-h --help $case_h --coax-m --bands --region --json --threads" ;;
         advise) echo "-h --help $case_h --coax-m --bands --region --top --json --threads" ;;
         choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --json" ;;
-        nec)    echo "-h --help $case_f -o --output --run --csv" ;;
+        nec)    echo "-h --help $case_f -o --output --run --csv $route --choke-at-m --choke-r --choke-x" ;;
     esac
 }
 
@@ -62,8 +63,11 @@ _coaxleak_cli() {
         --region)
             COMPREPLY=($(compgen -W "1 2 3" -- "$cur"))
             return 0 ;;
+        --route)
+            COMPREPLY=($(compgen -W "down ground slope" -- "$cur"))
+            return 0 ;;
         --length-m | --wire-mm | --coax-m | --braid-mm | --ground-ohm | --freq-mhz | \
-        --threads | --top | --choke-r | --choke-x | --target-u3)
+        --threads | --top | --choke-r | --choke-x | --target-u3 | --height-m | --run-height-m | --choke-at-m)
             return 0 ;;  # a number or a range: nothing to offer
     esac
 

@@ -2,14 +2,17 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <memory>
 
 #include "cli/escape.h"
+#include "cli/format.h"
 #include "cli/nec_report.h"
 #include "cli/options.h"
+#include "cli/route.h"
 #include "cli/output.h"
 #include "nec/compare.h"
 #include "nec/deck.h"
@@ -26,6 +29,8 @@ struct NecArgs {
     std::string out_file;
     bool run = false;
     bool csv = false;
+    RouteArgs route;
+    double choke_at = NOT_A_NUMBER, choke_r = NOT_A_NUMBER, choke_x = NOT_A_NUMBER;
 };
 
 constexpr const char* SOLVER = "nec2c";
@@ -45,8 +50,18 @@ void run_nec_command(NecArgs& a, Output& out, std::ostream& err) {
         freqs = nec_frequencies(freq);
     }
     const double highest = *std::max_element(freqs.begin(), freqs.end());
-    const NecLayout lay = nec_layout(a.cd, highest);
-    const std::string deck = nec_deck(a.cd, lay, freq);
+    // The case along its route: H the antenna height, the coax length apart.
+    const double coax = a.cd.H;
+    check_route(a.route, coax, coax, a.cd.DIA2, err);
+    const BraidPath path = route_path(a.route, coax);
+    a.cd.H = route_height(a.route, coax);
+    const bool has_choke = !std::isnan(a.choke_at) || !std::isnan(a.choke_r) || !std::isnan(a.choke_x);
+    BraidChoke choke;
+    if (has_choke) {
+        choke = check_choke(a.choke_at, a.choke_r, a.choke_x, braid_length(path, a.cd.H));
+    }
+    const NecLayout lay = nec_layout(a.cd, highest, path);
+    const std::string deck = nec_deck(a.cd, lay, freq, has_choke ? &choke : nullptr);
     if (nec_thinness(lay) < NEC_THIN_WIRE_RATIO) {
         err << "coaxleak-cli: note: some segments are shorter than " << NEC_THIN_WIRE_RATIO
             << " wire radii; the solver's thin-wire figures lose accuracy there\n";
@@ -75,7 +90,8 @@ void run_nec_command(NecArgs& a, Output& out, std::ostream& err) {
         if (!has_three_wire_junction(rep, lay)) {
             throw NecOutputError{"the solver did not join the three wires at the feed point"};
         }
-        report = format_comparison(compare_with_model(a.cd, freqs, rep), lay, a.csv);
+        report = format_comparison(compare_with_model(a.cd, freqs, rep, lay, path, has_choke ? &choke : nullptr),
+                                   lay, a.csv);
     } catch (const NecRunError& e) {
         throw CliError{printable(e.message) + (e.said.empty() ? "" : ": " + printable(e.said))};
     } catch (const NecOutputError& e) {
@@ -103,6 +119,8 @@ void add_nec_command(CLI::App& app, Output& out, std::ostream& err) {
                   "run nec2c (found on PATH) on the deck and print its feed impedance, SWR and currents beside the "
                   "model's");
     sub->add_flag("--csv", args->csv, "with --run: CSV rows instead of the table");
+    add_route_options(*sub, args->route);
+    add_choke_options(*sub, args->choke_at, args->choke_r, args->choke_x);
     sub->footer(
         "\nExample:\n  coaxleak-cli nec --length-m 20 --wire-mm 2 --coax-m 10 --braid-mm 6.4 --ground-ohm 10 "
         "--freq-mhz 7.1 --run\n"

@@ -10,11 +10,14 @@ namespace coaxleak {
 std::string format_comparison(const std::vector<NecComparison>& rows, const NecLayout& lay, bool csv) {
     std::string o;
     if (csv) {
-        o += "F,MODEL_R5,MODEL_X5,NEC_R,NEC_X,MODEL_SWR,NEC_SWR,MODEL_I2,NEC_I2,MODEL_I3,NEC_I3,NEC_I3_FOOT\n";
+        o += "F,MODEL_R5,MODEL_X5,NEC_R,NEC_X,MODEL_SWR,NEC_SWR,MODEL_I2,NEC_I2,MODEL_I3,NEC_I3,NEC_I3_FOOT,"
+             "MODEL_I3MAX,NEC_I3MAX,MODEL_S_I3MAX,NEC_S_I3MAX,MODEL_I_SHACK,NEC_I_SHACK\n";
         for (const NecComparison& c : rows) {
-            const double v[] = {c.model.F,   c.model.R5, c.model.X5, c.nec.z_feed.real(), c.nec.z_feed.imag(),
-                                c.model.SWR, c.nec_swr,  c.model.I2, c.nec_i2,            c.model.I3,
-                                c.nec_i3,    c.nec_i3_foot};
+            const double v[] = {c.model.F,          c.model.R5,    c.model.X5,          c.nec.z_feed.real(),
+                                c.nec.z_feed.imag(), c.model.SWR,  c.nec_swr,           c.model.I2,
+                                c.nec_i2,           c.model.I3,    c.nec_i3,            c.nec_i3_foot,
+                                c.braid.I3MAX,      c.nec_i3max,   c.braid.S_I3MAX,     c.nec_s_i3max,
+                                c.braid.I_SHACK,    c.nec_i3_foot};
             for (std::size_t k = 0; k < std::size(v); ++k) {
                 if (k != 0) o += ',';
                 append_short(o, v[k]);
@@ -36,6 +39,14 @@ std::string format_comparison(const std::vector<NecComparison>& rows, const NecL
                       "%8.4f %9.2f %+9.2fj %9.2f %+9.2fj %7.3f %7.3f  %6.4f %6.4f  %6.4f %6.4f  %6.4f\n", c.model.F,
                       c.model.R5, c.model.X5, c.nec.z_feed.real(), c.nec.z_feed.imag(), c.model.SWR, c.nec_swr,
                       c.model.I2, c.nec_i2, c.model.I3, c.nec_i3, c.nec_i3_foot);
+        o += buf;
+    }
+    o += "\nBraid currents along the coax, relative to the source current: the largest (NEC: its largest segment\n";
+    o += "current), where it flows in metres down the braid from the feed point, and the current at the ground.\n";
+    o += "   F MHz     I3MAX model   NEC     at m model    NEC     I shack model   NEC\n";
+    for (const NecComparison& c : rows) {
+        std::snprintf(buf, sizeof buf, "%8.4f        %6.4f  %6.4f    %9.2f  %9.2f         %6.4f  %6.4f\n", c.model.F,
+                      c.braid.I3MAX, c.nec_i3max, c.braid.S_I3MAX, c.nec_s_i3max, c.braid.I_SHACK, c.nec_i3_foot);
         o += buf;
     }
     return o;

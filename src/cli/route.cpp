@@ -97,6 +97,39 @@ RoutedCase route_case(const CaseData& inputs, const RouteArgs& r, const BraidCho
     return rc;
 }
 
+void add_choke_at_option(CLI::App& sub, double& at) {
+    double* target = &at;
+    sub.add_option_function<std::string>(
+           "--choke-at-m", [target](const std::string& t) { *target = parse_number("--choke-at-m", t); },
+           "distance of the choke down the braid from the feed point, m (default 0, at the top; at most the coax "
+           "length)")
+        ->type_name("NUM");
+}
+
+void add_choke_options(CLI::App& sub, double& at, double& r, double& x) {
+    add_choke_at_option(sub, at);
+    double* rr = &r;
+    double* xx = &x;
+    sub.add_option_function<std::string>(
+           "--choke-r", [rr](const std::string& t) { *rr = parse_number("--choke-r", t); },
+           "a choke on the braid: its resistance, ohms (default 0; any choke option puts one in the deck)")
+        ->type_name("NUM");
+    sub.add_option_function<std::string>(
+           "--choke-x", [xx](const std::string& t) { *xx = parse_number("--choke-x", t); },
+           "the choke's reactance, ohms (default 0)")
+        ->type_name("NUM");
+}
+
+BraidChoke check_choke(double at, double r, double x, double C) {
+    BraidChoke ch{std::isnan(at) ? 0 : at, std::isnan(r) ? 0 : r, std::isnan(x) ? 0 : x};
+    if (!(ch.at_m >= 0 && ch.at_m <= C)) {
+        throw CliError{"--choke-at-m " + short_num(ch.at_m) + ": the choke must sit on the braid, 0 to " +
+                       short_num(C) + " m from the feed point"};
+    }
+    if (!(ch.R >= 0)) throw CliError{"--choke-r: a choke's resistance cannot be negative"};
+    return ch;
+}
+
 const std::array<BraidFigureInfo, 3>& braid_figures() {
     static const std::array<BraidFigureInfo, 3> table{{
         {"I3MAX", "A", "largest braid current along the braid, per 1 A source current", &BraidFigures::I3MAX},

@@ -56,6 +56,16 @@ struct RoutedCase {
 };
 RoutedCase route_case(const CaseData& inputs, const RouteArgs& r, const BraidChoke* choke = nullptr);
 
+// --choke-at-m D: the choke's distance down the braid from the feed point,
+// m (not given: NaN, read as 0, the top).
+void add_choke_at_option(CLI::App& sub, double& at);
+// --choke-at-m, --choke-r and --choke-x, for a subcommand that has no choke
+// of its own (nec).
+void add_choke_options(CLI::App& sub, double& at, double& r, double& x);
+// The choke R + jX at AT down a braid of length C; each not given (NaN) is
+// 0. A distance outside 0 .. C or a negative resistance is a CliError.
+BraidChoke check_choke(double at, double r, double x, double C);
+
 // The braid figures that the route adds to a case's output, after the
 // existing ones, in this order.
 struct BraidFigureInfo {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "model/CaseData.h"
+#include "model/braid_line.h"
+#include "nec/deck.h"
 #include "nec/printout.h"
 
 namespace coaxleak {
@@ -16,11 +18,19 @@ struct NecComparison {
     double nec_i2 = 0;       // |I right half| / |I source|
     double nec_i3 = 0;       // |I braid top| / |I source|
     double nec_i3_foot = 0;  // |I braid foot| / |I source|
+    BraidFigures braid;      // the model's braid figures along the route
+    double nec_i3max = 0;    // largest braid segment current / |I source|
+    double nec_s_i3max = 0;  // its distance from the feed point, m (the segment's centre)
 };
 
 // Pairs each solution with the model at FREQS[i] (the frequency asked for,
 // which the solver prints rounded). The counts must agree (NecOutputError).
 std::vector<NecComparison> compare_with_model(const CaseData& inputs, const std::vector<double>& freqs,
                                               const NecReport& report);
+// The same with the braid along PATH (INPUTS.H the antenna height) and
+// CHOKE (null: none) on it, for the deck of layout LAY.
+std::vector<NecComparison> compare_with_model(const CaseData& inputs, const std::vector<double>& freqs,
+                                              const NecReport& report, const NecLayout& lay, const BraidPath& path,
+                                              const BraidChoke* choke);
 
 }  // namespace coaxleak

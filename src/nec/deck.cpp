@@ -19,9 +19,7 @@ std::string num(double v) {
 
 // Segments of at most TARGET on LENGTH, at least NEC_MIN_SEGMENTS; as a
 // double, since a structure far beyond the limit needs more than an int holds.
-double segments_for(double length, double target) {
-    return std::max(static_cast<double>(NEC_MIN_SEGMENTS), std::ceil(length / target - 1e-9));
-}
+double segments_for(double length, double target) { return segments_needed(length, target, NEC_MIN_SEGMENTS); }
 
 // A count of segments as a whole number, or with an exponent past 10^15.
 std::string count_text(double n) {
@@ -32,7 +30,26 @@ std::string count_text(double n) {
 
 }  // namespace
 
-NecLayout nec_layout(const CaseData& cd, double highest_mhz) {
+NecLayout nec_layout(const CaseData& cd, double highest_mhz) { return nec_layout(cd, highest_mhz, BraidPath{}); }
+
+double NecLayout::braid_segment_length() const {
+    double shortest = height / seg_braid;
+    for (std::size_t k = 0; k < braid.count; ++k) {
+        shortest = std::min(shortest, braid.wire[k].length / braid.wire[k].segments);
+    }
+    return shortest;
+}
+
+double NecLayout::braid_distance(int seg) const {
+    int n = seg - braid_top_segment() + 1;  // 1-based among the braid's segments
+    for (std::size_t k = 0; k < braid.count; ++k) {
+        if (n <= braid.wire[k].segments) return braid.centre_of(k, n);
+        n -= braid.wire[k].segments;
+    }
+    return braid.length();
+}
+
+NecLayout nec_layout(const CaseData& cd, double highest_mhz, const BraidPath& path) {
     NecLayout lay;
     lay.half = cd.L / 2;
     lay.height = cd.H;
@@ -40,7 +57,11 @@ NecLayout nec_layout(const CaseData& cd, double highest_mhz) {
     lay.braid_radius = cd.DIA2 / 2000;
     const double target = WAVE_SPEED / highest_mhz / NEC_SEGMENTS_PER_WAVELENGTH;
     const double seg_half = segments_for(lay.half, target);
-    const double seg_braid = segments_for(lay.height, target);
+    lay.braid = braid_wires(path, cd.H, target, NEC_MIN_SEGMENTS);
+    double seg_braid = 0;
+    for (std::size_t k = 0; k < lay.braid.count; ++k) {
+        seg_braid += segments_for(lay.braid.wire[k].length, target);
+    }
     const double total = 2 * seg_half + seg_braid;
     if (!(total <= NEC_MAX_SEGMENTS)) {
         throw NecInputError{"nec: the structure needs " + count_text(total) + " segments at " + num(highest_mhz) +
@@ -69,31 +90,80 @@ std::vector<double> nec_frequencies(const NecSweep& freq) {
 }
 
 std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& freq) {
+    return nec_deck(cd, lay, freq, nullptr);
+}
+
+std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& freq, const BraidChoke* choke) {
     const std::vector<double> f = nec_frequencies(freq);
     const double h = lay.height;
+    const bool straight = lay.braid.count == 1 && lay.braid.wire[0].y2 == 0;
+    const std::size_t last = lay.braid.count - 1;
+    const int foot_tag = lay.braid_tag(last);
+    const int foot_seg = lay.braid.wire[last].segments;
     std::string d;
     d += "CM coaxleak: centre-fed horizontal dipole over perfect ground, with the coax braid\n";
-    d += "CM as a third wire from the feed point down to the station ground.\n";
+    if (straight) {
+        d += "CM as a third wire from the feed point down to the station ground.\n";
+    } else {
+        d += "CM as wires from the feed point along the feedline's route to the station ground.\n";
+    }
     d += "CM inputs: L " + num(cd.L) + " m, DIA " + num(cd.DIA) + " mm, H " + num(cd.H) + " m, DIA2 " +
-         num(cd.DIA2) + " mm, RG " + num(cd.RG) + " ohm\n";
+         num(cd.DIA2) + " mm, RG " + num(cd.RG) + " ohm";
+    if (!straight) d += ", coax " + num(lay.braid.length()) + " m";
+    d += "\n";
     d += "CM wire 1: left half-dipole, outer end to centre; 1 V source on its last segment " +
          std::to_string(lay.seg_half) + ", next to the junction\n";
     d += "CM wire 2: right half-dipole, centre to outer end\n";
-    d += "CM wire 3: braid, centre straight down to ground; ground loss RG in series on its last segment " +
-         std::to_string(lay.seg_braid) + "\n";
+    if (straight) {
+        d += "CM wire 3: braid, centre straight down to ground; ground loss RG in series on its last segment " +
+             std::to_string(lay.seg_braid) + "\n";
+    } else if (lay.braid.count == 1) {
+        d += "CM wire 3: braid, centre sloping straight to a ground point broadside to the dipole; ground loss RG "
+             "in series on its last segment " + std::to_string(foot_seg) + "\n";
+    } else {
+        const char* what[] = {"down from the centre to the run height", "along the ground at the run height, "
+                              "broadside to the dipole", "down to ground"};
+        const std::size_t first = lay.braid.count == 3 ? 0 : 1;
+        for (std::size_t k = 0; k < lay.braid.count; ++k) {
+            d += "CM wire " + std::to_string(lay.braid_tag(k)) + ": braid, " + what[first + k];
+            if (k == last) d += "; ground loss RG in series on its last segment " + std::to_string(foot_seg);
+            d += "\n";
+        }
+    }
+    BraidWires::Place at{};
+    if (choke != nullptr) {
+        at = lay.braid.place_of(choke->at_m);
+        d += "CM choke " + num(choke->R) + (choke->X < 0 ? " - j" : " + j") + num(std::abs(choke->X)) + " ohm, " +
+             num(choke->at_m) + " m down the braid: fixed impedance on wire " +
+             std::to_string(lay.braid_tag(at.wire)) + " segment " + std::to_string(at.segment) + "\n";
+    }
     d += "CM all wires copper, " + num(NEC_COPPER_S_PER_M) + " S/m\n";
     d += "CE\n";
     d += "GW " + std::to_string(NEC_TAG_LEFT) + " " + std::to_string(lay.seg_half) + " " + num(-lay.half) + " 0 " +
          num(h) + " 0 0 " + num(h) + " " + num(lay.wire_radius) + "\n";
     d += "GW " + std::to_string(NEC_TAG_RIGHT) + " " + std::to_string(lay.seg_half) + " 0 0 " + num(h) + " " +
          num(lay.half) + " 0 " + num(h) + " " + num(lay.wire_radius) + "\n";
-    d += "GW " + std::to_string(NEC_TAG_BRAID) + " " + std::to_string(lay.seg_braid) + " 0 0 " + num(h) +
-         " 0 0 0 " + num(lay.braid_radius) + "\n";
+    if (straight) {
+        d += "GW " + std::to_string(NEC_TAG_BRAID) + " " + std::to_string(lay.seg_braid) + " 0 0 " + num(h) +
+             " 0 0 0 " + num(lay.braid_radius) + "\n";
+    } else {
+        for (std::size_t k = 0; k < lay.braid.count; ++k) {
+            const NecWire& w = lay.braid.wire[k];
+            d += "GW " + std::to_string(lay.braid_tag(k)) + " " + std::to_string(w.segments) + " " + num(w.x1) + " " +
+                 num(w.y1) + " " + num(w.z1) + " " + num(w.x2) + " " + num(w.y2) + " " + num(w.z2) + " " +
+                 num(lay.braid_radius) + "\n";
+        }
+    }
     d += "GE 1\n";
     d += "GN 1\n";
     d += "LD 5 0 0 0 " + num(NEC_COPPER_S_PER_M) + "\n";
-    d += "LD 0 " + std::to_string(NEC_TAG_BRAID) + " " + std::to_string(lay.seg_braid) + " " +
-         std::to_string(lay.seg_braid) + " " + num(cd.RG) + " 0 0\n";
+    d += "LD 0 " + std::to_string(foot_tag) + " " + std::to_string(foot_seg) + " " + std::to_string(foot_seg) + " " +
+         num(cd.RG) + " 0 0\n";
+    if (choke != nullptr) {
+        const std::string seg = std::to_string(at.segment);
+        d += "LD 4 " + std::to_string(lay.braid_tag(at.wire)) + " " + seg + " " + seg + " " + num(choke->R) + " " +
+             num(choke->X) + "\n";
+    }
     d += "EX 0 " + std::to_string(NEC_TAG_LEFT) + " " + std::to_string(lay.seg_half) + " 0 1 0\n";
     const double step = f.size() > 1 ? freq.step : 0;
     d += "FR 0 " + std::to_string(f.size()) + " 0 0 " + num(f.front()) + " " + num(step) + "\n";

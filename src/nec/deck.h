@@ -10,12 +10,20 @@
 // next to the junction; wire 2 (the right half) runs from the centre out;
 // wire 3 (the braid) runs from the centre down, so its last segment, which
 // carries the ground loss RG, sits on the ground.
+//
+// Along another route (nec/braid_wires.h) the braid is wires 3, 4 and 5 in
+// turn from the feed point to the ground: the segment next to the junction
+// is still the first braid segment and the one on the ground, with RG, the
+// last segment of the structure. A choke is a fixed impedance on the braid
+// segment that holds its distance from the feed point.
 #include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "model/CaseData.h"
+#include "model/braid_line.h"
+#include "nec/braid_wires.h"
 
 namespace coaxleak {
 
@@ -49,7 +57,8 @@ struct NecLayout {
     double wire_radius = 0;   // DIA / 2000
     double braid_radius = 0;  // DIA2 / 2000
     int seg_half = 0;         // segments on each half-dipole
-    int seg_braid = 0;        // segments on the braid
+    int seg_braid = 0;        // segments on the braid, all its wires
+    BraidWires braid;         // the braid's wires along its route, feed point first
 
     int total_segments() const { return 2 * seg_half + seg_braid; }
     // Absolute segment numbers, as the solver numbers them (1-based, wire 1
@@ -59,7 +68,13 @@ struct NecLayout {
     int braid_top_segment() const { return 2 * seg_half + 1; }   // wire 3, first
     int braid_foot_segment() const { return total_segments(); }  // wire 3, last
     double half_segment_length() const { return half / seg_half; }
-    double braid_segment_length() const { return height / seg_braid; }
+    // The shortest segment of the braid's wires.
+    double braid_segment_length() const;
+    // The braid's wire K (0-based) carries tag NEC_TAG_BRAID + K.
+    int braid_tag(std::size_t k) const { return NEC_TAG_BRAID + static_cast<int>(k); }
+    // Distance from the feed point along the braid of the centre of absolute
+    // segment SEG (a braid segment).
+    double braid_distance(int seg) const;
 };
 
 // The frequencies of a run as written: START, START + STEP, ... COUNT of them
@@ -77,6 +92,8 @@ struct NecSweep {
 // NEC_MAX_SEGMENTS in all is a NecInputError that gives the number the
 // structure would need.
 NecLayout nec_layout(const CaseData& cd, double highest_mhz);
+// The same with the braid along PATH (CD.H the antenna height).
+NecLayout nec_layout(const CaseData& cd, double highest_mhz, const BraidPath& path);
 
 // Shortest segment length over its wire radius, for either wire. Below
 // NEC_THIN_WIRE_RATIO the solver's thin-wire kernel loses accuracy.
@@ -95,6 +112,10 @@ std::vector<double> nec_frequencies(const NecSweep& freq);
 // it stands (its points raised to the minimum frequency); CD's inputs name
 // the geometry.
 std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& freq);
+// The same with CHOKE (null: none) as a fixed impedance R + jX on the braid
+// segment holding its distance from the feed point (on the foot segment it
+// adds to RG).
+std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& freq, const BraidChoke* choke);
 
 // The longest the solver may take on a deck of LAY at FREQUENCIES
 // frequencies: half a minute, plus for each frequency 4 s times (N/1000)^2

@@ -147,6 +147,8 @@ public:
             if (!in_frequency_) bad_output("currents before any frequency");
             state_ = State::current_heading;
             have_right_ = have_top_ = have_foot_ = false;
+            cur_.i_braid_max = 0;
+            cur_.braid_max_segment = 0;
         }
     }
 
@@ -221,6 +223,10 @@ private:
         if (*seg == lay_.braid_foot_segment()) {
             cur_.i_braid_foot = i;
             have_foot_ = true;
+        }
+        if (*seg >= lay_.braid_top_segment() && *seg <= lay_.braid_foot_segment() && std::abs(i) > cur_.i_braid_max) {
+            cur_.i_braid_max = std::abs(i);
+            cur_.braid_max_segment = static_cast<int>(*seg);
         }
     }
 

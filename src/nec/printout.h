@@ -23,6 +23,8 @@ struct NecSolution {
     std::complex<double> i_right;       // right half, segment next to the junction
     std::complex<double> i_braid_top;   // braid, segment next to the junction
     std::complex<double> i_braid_foot;  // braid, segment on the ground
+    double i_braid_max = 0;             // largest current magnitude on any braid segment, A
+    int braid_max_segment = 0;          // the segment that carries it
 };
 
 struct NecReport {

@@ -318,6 +318,9 @@ TEST(NecOutput, ReadsFeedAndJunctionCurrentsFromTheRightColumns) {
         EXPECT_NEAR(s.i_braid_top.real(), 11e-3, 1e-12);
         EXPECT_NEAR(s.i_braid_foot.real(), 16e-3, 1e-12);
         EXPECT_NEAR(s.i_braid_foot.imag(), 16e-4, 1e-12);
+        // The largest braid current is the foot's; the halves' are not counted.
+        EXPECT_EQ(s.braid_max_segment, 16);
+        EXPECT_NEAR(s.i_braid_max, std::hypot(16e-3, 16e-4), 1e-9);
     }
 }
 
