@@ -100,7 +100,7 @@ RoutedCase route_case(const CaseData& inputs, const RouteArgs& r, const BraidCho
 void add_choke_at_option(CLI::App& sub, double& at) {
     double* target = &at;
     sub.add_option_function<std::string>(
-           "--choke-at-m", [target](const std::string& t) { *target = parse_number("--choke-at-m", t); },
+           "--choke-at-m", [target](const std::string& t) { *target = parse_cli_number("--choke-at-m", t); },
            "distance of the choke down the braid from the feed point, m (default 0, at the top; at most the coax "
            "length)")
         ->type_name("NUM");
@@ -111,11 +111,11 @@ void add_choke_options(CLI::App& sub, double& at, double& r, double& x) {
     double* rr = &r;
     double* xx = &x;
     sub.add_option_function<std::string>(
-           "--choke-r", [rr](const std::string& t) { *rr = parse_number("--choke-r", t); },
+           "--choke-r", [rr](const std::string& t) { *rr = parse_cli_number("--choke-r", t); },
            "a choke on the braid: its resistance, ohms (default 0; any choke option puts one in the deck)")
         ->type_name("NUM");
     sub.add_option_function<std::string>(
-           "--choke-x", [xx](const std::string& t) { *xx = parse_number("--choke-x", t); },
+           "--choke-x", [xx](const std::string& t) { *xx = parse_cli_number("--choke-x", t); },
            "the choke's reactance, ohms (default 0)")
         ->type_name("NUM");
 }
