@@ -35,83 +35,46 @@ Script example1_then(std::string_view more) {
 
 // ---------------------------------------------------------------- goldens
 
-struct GoldenCase {
-    const char* golden;
-    std::function<Script()> script;
-};
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.golden; }
+// The scripts of tests/golden/scripts.txt, the table every edition reads.
+// Each runs until its keys are used up, so the screen is the one the
+// program shows while it waits for the next key or line, or, for a script
+// whose last key quits, the emptied screen it leaves behind.
+class GoldenScreens : public ::testing::TestWithParam<GoldenScript> {};
 
-class GoldenScreens : public ::testing::TestWithParam<GoldenCase> {};
-
-// Each script runs until its keys are used up, so the screen is the one the
-// program shows while it waits for the next key or line.
 TEST_P(GoldenScreens, MatchesGolden) {
-    Session s(GetParam().script());
+    const GoldenScript& g = GetParam();
+    ASSERT_FALSE(g.golden.empty()) << g.written;
+    Script script;
+    for (const Key& k : g.keys) script.key(k);
+    Session s(std::move(script));
     s.run();
-    EXPECT_TRUE(s.script_ended) << "the program ended before its keys ran out";
-    EXPECT_TRUE(matches_golden(s.con, GetParam().golden));
+    if (g.quits) {
+        ASSERT_TRUE(s.quit()) << "the program did not end on the last key";
+        EXPECT_EQ(*s.exit_code, 0);
+    } else {
+        EXPECT_TRUE(s.script_ended) << "the program ended before its keys ran out";
+    }
+    EXPECT_TRUE(matches_golden(s.con, g.golden));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Session, GoldenScreens,
-    ::testing::Values(
-        GoldenCase{"intro", [] { return Script{}; }},
-        GoldenCase{"notes", [] { return Script{}.type("F"); }},
-        GoldenCase{"entry_a", [] { return Script{}.type("E"); }},
-        GoldenCase{"entry_b", [] { return Script{}.type("E").line("20"); }},
-        GoldenCase{"entry_c", [] { return Script{}.type("E").line("20").line("2"); }},
-        GoldenCase{"entry_d", [] { return Script{}.type("E").line("20").line("2").line("10"); }},
-        GoldenCase{"entry_e", [] { return Script{}.type("E").line("20").line("2").line("10").line("6.4"); }},
-        GoldenCase{"entry_f",
-                   [] { return Script{}.type("E").line("20").line("2").line("10").line("6.4").line("10"); }},
-        GoldenCase{"example1", [] { return example1_then(""); }},
-        GoldenCase{"example2", [] { return Script{}.type("E").example2(); }},
-        // a vary key: L up by 0.1, every figure recomputed
-        GoldenCase{"vary_2", [] { return example1_then("2"); }},
-        // the fast frequency step: F times 1.01
-        GoldenCase{"fast_up", [] { return example1_then("="); }},
-        // "A" from the command loop: hints and prompt over the working screen
-        GoldenCase{"reenter_a", [] { return example1_then("A"); }},
-        GoldenCase{"reenter_a_done", [] { return example1_then("A").line("25"); }},
-        // the same screens reached another way
-        GoldenCase{"example1", [] { return example1_then("P"); }},
-        GoldenCase{"example1", [] { return example1_then("+_"); }},
-        GoldenCase{"intro", [] { return example1_then("S"); }},
-        GoldenCase{"intro", [] { return Script{}.type("FB"); }},
-        GoldenCase{"entry_a", [] { return Script{}.type("FE"); }},
-        // starting again: fresh panels, empty fields, all six asked again
-        GoldenCase{"entry_a", [] { return example1_then("SE"); }},
-        GoldenCase{"example2", [] { return example1_then("SE").example2(); }}),
-    [](const auto& tp) { return std::string(tp.param.golden) + "_" + std::to_string(tp.index); });
+INSTANTIATE_TEST_SUITE_P(Session, GoldenScreens, ::testing::ValuesIn(golden_scripts()),
+                         [](const auto& tp) { return tp.param.golden + "_line_" + std::to_string(tp.param.line); });
 
-// ------------------------------------------------------------- quitting
-
-struct QuitCase {
-    const char* name;
-    std::function<Script()> script;
-};
-void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
-
-class Quitting : public ::testing::TestWithParam<QuitCase> {};
-
-TEST_P(Quitting, EmptiesTheScreenAndEndsWithZero) {
-    Session s(GetParam().script());
-    s.run();
-    ASSERT_TRUE(s.quit());
-    EXPECT_EQ(*s.exit_code, 0);
-    EXPECT_TRUE(matches_golden(s.con, "quit"));
+// The table types the worked examples out; they are the ones the other
+// tests use.
+TEST(GoldenScripts, TypeTheWorkedExamples) {
+    int found = 0;
+    for (const WorkedCase* c : {&EXAMPLE_1, &EXAMPLE_2}) {
+        std::string typed = "E";
+        for (std::string_view v : c->typed) typed += std::string(v) + "\\r";
+        for (const GoldenScript& g : golden_scripts())
+            if (g.golden == c->name && g.written.rfind("E", 0) == 0 && g.written.size() == typed.size()) {
+                EXPECT_EQ(g.written, typed) << "line " << g.line;
+                ++found;
+            }
+    }
+    EXPECT_EQ(found, 2);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Session, Quitting,
-    ::testing::Values(QuitCase{"intro", [] { return Script{}.type("Q"); }},
-                      QuitCase{"notes", [] { return Script{}.type("Fq"); }},
-                      QuitCase{"command_loop", [] { return example1_then("Q"); }},
-                      QuitCase{"lower_case", [] { return example1_then("q"); }},
-                      QuitCase{"after_reentry", [] { return example1_then("C").line("12").type("Q"); }},
-                      QuitCase{"pgdn", [] { return example1_then("").scan(81); }},
-                      QuitCase{"alt_f10", [] { return example1_then("").scan(113); }}),
-    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(Session, CtrlBreakDuringAnEntryEndsWith255) {
     Session s(Script{}.type("E").type("12").key(Key::brk()));

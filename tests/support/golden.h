@@ -2,6 +2,7 @@
 // Golden screens as a GoogleTest assertion, for the test programs.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ inline ::testing::AssertionResult matches_golden(const Console& con, std::string
     const std::string diff = golden_difference(con, name);
     if (diff.empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << diff;
+}
+
+inline void PrintTo(const GoldenScript& g, std::ostream* os) {
+    *os << g.golden << " (scripts.txt line " << g.line << ")";
 }
 
 }  // namespace coaxleak::testing

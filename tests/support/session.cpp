@@ -1,5 +1,6 @@
 #include "support/session.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +123,67 @@ void litter(Console& con) {
     con.TEXTBACKGROUND(MAGENTA);
     con.GOTOXY(1, 1);
     for (int i = 0; i < SCREEN_COLS * SCREEN_ROWS - 1; ++i) con.write('#');
+}
+
+std::vector<GoldenScript> golden_scripts() {
+    const auto path = std::filesystem::path(COAXLEAK_SOURCE_DIR) / "tests" / "golden" / "scripts.txt";
+    std::ifstream in(path, std::ios::binary);
+    std::vector<GoldenScript> out;
+    auto bad = [&](int line, const std::string& why) {
+        GoldenScript g;
+        g.line = line;
+        g.written = path.string() + ":" + std::to_string(line) + ": " + why;
+        out.push_back(g);
+    };
+    if (!in) {
+        bad(0, "cannot be read");
+        return out;
+    }
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+        if (text.empty() || text[0] == '#') continue;
+        const auto tab1 = text.find('\t');
+        const auto tab2 = tab1 == std::string::npos ? tab1 : text.find('\t', tab1 + 1);
+        GoldenScript g;
+        g.line = line;
+        g.golden = text.substr(0, tab1);
+        const std::string ending =
+            tab1 == std::string::npos ? "" : text.substr(tab1 + 1, tab2 == std::string::npos ? tab2 : tab2 - tab1 - 1);
+        g.written = tab2 == std::string::npos ? "" : text.substr(tab2 + 1);
+        if (g.golden.empty() || (ending != "waits" && ending != "quits")) {
+            bad(line, "expected a golden name, a tab, then \"waits\" or \"quits\"");
+            continue;
+        }
+        g.quits = ending == "quits";
+        bool ok = true;
+        const std::string& w = g.written;
+        for (std::size_t i = 0; i < w.size() && ok; ++i) {
+            if (w[i] != '\\') {
+                g.keys.push_back(Key::ch(static_cast<unsigned char>(w[i])));
+            } else if (i + 1 < w.size() && w[i + 1] == 'r') {
+                g.keys.push_back(Key::ch(13));
+                ++i;
+            } else if (i + 1 < w.size() && w[i + 1] == '\\') {
+                g.keys.push_back(Key::ch('\\'));
+                ++i;
+            } else if (i + 4 < w.size() && w[i + 1] == 's' && std::isdigit(static_cast<unsigned char>(w[i + 2])) &&
+                       std::isdigit(static_cast<unsigned char>(w[i + 3])) &&
+                       std::isdigit(static_cast<unsigned char>(w[i + 4]))) {
+                const int code = std::stoi(w.substr(i + 2, 3));
+                ok = code <= 255;
+                g.keys.push_back(Key::scan(static_cast<unsigned char>(code)));
+                i += 4;
+            } else {
+                ok = false;
+            }
+        }
+        if (!ok) {
+            bad(line, "a backslash that is not \\r, \\\\ or \\sNNN (NNN up to 255)");
+            continue;
+        }
+        out.push_back(std::move(g));
+    }
+    return out;
 }
 
 std::string golden_dump(const Console& con) { return render(layers_of(con)); }

@@ -73,6 +73,20 @@ void litter(Console& con);
 // The screen as the three layers of a golden file, with the cursor line.
 std::string golden_dump(const Console& con);
 
+// One script of tests/golden/scripts.txt: the keys from the start of the
+// program to a golden screen, the table every edition's session tests read.
+struct GoldenScript {
+    std::string golden;   // tests/golden/<golden>.txt
+    bool quits = false;   // the last key ends the program with exit code 0
+    std::string written;  // the keys as the table writes them
+    std::vector<Key> keys;
+    int line = 0;         // in the table
+};
+
+// Every script of tests/golden/scripts.txt, in order. A line that does not
+// parse gives a script with an empty `golden` and the reason in `written`.
+std::vector<GoldenScript> golden_scripts();
+
 // The 25 rows of characters, each 80 long, joined with '\n'.
 std::string screen_rows(const Console& con);
 
