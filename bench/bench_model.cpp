@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "support/examples.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"example1", case_inputs(20, 2, 10, 6.4, 10, 7.1)},
-    {"example2", case_inputs(10.2, 1.65, 10.5, 9.5, 5, 14.15)},
+    {"example1", coaxleak::testing::EXAMPLE_1.inputs},
+    {"example2", coaxleak::testing::EXAMPLE_2.inputs},
     // 1000 m dipole at 1000 MHz, 10 m of braid: 62,838 + 1,260 strips.
     {"largest", case_inputs(1000, 2, 10, 6.4, 10, 1000)},
 };

@@ -20,6 +20,7 @@
 #include "model/CaseData.h"
 #include "model/model.h"
 #include "program/results.h"
+#include "support/examples.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ struct Case {
 };
 
 constexpr std::array<Case, 3> CASES = {{
-    {"example1", {"20", "2", "10", "6.4", "10", "7.1"}},
-    {"example2", {"10.2", "1.65", "10.5", "9.5", "5", "14.15"}},
+    {"example1", testing::EXAMPLE_1.typed},
+    {"example2", testing::EXAMPLE_2.typed},
     // The largest practical inputs: 62,838 strips for the dipole alone.
     {"1000m_1000MHz", {"1000", "2", "10", "6.4", "10", "1000"}},
 }};

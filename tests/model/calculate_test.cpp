@@ -8,16 +8,20 @@
 
 #include "model/digits.h"
 #include "model/model.h"
+#include "support/examples.h"
 
 namespace coaxleak {
 namespace {
 
 using test::sig;
 
-// 20 m dipole, 2 mm wire, 10 m up (H = L / 2), 6.4 mm braid, 10 ohms, 7.1 MHz.
-CaseData example1() { return case_inputs(20, 2, 10, 6.4, 10, 7.1); }
-// 10.2 m dipole at 10.5 m, braid close to half a wave at 14.15 MHz.
-CaseData example2() { return case_inputs(10.2, 1.65, 10.5, 9.5, 5, 14.15); }
+using testing::EXAMPLE_1;
+using testing::EXAMPLE_2;
+using testing::FULL_WAVE;
+using testing::MINIMA;
+
+CaseData example1() { return EXAMPLE_1.inputs; }
+CaseData example2() { return EXAMPLE_2.inputs; }
 
 using Getter = double (*)(const CaseData&, const CalculateLocals&);
 struct Step {
@@ -97,7 +101,7 @@ TEST(Calculate, WorkedExamplesAtEveryStep) {
 }
 
 TEST(Calculate, FullWaveDipole) {
-    CaseData cd = case_inputs(40, 2.07, 20.5, 9.5, 3, 7.05);
+    CaseData cd = FULL_WAVE.inputs;
     CALCULATE(cd);
     EXPECT_EQ(sig(cd.RIN1), sig("1690.79211"));
     EXPECT_EQ(sig(cd.XIN1), sig("1491.81515"));
@@ -108,7 +112,7 @@ TEST(Calculate, FullWaveDipole) {
 }
 
 TEST(Calculate, AllInputsAtTheirMinima) {
-    CaseData cd = case_inputs(MIN_L, MIN_DIA, MIN_H, MIN_DIA2, MIN_RG, MIN_F);
+    CaseData cd = MINIMA.inputs;
     CALCULATE(cd);
     // RIN1 is a small difference of large terms: only its first four digits
     // are independent of the rounding of the arithmetic.
@@ -154,8 +158,7 @@ TEST(Calculate, SwrComesFromTheFeedPoint) {
 
 // Inputs of practical size, to check the properties on more than the two examples.
 const CaseData kSpread[] = {
-    case_inputs(20, 2, 10, 6.4, 10, 7.1),      case_inputs(10.2, 1.65, 10.5, 9.5, 5, 14.15),
-    case_inputs(40, 2.07, 20.5, 9.5, 3, 7.05), case_inputs(84, 2.5, 15, 7, 25, 1.85),
+    EXAMPLE_1.inputs, EXAMPLE_2.inputs, FULL_WAVE.inputs, case_inputs(84, 2.5, 15, 7, 25, 1.85),
     case_inputs(5.3, 1, 30, 5, 0.5, 28.4),     case_inputs(1000, 4, 60, 12, 50, 1000),
     case_inputs(2, 0.5, 3, 1, 0.001, 145),     case_inputs(143, 3, 1, 10, 100, 3.6),
 };

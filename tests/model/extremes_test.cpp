@@ -11,6 +11,7 @@
 
 #include "model/figures.h"
 #include "model/model.h"
+#include "support/examples.h"
 
 namespace coaxleak {
 namespace {
@@ -29,7 +30,7 @@ std::string first_not_finite(const CaseData& cd) {
 
 struct Extreme {
     const char* what;
-    double L, DIA, H, DIA2, RG, F;
+    CaseData inputs;
     // First derived field that is not finite ("" when all are). Why:
     //  RIN1  exp(2 A1) overflows (A1 beyond 354.9): Inf / Inf in step 15
     //  RCOAX the same for the braid, exp(2 A3) in step 25 (RO3 near 0, or
@@ -42,53 +43,63 @@ struct Extreme {
 
 constexpr double e = std::numbers::e;
 
+using testing::EXAMPLE_1;
+using testing::MINIMA;
+
+// The first worked example with one input changed.
+constexpr CaseData example1_with(double CaseData::*input, double value) {
+    CaseData cd = EXAMPLE_1.inputs;
+    cd.*input = value;
+    return cd;
+}
+
 const Extreme kExtremes[] = {
-    {"worked example 1", 20, 2, 10, 6.4, 10, 7.1, ""},
-    {"L at its minimum", 1, 2, 10, 6.4, 10, 7.1, ""},
-    {"L 1e6", 1e6, 2, 10, 6.4, 10, 7.1, ""},
-    {"L 1e36", 1e36, 2, 10, 6.4, 10, 7.1, "RIN1"},
-    {"L 1e300", 1e300, 2, 10, 6.4, 10, 7.1, "RIN1"},
-    {"DIA at its minimum", 20, 0.1, 10, 6.4, 10, 7.1, ""},
-    {"DIA 1e6", 20, 1e6, 10, 6.4, 10, 7.1, ""},
-    {"DIA 1e36", 20, 1e36, 10, 6.4, 10, 7.1, ""},
-    {"DIA 1e300", 20, 1e300, 10, 6.4, 10, 7.1, ""},
-    {"H at its minimum", 20, 2, 1, 6.4, 10, 7.1, ""},
-    {"H 1e6", 20, 2, 1e6, 6.4, 10, 7.1, ""},
-    {"H 1e36", 20, 2, 1e36, 6.4, 10, 7.1, "AT"},
-    {"H 1e300", 20, 2, 1e300, 6.4, 10, 7.1, "ROT"},
-    {"DIA2 at its minimum", 20, 2, 10, 1, 10, 7.1, ""},
-    {"DIA2 1e6", 20, 2, 10, 1e6, 10, 7.1, ""},
-    {"DIA2 1e36", 20, 2, 10, 1e36, 10, 7.1, ""},
-    {"DIA2 1e300", 20, 2, 10, 1e300, 10, 7.1, ""},
-    {"RG at its minimum", 20, 2, 10, 6.4, 0.001, 7.1, ""},
-    {"RG 1e6", 20, 2, 10, 6.4, 1e6, 7.1, ""},
-    {"RG 1e36", 20, 2, 10, 6.4, 1e36, 7.1, ""},
-    {"RG 1e300", 20, 2, 10, 6.4, 1e300, 7.1, "RCOAX"},
-    {"F at its minimum", 20, 2, 10, 6.4, 10, 1, ""},
-    {"F 1e6", 20, 2, 10, 6.4, 10, 1e6, ""},
-    {"F 1e36", 20, 2, 10, 6.4, 10, 1e36, "RIN1"},
-    {"F 1e300", 20, 2, 10, 6.4, 10, 1e300, "RIN1"},
-    {"all at their minima", 1, 0.1, 1, 1, 0.001, 1, ""},
+    {"worked example 1", EXAMPLE_1.inputs, ""},
+    {"L at its minimum", example1_with(&CaseData::L, 1), ""},
+    {"L 1e6", example1_with(&CaseData::L, 1e6), ""},
+    {"L 1e36", example1_with(&CaseData::L, 1e36), "RIN1"},
+    {"L 1e300", example1_with(&CaseData::L, 1e300), "RIN1"},
+    {"DIA at its minimum", example1_with(&CaseData::DIA, 0.1), ""},
+    {"DIA 1e6", example1_with(&CaseData::DIA, 1e6), ""},
+    {"DIA 1e36", example1_with(&CaseData::DIA, 1e36), ""},
+    {"DIA 1e300", example1_with(&CaseData::DIA, 1e300), ""},
+    {"H at its minimum", example1_with(&CaseData::H, 1), ""},
+    {"H 1e6", example1_with(&CaseData::H, 1e6), ""},
+    {"H 1e36", example1_with(&CaseData::H, 1e36), "AT"},
+    {"H 1e300", example1_with(&CaseData::H, 1e300), "ROT"},
+    {"DIA2 at its minimum", example1_with(&CaseData::DIA2, 1), ""},
+    {"DIA2 1e6", example1_with(&CaseData::DIA2, 1e6), ""},
+    {"DIA2 1e36", example1_with(&CaseData::DIA2, 1e36), ""},
+    {"DIA2 1e300", example1_with(&CaseData::DIA2, 1e300), ""},
+    {"RG at its minimum", example1_with(&CaseData::RG, 0.001), ""},
+    {"RG 1e6", example1_with(&CaseData::RG, 1e6), ""},
+    {"RG 1e36", example1_with(&CaseData::RG, 1e36), ""},
+    {"RG 1e300", example1_with(&CaseData::RG, 1e300), "RCOAX"},
+    {"F at its minimum", example1_with(&CaseData::F, 1), ""},
+    {"F 1e6", example1_with(&CaseData::F, 1e6), ""},
+    {"F 1e36", example1_with(&CaseData::F, 1e36), "RIN1"},
+    {"F 1e300", example1_with(&CaseData::F, 1e300), "RIN1"},
+    {"all at their minima", MINIMA.inputs, ""},
     // Integrals beyond the strip range, with figures that stay finite.
-    {"dipole of 1e9 radians", 1e5, 100, 10, 6.4, 10, 1e6, ""},
-    {"dipole of 1e10 radians, thin wire", 1e6, 2, 10, 6.4, 10, 1e6, "RIN1"},
+    {"dipole of 1e9 radians", case_inputs(1e5, 100, 10, 6.4, 10, 1e6), ""},
+    {"dipole of 1e10 radians, thin wire", case_inputs(1e6, 2, 10, 6.4, 10, 1e6), "RIN1"},
     // BT L / 2 overflows before the call: the integral of an infinite length is NaN.
-    {"every input 1e300", 1e300, 1e300, 1e300, 1e300, 1e300, 1e300, "RRT"},
+    {"every input 1e300", case_inputs(1e300, 1e300, 1e300, 1e300, 1e300, 1e300), "RRT"},
     // ROT falls to 0 near DIA = 1151.5 mm when H = L = 1 m: just above zero,
     // and just below it (where the figures are finite but mean nothing).
-    {"ROT just above 0", 1, 1151.5, 1, 1, 0.001, 1, ""},
-    {"ROT just below 0", 1, 1151.6, 1, 1, 0.001, 1, ""},
+    {"ROT just above 0", case_inputs(1, 1151.5, 1, 1, 0.001, 1), ""},
+    {"ROT just below 0", case_inputs(1, 1151.6, 1, 1, 0.001, 1), ""},
     // RO3 is 0 at DIA2 = 2000 H / e: A3 has no value.
-    {"RO3 at 0", 20, 2, 10, 2000 * 10 / e, 10, 7.1, "RCOAX"},
+    {"RO3 at 0", example1_with(&CaseData::DIA2, 2000 * 10 / e), "RCOAX"},
     // Just above 0 A3 is huge (5e8 nepers here) and exp(2 A3) overflows.
-    {"RO3 6e-8 ohm", 20, 2, 10, 2000 * 10 / e * (1 - 1e-9), 10, 7.1, "RCOAX"},
-    {"RO3 0.6 ohm", 20, 2, 10, 2000 * 10 / e * (1 - 1e-2), 10, 7.1, ""},
+    {"RO3 6e-8 ohm", example1_with(&CaseData::DIA2, 2000 * 10 / e * (1 - 1e-9)), "RCOAX"},
+    {"RO3 0.6 ohm", example1_with(&CaseData::DIA2, 2000 * 10 / e * (1 - 1e-2)), ""},
 };
 
 TEST(ModelExtremes, FiguresAreFiniteOrNanWherePredicted) {
     for (const Extreme& x : kExtremes) {
         SCOPED_TRACE(x.what);
-        CaseData cd = case_inputs(x.L, x.DIA, x.H, x.DIA2, x.RG, x.F);
+        CaseData cd = x.inputs;
         CalculateLocals locals;
         CALCULATE(cd, locals);
         EXPECT_EQ(first_not_finite(cd), x.breaks);

@@ -11,6 +11,7 @@
 
 #include "model/figures.h"
 #include "model/model.h"
+#include "support/examples.h"
 
 namespace coaxleak {
 namespace {
@@ -20,15 +21,14 @@ std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 // Ordinary stations and inputs at the model's edges (huge values give
 // infinities and NaN, which must come through unchanged too).
 const CaseData kCases[] = {
-    case_inputs(20, 2, 10, 6.4, 10, 7.1),    case_inputs(10.2, 1.65, 10.5, 9.5, 5, 14.15),
-    case_inputs(40, 2.07, 20.5, 9.5, 3, 7.05), case_inputs(1, 0.1, 1, 1, 0.001, 1),
+    testing::EXAMPLE_1.inputs, testing::EXAMPLE_2.inputs, testing::FULL_WAVE.inputs, testing::MINIMA.inputs,
     case_inputs(1e36, 2, 10, 6.4, 10, 7.1),  case_inputs(20, 2, 10, 6.4, 1e300, 7.1),
     case_inputs(20, 2, 1e36, 6.4, 10, 7.1),  case_inputs(1000, 4, 60, 12, 50, 1000),
 };
 
 TEST(FeedNetwork, UnloadedNetworkGivesCalculatesFiguresBitForBit) {
     for (CaseData cd : kCases) {
-        SCOPED_TRACE(testing::Message() << cd.L << " " << cd.H << " " << cd.RG << " " << cd.F);
+        SCOPED_TRACE(::testing::Message() << cd.L << " " << cd.H << " " << cd.RG << " " << cd.F);
         CALCULATE(cd);
         const FeedFigures f = solve_feed(feed_network(cd));
         const double pairs[][2] = {{f.R4, cd.R4}, {f.X4, cd.X4}, {f.R5, cd.R5}, {f.X5, cd.X5}, {f.I1, cd.I1},
@@ -39,7 +39,7 @@ TEST(FeedNetwork, UnloadedNetworkGivesCalculatesFiguresBitForBit) {
 }
 
 TEST(FeedNetwork, ALoadDividesTheCurrentAsTheComplexCircuitDoes) {
-    CaseData cd = case_inputs(20, 2, 10, 6.4, 10, 7.1);
+    CaseData cd = testing::EXAMPLE_1.inputs;
     CALCULATE(cd);
     using Z = std::complex<double>;
     const Z z1{cd.RIN1, cd.XIN1};

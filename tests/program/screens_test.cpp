@@ -1,5 +1,6 @@
-// The introduction and notes screens: their texts row by row with the colours
-// of every band, the widths of the fixed lines, and the menu keys.
+// The introduction and notes screens: drawn whole (against the golden screens)
+// in the colours of every band, the widths of the fixed lines and the
+// paragraphs' layout, and the menu keys.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,6 +19,7 @@ namespace coaxleak {
 namespace {
 
 using testing::litter;
+using testing::matches_golden;
 using testing::padded;
 
 namespace st = screen_text;
@@ -28,51 +30,28 @@ constexpr std::string_view HEADING_TEXT =
 constexpr std::string_view INTRO_MENU_TEXT = " E(nter data now),  F(urther notes),  Q(uit program) ....   ";
 constexpr std::string_view NOTES_MENU_TEXT = " E(nter data now),   B(egin again),   Q(uit program) ....   ";
 
-// What each screen row should show, and in which colours.
-struct Row {
-    std::string text;
-    int fg;
-    int bg;
+// The colours of one band of rows, every cell of it.
+struct Band {
+    int first_row, last_row, fg, bg;
 };
 
-void put_paragraphs(std::vector<Row>& rows, const std::array<st::Paragraph, 4>& paragraphs) {
-    for (const auto& p : paragraphs)
-        for (std::size_t i = 0; i < p.lines.size(); ++i)
-            rows[static_cast<std::size_t>(p.first_row) + i - 1].text = padded(p.lines[i]);
-}
-
-std::vector<Row> expected_introduction() {
-    std::vector<Row> rows(SCREEN_ROWS);
-    rows[0] = {padded(st::TITLE), YELLOW, RED};
-    for (int r = 2; r <= 4; ++r) rows[static_cast<std::size_t>(r - 1)] = {padded(""), WHITE, BLACK};
-    rows[2].text = padded(HEADING_TEXT);
-    for (int r = 5; r <= 24; ++r) rows[static_cast<std::size_t>(r - 1)] = {padded(""), LIGHTCYAN, BLACK};
-    put_paragraphs(rows, st::INTRO_PARAGRAPHS);
-    rows[24] = {padded(INTRO_MENU_TEXT), YELLOW, RED};
-    return rows;
-}
-
-std::vector<Row> expected_notes() {
-    std::vector<Row> rows(SCREEN_ROWS);
-    for (int r = 1; r <= 24; ++r) rows[static_cast<std::size_t>(r - 1)] = {padded(""), LIGHTCYAN, BLACK};
-    put_paragraphs(rows, st::NOTES_PARAGRAPHS);
-    rows[24] = {padded(NOTES_MENU_TEXT), YELLOW, RED};
-    return rows;
-}
-
-void expect_screen(const Console& con, const std::vector<Row>& rows) {
-    for (int r = 1; r <= SCREEN_ROWS; ++r) {
-        const Row& want = rows[static_cast<std::size_t>(r - 1)];
-        EXPECT_EQ(con.row_text(r), want.text) << "row " << r;
-        for (int c = 1; c <= SCREEN_COLS; ++c) {
-            const Cell& cell = con.cell(c, r);
-            if (cell.fg != want.fg || cell.bg != want.bg) {
-                ADD_FAILURE() << "row " << r << " column " << c << ": colours " << int(cell.fg) << "/"
-                              << int(cell.bg) << ", want " << want.fg << "/" << want.bg;
-                break;
+void expect_bands(const Console& con, const std::vector<Band>& bands) {
+    for (const Band& band : bands)
+        for (int r = band.first_row; r <= band.last_row; ++r)
+            for (int c = 1; c <= SCREEN_COLS; ++c) {
+                const Cell& cell = con.cell(c, r);
+                if (cell.fg != band.fg || cell.bg != band.bg) {
+                    ADD_FAILURE() << "row " << r << " column " << c << ": colours " << int(cell.fg) << "/"
+                                  << int(cell.bg) << ", want " << band.fg << "/" << band.bg;
+                    break;
+                }
             }
-        }
-    }
+}
+
+// The emptied screen of Q: blank, light grey on black.
+void expect_emptied(const Console& con) {
+    for (int r = 1; r <= SCREEN_ROWS; ++r) EXPECT_EQ(con.row_text(r), padded("")) << "row " << r;
+    expect_bands(con, {{1, SCREEN_ROWS, LIGHTGRAY, BLACK}});
 }
 
 // The outcome of running a screen procedure on a script of keys.
@@ -98,32 +77,41 @@ Outcome run(ScriptedKeys& keys, Console& con, void (*screen)(Console&, CaseData&
     return out;
 }
 
-TEST(InformationScreens, IntroductionShowsEveryRowInItsBandColours) {
-    // Drawn over the notes screen, as after "F" then "B": nothing of it may stay.
-    ScriptedKeys keys;
-    keys.type("FBE");
-    Console con(keys);
-    litter(con);
-    CaseData cd;
-    INTRODUCTION(con, cd);
-    ASSERT_EQ(cd.CHOICE, 'B');
-    INTRODUCTION(con, cd);
-    ASSERT_EQ(cd.CHOICE, 'E');
-    expect_screen(con, expected_introduction());
-    EXPECT_EQ(con.cursor_col(), 61);
-    EXPECT_EQ(con.cursor_row(), 25);
-}
-
-TEST(InformationScreens, NotesScreenShowsEveryRowInItsBandColours) {
-    ScriptedKeys keys("FE");
-    Console con(keys);
-    litter(con);
-    CaseData cd;
-    INTRODUCTION(con, cd);
-    EXPECT_EQ(cd.CHOICE, 'E');
-    expect_screen(con, expected_notes());
-    EXPECT_EQ(con.cursor_col(), 61);
-    EXPECT_EQ(con.cursor_row(), 25);
+// Each screen drawn over a littered screen, the introduction also over the
+// notes (as after "F" then "B"): every cell as its golden screen has it,
+// every band in its colours, nothing of the litter left, the cursor after the
+// menu line.
+TEST(InformationScreens, DrawnWholeInTheirBandColours) {
+    const std::vector<Band> intro_bands = {
+        {1, 1, YELLOW, RED}, {2, 4, WHITE, BLACK}, {5, 24, LIGHTCYAN, BLACK}, {25, 25, YELLOW, RED}};
+    const std::vector<Band> notes_bands = {{1, 24, LIGHTCYAN, BLACK}, {25, 25, YELLOW, RED}};
+    struct Case {
+        const char* name;
+        const char* keys;  // the last one returns from INTRODUCTION
+        int calls;         // of INTRODUCTION
+        const char* golden;
+        const std::vector<Band>& bands;
+    };
+    const Case cases[] = {
+        {"introduction", "E", 1, "intro", intro_bands},
+        {"introduction over the notes", "FBE", 2, "intro", intro_bands},
+        {"notes", "FE", 1, "notes", notes_bands},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedKeys keys(c.keys);
+        Console con(keys);
+        litter(con);
+        CaseData cd;
+        for (int i = 0; i < c.calls; ++i) INTRODUCTION(con, cd);
+        EXPECT_EQ(cd.CHOICE, 'E');
+        EXPECT_TRUE(matches_golden(con, c.golden));
+        expect_bands(con, c.bands);
+        for (int r = 1; r <= SCREEN_ROWS; ++r)
+            EXPECT_EQ(con.row_text(r).find('#'), std::string::npos) << "litter left in row " << r;
+        EXPECT_EQ(con.cursor_col(), 61);
+        EXPECT_EQ(con.cursor_row(), 25);
+    }
 }
 
 TEST(InformationScreens, FixedLinesHaveTheirWidths) {
@@ -226,7 +214,7 @@ TEST(InformationScreens, MenuKeys) {
         if (c.quits) {
             ASSERT_EQ(r.exit_code, 0);
             EXPECT_EQ(r.keys_left, 1u);
-            expect_screen(con, std::vector<Row>(SCREEN_ROWS, Row{padded(""), LIGHTGRAY, BLACK}));
+            expect_emptied(con);
             EXPECT_EQ(con.cursor_col(), 1);
             EXPECT_EQ(con.cursor_row(), 1);
         } else {

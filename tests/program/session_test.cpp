@@ -191,20 +191,20 @@ TEST_P(LoopLimits, RaiseAValueSteppedBelowItsLimit) {
 INSTANTIATE_TEST_SUITE_P(
     Session, LoopLimits,
     ::testing::Values(
-        LimitCase{"L_1_05_key_1", [] { return Script{}.type("E").six("1.05", "2", "10", "6.4", "10", "7.1").type("1"); },
+        LimitCase{"L_1_05_key_1", [] { return Script{}.type("E").six_with(EXAMPLE_1, 0, "1.05").type("1"); },
                   &CaseData::L, 1.0, 34, 1, "    1.00"},
-        LimitCase{"H_1_05_key_3", [] { return Script{}.type("E").six("20", "2", "1.05", "6.4", "10", "7.1").type("3"); },
+        LimitCase{"H_1_05_key_3", [] { return Script{}.type("E").six_with(EXAMPLE_1, 2, "1.05").type("3"); },
                   &CaseData::H, 1.0, 34, 3, "    1.00"},
-        LimitCase{"DIA2_1_key_5", [] { return Script{}.type("E").six("20", "2", "10", "1", "10", "7.1").type("5"); },
+        LimitCase{"DIA2_1_key_5", [] { return Script{}.type("E").six_with(EXAMPLE_1, 3, "1").type("5"); },
                   &CaseData::DIA2, 1.0, 72, 1, "     1.0"},
-        LimitCase{"RG_0_3_key_7", [] { return Script{}.type("E").six("20", "2", "10", "6.4", "0.3", "7.1").type("7"); },
+        LimitCase{"RG_0_3_key_7", [] { return Script{}.type("E").six_with(EXAMPLE_1, 4, "0.3").type("7"); },
                   &CaseData::RG, 0.001, 72, 2, "     0.0"},
-        LimitCase{"F_1_key_9", [] { return Script{}.type("E").six("20", "2", "10", "6.4", "10", "1").type("9"); },
+        LimitCase{"F_1_key_9", [] { return Script{}.type("E").six_with(EXAMPLE_1, 5, "1").type("9"); },
                   &CaseData::F, 1.0, 72, 3, "   1.000"},
-        LimitCase{"F_1_key_minus", [] { return Script{}.type("E").six("20", "2", "10", "6.4", "10", "1").type("-9-"); },
+        LimitCase{"F_1_key_minus", [] { return Script{}.type("E").six_with(EXAMPLE_1, 5, "1").type("-9-"); },
                   &CaseData::F, 1.0, 72, 3, "   1.000"},
         // a value just above its limit stays where the step left it
-        LimitCase{"L_1_15_key_1", [] { return Script{}.type("E").six("1.15", "2", "10", "6.4", "10", "7.1").type("1"); },
+        LimitCase{"L_1_15_key_1", [] { return Script{}.type("E").six_with(EXAMPLE_1, 0, "1.15").type("1"); },
                   &CaseData::L, 1.15 - 0.1, 34, 1, "    1.05"}),
     [](const auto& tp) { return std::string(tp.param.name); });
 

@@ -43,6 +43,11 @@ struct Script {
     Script& six(std::string_view l, std::string_view dia, std::string_view h, std::string_view dia2,
                 std::string_view rg, std::string_view f);
     Script& six(const WorkedCase& c) { return six(c.typed[0], c.typed[1], c.typed[2], c.typed[3], c.typed[4], c.typed[5]); }
+    // The same with input `index` (0 for A .. 5 for F) typed as `value` instead.
+    Script& six_with(const WorkedCase& c, std::size_t index, std::string_view value) {
+        for (std::size_t i = 0; i < c.typed.size(); ++i) keys.line(i == index ? value : c.typed[i]);
+        return *this;
+    }
     Script& example1() { return six(EXAMPLE_1); }
     Script& example2() { return six(EXAMPLE_2); }
 };
