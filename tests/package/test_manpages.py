@@ -1,8 +1,8 @@
 """The manual pages coaxleak(1) and coaxleak-cli(1): they render without a
 warning (groff, and mandoc where it is installed), have the sections a user
 looks for, and name every option that the programs' --help prints, each
-subcommand's options in that subcommand's own section (or, for those of
-every case, under "The case")."""
+subcommand's options in that subcommand's own section (or, for those that
+go with every case, in a subsection of DESCRIPTION such as "The case")."""
 import os
 import re
 import shutil
@@ -111,19 +111,21 @@ def test_every_option_of_coaxleak_cli_help_is_in_its_page():
     for sub in documented:
         check(sub in subs, "man/coaxleak-cli.1.in: SUBCOMMANDS documents '%s', which coaxleak-cli has not" % sub)
     synopsis = plain(found.get("SYNOPSIS", ""))
+    common = "".join(text for key, text in found.items() if isinstance(key, tuple) and key[0] == "DESCRIPTION")
     for sub in subs:
         if not check(("SUBCOMMANDS", sub) in found,
                      "man/coaxleak-cli.1.in: subcommand '%s' has no section .SS %s under SUBCOMMANDS" % (sub, sub)):
             continue
         check(names(synopsis, sub), "man/coaxleak-cli.1.in: subcommand '%s' is missing from SYNOPSIS" % sub)
         # Options that every subcommand with a case takes may be described
-        # once, under "The case".
-        text = plain(found[("SUBCOMMANDS", sub)] + found.get(("DESCRIPTION", "The case"), ""))
+        # once, in a subsection of DESCRIPTION ("The case", "The route").
+        text = plain(found[("SUBCOMMANDS", sub)] + common)
         for opt in help_options(help_text(BUILT_CLI, sub)):
             if opt in ("-h", "--help"):
                 continue  # described once, under OPTIONS, for every subcommand
             check(names(text, opt), "man/coaxleak-cli.1.in: option %s of 'coaxleak-cli %s --help' is missing "
-                  "from the section of '%s' (under SUBCOMMANDS) and from 'The case'" % (opt, sub, sub))
+                  "from the section of '%s' (under SUBCOMMANDS) and from the subsections of DESCRIPTION"
+                  % (opt, sub, sub))
 
 
 if __name__ == "__main__":
