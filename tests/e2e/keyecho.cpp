@@ -34,6 +34,6 @@ int main() {
     } catch (const coaxleak::ProgramExit& e) {
         code = e.code;
     }
-    term.finish(con, code);
+    term.finish(con);
     return code;
 }

@@ -19,9 +19,13 @@ class Pty:
     its controlling terminal, so closing our side is an end of file, not a
     SIGHUP."""
 
-    def __init__(self, term="tmux-256color"):
+    def __init__(self, term="tmux-256color", keep_slave=False):
+        """``keep_slave``: the test keeps a descriptor of the program's side,
+        so that modes() can read the terminal's modes after the program."""
         self.master, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        self.modes_before = termios.tcgetattr(slave)
+        self._slave = os.dup(slave) if keep_slave else -1
         env = dict(os.environ, TERM=term)
         env.pop("TMUX", None)
         self.started = time.monotonic()
@@ -65,6 +69,10 @@ class Pty:
     def send(self, data):
         os.write(self.master, data)
 
+    def modes(self):
+        """The terminal's modes now (needs keep_slave)."""
+        return termios.tcgetattr(self._slave)
+
     def close(self):
         if self.master >= 0:
             os.close(self.master)
@@ -87,6 +95,9 @@ class Pty:
 
     def end(self):
         self.close()
+        if self._slave >= 0:
+            os.close(self._slave)
+            self._slave = -1
         if self.proc.poll() is None:
             self.proc.kill()
         self.proc.wait()

@@ -14,13 +14,12 @@ import os
 import shlex
 import signal
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ptylib import Pty  # noqa: E402
-from tmuxlib import Tmux, coaxleak_bin, have_tmux, wait_child  # noqa: E402
+from tmuxlib import ShRun, Tmux, coaxleak_bin, have_tmux, wait_child  # noqa: E402
 
 INTRO_MENU = " E(nter data now),  F(urther notes),  Q(uit program) ....   "
 NOTES_MENU = " E(nter data now),   B(egin again),   Q(uit program) ....   "
@@ -110,25 +109,9 @@ def wait_same_screen(test, t, before, what, timeout=5.0):
         time.sleep(0.05)
 
 
-class ShRun:
-    """The program under sh in a tmux pane: sh records `stty -a` before and
-    after it and its exit status, then waits (so the pane stays)."""
-
-    def __init__(self, t):
-        self.dir = tempfile.mkdtemp(prefix="coaxleak-faults-")
-        self.t = t
-        script = ("ulimit -c 0; cd %s; stty -a > before; %s; echo $? > rc; stty -a > after; "
-                  "echo finished; exec sleep 60"
-                  % (shlex.quote(self.dir), shlex.quote(coaxleak_bin())))
-        t.start(["sh", "-c", script])
-
-    def read(self, name):
-        with open(os.path.join(self.dir, name)) as f:
-            return f.read()
-
-    def wait_finished(self, timeout=5.0):
-        self.t.wait_for_text("finished", timeout)
-        return int(self.read("rc"))
+def sh_run(t, env=None):
+    """The program under sh in the pane, with `stty -a` recorded around it."""
+    return ShRun(t, shlex.quote(coaxleak_bin()), env)
 
 
 # (name, how, the status sh reports)
@@ -146,7 +129,7 @@ class EndingsInEveryState(unittest.TestCase):
         for state, reach in STATES:
             for name, (how, what), want in ENDINGS:
                 with self.subTest(state=state, ending=name), Tmux() as t:
-                    run = ShRun(t)
+                    run = sh_run(t)
                     reach(t)
                     if how == "keys":
                         t.send_keys(what)
@@ -195,14 +178,63 @@ class ResizeInEveryScreen(unittest.TestCase):
 
 
 @unittest.skipUnless(have_tmux(), "tmux is not installed")
+class KeysUnderTheSizeNotice(unittest.TestCase):
+    """While the notice shows, a key would act on a screen nobody sees: all
+    are dropped but Ctrl-C, which ends the program, and Ctrl-Z."""
+
+    def test_a_vary_key_is_dropped(self):
+        with Tmux() as t:
+            t.start([coaxleak_bin()])
+            to_command_loop(t)
+            before = visible(t)
+            t.resize(60, 20)
+            t.wait_for_text(NOTICE)
+            t.send_keys("2")  # would take A from 20.00 to 20.10
+            time.sleep(0.3)   # read while the notice shows
+            t.resize(80, 25)
+            wait_same_screen(self, t, before, "the screen after a key typed under the notice")
+            t.send_keys("2")
+            t.wait_for(lambda ls: ls[0][33:41] == "   20.10", what="A nudged once back at full size")
+
+    def test_ctrl_c_ends_the_program(self):
+        with Tmux() as t:
+            run = sh_run(t)
+            to_command_loop(t)
+            t.resize(60, 20)
+            t.wait_for_text(NOTICE)
+            t.send_keys("C-c")
+            self.assertEqual(run.wait_finished(), 255)
+            # The modes as before; the size is the smaller one now.
+            def modes(name):
+                return [l for l in run.read(name).splitlines() if "rows" not in l]
+            self.assertEqual(modes("before"), modes("after"))
+
+    def test_ctrl_z_stops_the_program(self):
+        with Tmux() as t:
+            t.start(["bash", "--norc", "--noprofile", "-i"], env={"PS1": "READY$ ", "HISTFILE": "/dev/null"})
+            t.wait_for_text("READY$")
+            t.send_text(shlex.quote(coaxleak_bin()))
+            t.send_keys("Enter")
+            to_intro(t)
+            t.resize(60, 20)
+            t.wait_for_text(NOTICE)
+            t.send_keys("C-z")
+            t.wait_for_text("Stopped")
+            t.resize(80, 25)
+            t.send_text("fg")
+            t.send_keys("Enter")
+            to_intro(t)
+
+
+@unittest.skipUnless(have_tmux(), "tmux is not installed")
 class SuspendInEveryState(unittest.TestCase):
     """Ctrl-Z under an interactive shell with job control, then fg: the
     terminal sane while stopped, the screen as it was after fg, and the
     program going on where it stood."""
 
     def check(self, reach, then_keys, then_check):
-        d = tempfile.mkdtemp(prefix="coaxleak-suspend-")
         with Tmux() as t:
+            d = t.scratch_dir("coaxleak-suspend-")
             t.start(["bash", "--norc", "--noprofile", "-i"], env={"PS1": "READY$ ", "HISTFILE": "/dev/null"})
             t.wait_for_text("READY$")
             t.send_text("cd %s && stty -a > before && %s" % (shlex.quote(d), shlex.quote(coaxleak_bin())))
@@ -230,6 +262,82 @@ class SuspendInEveryState(unittest.TestCase):
 
     def test_command_loop(self):
         self.check(to_command_loop, lambda t: t.send_keys("4"), lambda ls: ls[2][33:41] == "   10.10")
+
+
+class TerminalThatStopsReading(unittest.TestCase):
+    """Nobody reads the program's terminal: the screens it writes fill the
+    pseudo-terminal's buffer and its write waits. A signal that ends it must
+    still end it at once and give the modes back."""
+
+    ENDINGS = [
+        ("SIGTERM", [signal.SIGTERM], -signal.SIGTERM),
+        ("SIGHUP", [signal.SIGHUP], -signal.SIGHUP),
+        ("SIGINT twice", [signal.SIGINT, signal.SIGINT], 255),
+    ]
+
+    def test_ending_signals_do_not_wait_for_the_terminal(self):
+        for name, signals, want in self.ENDINGS:
+            with self.subTest(name):
+                p = Pty("xterm-256color", keep_slave=True)
+                try:
+                    p.read_until(b"Q(uit program)")
+                    # F and B: most of a screen each, written to nobody, one
+                    # at a time so that each is drawn.
+                    deadline = time.monotonic() + 10
+                    while not blocked_in_write(p.proc.pid):
+                        self.assertLess(time.monotonic(), deadline, "the program's output is not stuck")
+                        p.send(b"f")
+                        time.sleep(0.005)
+                        p.send(b"b")
+                        time.sleep(0.005)
+                    for sig in signals:
+                        os.kill(p.proc.pid, sig)
+                        time.sleep(0.1)
+                    code, _ = p.wait_exit(3.0)
+                    self.assertEqual(code, want)
+                    self.assertEqual(p.modes(), p.modes_before, "the terminal's modes after " + name)
+                finally:
+                    p.end()
+
+
+def blocked_in_write(pid):
+    """True when the process has waited in write(2) (x86-64 and arm64
+    numbers) for a while, or when that cannot be seen."""
+    for _ in range(10):
+        try:
+            with open("/proc/%d/syscall" % pid) as f:
+                nr = f.read().split()[0]
+        except (OSError, IndexError):
+            return True
+        if not nr.isdigit():
+            return True
+        if nr not in ("1", "64"):
+            return False
+        time.sleep(0.02)
+    return True
+
+
+@unittest.skipUnless(have_tmux(), "tmux is not installed")
+class StartUp(unittest.TestCase):
+    def test_lines_and_columns_in_the_environment_are_ignored(self):
+        """The size is the terminal's: LINES=10 COLUMNS=40 in an 80x25 pane
+        must not bring up the size notice (nor LINES=20000 gigabytes)."""
+        with Tmux() as t:
+            t.start([coaxleak_bin()], env={"LINES": "10", "COLUMNS": "40"})
+            to_intro(t)
+            self.assertNotIn("needs an 80x25", "".join(t.capture()))
+
+    def test_a_crash_during_start_up_leaves_the_terminal_sane(self):
+        """The program made to crash inside the terminal's set-up (a stand-in
+        for one ncurses call, preloaded): just after the modes were changed,
+        and in start_color, where a corrupted terminal description crashes."""
+        shim = os.path.join(os.environ["COAXLEAK_BINARY_DIR"], "tests", "e2e", "libcrashshim.so")
+        for where in ("raw", "start_color"):
+            with self.subTest(where), Tmux() as t:
+                run = sh_run(t, env={"LD_PRELOAD": shim, "COAXLEAK_CRASH_IN": where,
+                                     "ASAN_OPTIONS": "verify_asan_link_order=0"})
+                self.assertEqual(run.wait_finished(), 128 + signal.SIGSEGV, run.read("err"))
+                self.assertEqual(run.read("before"), run.read("after"), "stty -a after a crash in " + where)
 
 
 class TerminalTakenAway(unittest.TestCase):

@@ -10,12 +10,11 @@ import os
 import shlex
 import signal
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmuxlib import Tmux, coaxleak_bin, have_tmux, wait_child  # noqa: E402
+from tmuxlib import ShRun, Tmux, coaxleak_bin, have_tmux, wait_child  # noqa: E402
 
 INTRO_MENU = "Q(uit program)"
 
@@ -41,29 +40,9 @@ FAILED_STARTS = [
 ]
 
 
-class Run:
+def start_run(t, words, term="tmux-256color"):
     """One program run under sh in its own tmux server."""
-
-    def __init__(self, t, prog_words, term="tmux-256color"):
-        self.dir = tempfile.mkdtemp(prefix="coaxleak-restore-")
-        self.t = t
-        script = ("ulimit -c 0; cd %s; stty -a > before; TERM=%s %s 2> err; echo $? > rc; "
-                  "stty -a > after; echo finished; exec sleep 60"
-                  % (shlex.quote(self.dir), shlex.quote(term), prog_words))
-        t.start(["sh", "-c", script])
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def read(self, name):
-        with open(self.path(name)) as f:
-            return f.read()
-
-    def wait_finished(self, timeout=5.0):
-        """The program's exit status, once sh has recorded everything (sh then
-        waits, so that tmux still reports on a live pane)."""
-        self.t.wait_for_text("finished", timeout)
-        return int(self.read("rc"))
+    return ShRun(t, words, env={"TERM": term})
 
 
 @unittest.skipUnless(have_tmux(), "tmux is not installed")
@@ -77,7 +56,7 @@ class TerminalGivenBack(unittest.TestCase):
     def test_every_way_out_restores_the_terminal(self):
         for name, (how, what), want in ENDINGS:
             with self.subTest(name), Tmux(remain_on_exit=True) as t:
-                run = Run(t, shlex.quote(coaxleak_bin()))
+                run = start_run(t, shlex.quote(coaxleak_bin()))
                 t.wait_for_text(INTRO_MENU)
                 if how == "keys":
                     t.send_keys(what)
@@ -89,7 +68,7 @@ class TerminalGivenBack(unittest.TestCase):
     def test_failed_start_says_why_and_leaves_nothing(self):
         for name, redirect, term in FAILED_STARTS:
             with self.subTest(name), Tmux(remain_on_exit=True) as t:
-                run = Run(t, shlex.quote(coaxleak_bin()) + " " + redirect, term)
+                run = start_run(t, shlex.quote(coaxleak_bin()) + " " + redirect, term)
                 self.assertEqual(run.wait_finished(), 1)
                 err = run.read("err")
                 self.assertEqual(err.count("\n"), 1, "one line on stderr: %r" % err)

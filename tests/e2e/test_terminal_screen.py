@@ -7,7 +7,6 @@ import os
 import shlex
 import signal
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -105,14 +104,18 @@ class Screen(unittest.TestCase):
             start_program(t)
             t.resize(60, 20)
             t.wait_for_text("coaxleak needs an 80x25 terminal; this one is 60x20")
-            # Keys still work while the notice shows: "E" leaves the introduction.
+            # A key while the notice shows is dropped: "E" would leave the
+            # introduction unseen.
             t.send_keys("e")
             t.resize(70, 25)
             t.wait_for_text("this one is 70x25")
             t.resize(80, 25)
+            t.wait_for_text(INTRO_MENU)
+            self.assertNotIn("needs an 80x25", "".join(t.capture()))
+            # Back at full size keys act again.
+            t.send_keys("e")
             lines = t.wait_for(lambda ls: ls[0].startswith(" " + INPUT_LABEL),
-                               what="the working screen back at full size")
-            self.assertNotIn("needs an 80x25", "".join(lines))
+                               what="the working screen after E")
             self.assertEqual(t.cells()[24][0].bg, 4, "colours are back too")
 
 
@@ -122,8 +125,8 @@ class Suspend(unittest.TestCase):
     leave the program's process group orphaned, and the stop dropped)."""
 
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="coaxleak-suspend-")
         self.t = Tmux()
+        self.dir = self.t.scratch_dir("coaxleak-suspend-")
         self.t.start(["bash", "--norc", "--noprofile", "-i"],
                      env={"PS1": "READY$ ", "HISTFILE": "/dev/null"})
         self.t.wait_for_text("READY$")

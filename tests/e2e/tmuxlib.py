@@ -46,7 +46,14 @@ pane_format(fmt)          one tmux format of the pane, e.g. "#{alternate_on}"
 child_pids(pid), wait_child(pid)   the children of a process (to signal a
                           program started by a shell in the pane)
 resize(width, height)     resizes the window
+scratch_dir(prefix)       a new scratch directory, removed with the server
 kill()                    kills this object's own server (also on __exit__)
+                          and removes its scratch directories
+
+ShRun(t, words, env=None) runs a program under sh in the pane of ``t``: sh
+records ``stty -a`` before and after it (files "before", "after"), its
+standard error ("err") and its exit status; wait_finished() returns that
+status once sh is done, read(name) one of the files.
 
 Colours: tmux reports what the program sent. Cell.fg / Cell.bg give PC colour
 numbers (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown,
@@ -65,7 +72,7 @@ import tempfile
 import time
 import uuid
 
-__all__ = ["Tmux", "Cell", "TmuxError", "coaxleak_bin", "have_tmux", "pc_from_ansi",
+__all__ = ["Tmux", "ShRun", "Cell", "TmuxError", "coaxleak_bin", "have_tmux", "pc_from_ansi",
            "parse_sgr_screen", "child_pids", "wait_child"]
 
 
@@ -243,6 +250,7 @@ class Tmux:
         self.target = "main"
         self._started = False
         self._tmpdir = tempfile.mkdtemp(prefix="coaxleak-tmux-")
+        self._scratch = [self._tmpdir]
         self.conf = os.path.join(self._tmpdir, "tmux.conf")
         with open(self.conf, "w") as f:
             f.write("set -s escape-time 10\n")
@@ -290,7 +298,15 @@ class Tmux:
                 os.unlink(sock)
             except OSError:
                 pass
-        shutil.rmtree(self._tmpdir, ignore_errors=True)
+        for d in self._scratch:
+            shutil.rmtree(d, ignore_errors=True)
+        self._scratch = []
+
+    def scratch_dir(self, prefix="coaxleak-scratch-"):
+        """A new directory for the test's files, removed with the server."""
+        d = tempfile.mkdtemp(prefix=prefix)
+        self._scratch.append(d)
+        return d
 
     def __enter__(self):
         return self
@@ -403,3 +419,32 @@ class Tmux:
 
     def pane_pid(self):
         return int(self.tmux("display-message", "-p", "-t", self.target, "#{pane_pid}").strip())
+
+
+class ShRun:
+    """A program under sh in the pane of ``t``: sh records ``stty -a`` before
+    and after it, its standard error and its exit status, then waits (so that
+    tmux still reports on a live pane). ``words`` is the program's command
+    line as shell words (redirections allowed); ``env`` entries are set for
+    the program only. The files live in a scratch directory of ``t``."""
+
+    def __init__(self, t, words, env=None):
+        self.t = t
+        self.dir = t.scratch_dir("coaxleak-sh-")
+        assigns = "".join("%s=%s " % (k, shlex.quote(v)) for k, v in (env or {}).items())
+        script = ("ulimit -c 0; cd %s; stty -a > before; %s%s 2> err; echo $? > rc; "
+                  "stty -a > after; echo finished; exec sleep 60"
+                  % (shlex.quote(self.dir), assigns, words))
+        t.start(["sh", "-c", script])
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def read(self, name):
+        with open(self.path(name)) as f:
+            return f.read()
+
+    def wait_finished(self, timeout=5.0):
+        """The program's exit status, once sh has recorded everything."""
+        self.t.wait_for_text("finished", timeout)
+        return int(self.read("rc"))

@@ -1,7 +1,8 @@
 #pragma once
 // The terminal backend: draws the console's screen into a real terminal and
-// turns the terminal's key sequences into PC keyboard codes. The only code
-// that sees ncurses, termios or signals.
+// turns the terminal's key sequences into PC keyboard codes: the KeySource
+// glue over the session (session.h), the key decoder (keys.h), the palette
+// (palette.h), frame diffing (frame.h) and the signals (signals.h).
 //
 // Exit statuses besides the program's own 0 and 255:
 //   1    the terminal could not be taken over (start() fails; main reports it)
@@ -35,7 +36,9 @@ public:
 
     // Brings the terminal up to date with `screen` (only what changed), then
     // waits for the next key. Throws ProgramExit{HANGUP_EXIT} when the
-    // keyboard is gone.
+    // keyboard is gone. While the terminal is smaller than 80x25 it shows a
+    // notice instead, and every key but Break (Ctrl-C) and Ctrl-Z is dropped:
+    // none may act on a screen nobody sees.
     Key wait_key(const Console& screen) override;
     // True once SIGINT arrived from outside the key stream.
     bool break_pending() override;
@@ -45,7 +48,7 @@ public:
 
     // Gives the terminal back as it was found. The last frame is drawn first
     // and not cleared. Safe to call more than once.
-    void finish(const Console& screen, int exit_code);
+    void finish(const Console& screen);
 
 private:
     struct Impl;

@@ -37,6 +37,6 @@ int main(int argc, char** argv) {
     } catch (const coaxleak::ProgramExit& e) {
         code = e.code;
     }
-    term.finish(con, code);
+    term.finish(con);
     return code;
 }
