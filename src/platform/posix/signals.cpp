@@ -123,7 +123,7 @@ void forget_modes() { g_sig.have_saved = 0; }
 void set_exit_strings(std::string_view seq) {
     g_sig.exit_len = 0;
     const std::size_t n = seq.size() < EXIT_SEQ_MAX ? seq.size() : EXIT_SEQ_MAX - 1;
-    std::memcpy(g_sig.exit_seq, seq.data(), n);
+    if (n > 0) std::memcpy(g_sig.exit_seq, seq.data(), n);
     g_sig.exit_len = static_cast<sig_atomic_t>(n);
 }
 
