@@ -1,8 +1,8 @@
 """The print key of the real program when the printer is missing, failing,
 hanging or cannot be written, and the print path's safety: the spooler is
 started without a shell and without arguments whatever the screen and the
-search path hold, the fallback file is never a followed link, and nothing
-else is ever written to disk.
+search path hold, the fallback file is never a followed link nor a FIFO that
+would hang the program, and nothing else is ever written to disk.
 
 Each case runs the program under sh in its own tmux server, in an empty
 working directory, with its own PATH (only the stand-in spooler's directory,
@@ -194,6 +194,20 @@ class Printer(unittest.TestCase):
             c.quit_and_check(self)
             self.assertEqual(listing(c.work), ["coaxleak.prn"])
             self.assertTrue(os.path.isdir(os.path.join(c.work, "coaxleak.prn")))
+
+    def test_fallback_fifo_does_not_hang_the_program(self):
+        # Anyone who can write the working directory can plant a FIFO there;
+        # with no reader, opening it to write would wait for ever.
+        with Tmux() as t:
+            c = Case(t)
+            fifo = os.path.join(c.work, "coaxleak.prn")
+            os.mkfifo(fifo, 0o600)
+            c.to_command_loop()
+            c.print_then_check_responsive(self)
+            c.print_then_check_responsive(self)
+            c.quit_and_check(self)
+            self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode))
+            self.assertEqual(listing(c.work), ["coaxleak.prn"])
 
     def test_fallback_file_as_a_link_is_not_followed(self):
         with Tmux() as t:

@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
 """coaxleak-cli nec, end to end: the deck on stdout and in a file, the --run
 table and CSV, a missing solver, refused input, and the validation script on
-one case. The parts that need nec2c are left out when it is not installed."""
+one case; with stand-in solvers, the private directory the solver runs in and
+its removal when the run is interrupted, and the solver's complaint shown
+escaped; and a long printout read in little memory. The parts that need
+nec2c are left out when it is not installed."""
 
 import csv
 import io
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 BINARY_DIR = os.environ["COAXLEAK_BINARY_DIR"]
 SOURCE_DIR = os.environ["COAXLEAK_SOURCE_DIR"]
@@ -60,6 +66,10 @@ def refused():
         (["--length-m", "300", "--wire-mm", "2", "--coax-m", "60", "--braid-mm", "7", "--ground-ohm", "10",
           "--freq-mhz", "29"], "segments"),
         (EXAMPLE1 + ["--freq-mhz", "seven"], "--freq-mhz"),
+        # Each half alone needs more than the limit: the count given is the
+        # structure's own, not one capped at the limit.
+        (["--length-m", "1000", "--wire-mm", "2", "--coax-m", "60", "--braid-mm", "7", "--ground-ohm", "10",
+          "--freq-mhz", "29"], "needs 16396 segments"),
     ]
     for args, word in cases:
         p = run(args)
@@ -78,6 +88,138 @@ def missing_solver(tmp):
     check(p.stdout == "", "no solver: nothing on stdout")
     lines = p.stderr.strip().splitlines()
     check(len(lines) == 1 and "nec2c is not installed" in lines[0], "no solver: one clear line, got %r" % lines)
+
+
+def stand_in(tmp, body):
+    """A directory holding a stand-in nec2c running BODY under sh, and an
+    environment with it first on PATH and TMPDIR a fresh directory."""
+    base = tempfile.mkdtemp(dir=tmp)
+    bindir, tmpdir = os.path.join(base, "bin"), os.path.join(base, "tmp")
+    os.mkdir(bindir)
+    os.mkdir(tmpdir)
+    path = os.path.join(bindir, "nec2c")
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\n" + body)
+    os.chmod(path, 0o755)
+    env = dict(os.environ, PATH=bindir + ":/usr/bin:/bin", TMPDIR=tmpdir)
+    return base, tmpdir, env
+
+
+def wait_for_file(path, seconds=10):
+    deadline = time.monotonic() + seconds
+    while not os.path.exists(path) or not open(path).read().endswith("\n"):
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.02)
+    return True
+
+
+def pid_gone(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except (FileNotFoundError, ProcessLookupError):
+        return True
+
+
+def private_directory_and_escaped_complaint(tmp):
+    # Notes where it runs and what it was given, then fails with a last line
+    # that would retitle the window and clear the screen if it went out raw.
+    base, tmpdir, env = stand_in(tmp, 'pwd > "%s"; echo "$@" >> "%s"; ls >> "%s"\n'
+                                      'printf \'solving\\n\\033]0;owned\\007\\033[2J\\233H\\302\\233J done\\n\' >&2\n'
+                                      'exit 3\n' % ((os.path.join(tmp, "where"),) * 3))
+    p = subprocess.run([CLI, "nec"] + EXAMPLE1 + ["--freq-mhz", "7.1", "--run"], capture_output=True, timeout=300,
+                       env=env)
+    check(p.returncode == 2, "failing solver: exit 2, got %d" % p.returncode)
+    check(p.stdout == b"", "failing solver: nothing on stdout")
+    lines = p.stderr.splitlines()
+    check(len(lines) == 1 and b"failed (exit status 3)" in lines[0], "failing solver: one line, got %r" % lines)
+    raw = [b for b in p.stderr.rstrip(b"\n") if b < 0x20 or b == 0x7f or b == 0x9b]
+    check(raw == [], "failing solver: no control character reaches the terminal, got %r" % p.stderr)
+    check(b"\\x1b]0;owned\\x07\\x1b[2J\\x9bH\\xc2\\x9bJ done" in p.stderr,
+          "failing solver: its last line shown escaped, got %r" % p.stderr)
+    with open(os.path.join(tmp, "where")) as f:
+        where, args, *files = f.read().splitlines()
+    check(where.startswith(os.path.join(tmpdir, "coaxleak-nec-")), "the solver runs in its own directory: %r" % where)
+    check(args == "-icase.nec -ocase.out", "the solver's arguments name files there: %r" % args)
+    check("case.nec" in files, "the deck is beside it: %r" % files)
+    check(os.listdir(tmpdir) == [], "failing solver: the directory is removed: %r" % os.listdir(tmpdir))
+
+
+def interrupted(tmp):
+    # The run ends by the signal, as it would have, but only once the solver
+    # is gone and its directory removed.
+    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        pidfile = os.path.join(tmp, "solver-%d.pid" % sig)
+        base, tmpdir, env = stand_in(tmp, ': > junk; mkdir own; : > own/file\necho $$ > "%s"\nexec sleep 60\n' % pidfile)
+        p = subprocess.Popen([CLI, "nec"] + EXAMPLE1 + ["--freq-mhz", "7.1", "--run"], env=env,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        started = wait_for_file(pidfile)
+        check(started, "signal %d: the stand-in solver started" % sig)
+        check(len(os.listdir(tmpdir)) == 1, "signal %d: the run has its directory" % sig)
+        p.send_signal(sig)
+        try:
+            out, err = p.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            out, err = p.communicate()
+            check(False, "signal %d: the run did not end" % sig)
+        check(p.returncode == -sig, "signal %d: ended by it, got %r" % (sig, p.returncode))
+        check(out == "", "signal %d: nothing on stdout" % sig)
+        check(os.listdir(tmpdir) == [], "signal %d: the directory is removed: %r" % (sig, os.listdir(tmpdir)))
+        if started:
+            with open(pidfile) as f:
+                check(pid_gone(int(f.read())), "signal %d: the solver is ended" % sig)
+
+
+def time_limit(tmp):
+    # A solver that never ends: stopped at the deck's time limit (half a
+    # minute for a small one) with everything it started, with a message.
+    pidfile = os.path.join(tmp, "sleeper.pid")
+    base, tmpdir, env = stand_in(tmp, 'sleep 600 &\necho $$ $! > "%s"\nwait\n' % pidfile)
+    started = time.monotonic()
+    p = run(EXAMPLE1 + ["--freq-mhz", "7.1", "--run"], env=env)
+    took = time.monotonic() - started
+    print("a solver that never ends was stopped after %.1f s" % took)
+    check(p.returncode == 2, "time limit: exit 2, got %d" % p.returncode)
+    lines = p.stderr.splitlines()
+    check(len(lines) == 1 and "was stopped after 31 s, the longest a deck of this size may take" in lines[0],
+          "time limit: one clear line, got %r" % lines)
+    check(30 < took < 60, "time limit: stopped after about 31 s, took %.1f s" % took)
+    check(os.listdir(tmpdir) == [], "time limit: the directory is removed")
+    if wait_for_file(pidfile, 0):
+        with open(pidfile) as f:
+            pids = [int(w) for w in f.read().split()]
+        deadline = time.monotonic() + 5
+        while not all(pid_gone(pid) for pid in pids) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        check(all(pid_gone(pid) for pid in pids), "time limit: the solver and what it started are ended")
+
+
+def long_printout(tmp):
+    # The real solver's printout with 200 MB of lines the reader passes over:
+    # read as a stream, the run stays small.
+    nec2c = shutil.which("nec2c")
+    base, tmpdir, env = stand_in(tmp, '"%s" "$@" || exit\n'
+                                      'yes "  A LINE OF THE PRINTOUT THAT THE READER PASSES OVER, 64 BYTES LONG" '
+                                      '| head -c 200000000 >> "${2#-o}"\n' % nec2c)
+    p = subprocess.Popen([CLI, "nec"] + EXAMPLE1 + ["--freq-mhz", "7.1", "--run", "--csv"], env=env,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    # Its output is one short row, so the pipes cannot fill before it ends.
+    timer = threading.Timer(280, p.kill)
+    timer.start()
+    _, status, usage = os.wait4(p.pid, 0)
+    timer.cancel()
+    out, err = p.stdout.read().decode(), p.stderr.read().decode()
+    p.stdout.close()
+    p.stderr.close()
+    p.returncode = os.waitstatus_to_exitcode(status)
+    check(p.returncode == 0, "long printout: exit 0, got %d (%s)" % (p.returncode, err))
+    check(len(list(csv.DictReader(io.StringIO(out)))) == 1, "long printout: one row")
+    peak_mb = usage.ru_maxrss / 1024
+    print("long printout (200 MB): coaxleak-cli peaked at %.0f MB" % peak_mb)
+    check(peak_mb < 120, "long printout: read in little memory, peaked at %.0f MB" % peak_mb)
+    check(os.listdir(tmpdir) == [], "long printout: the directory is removed")
 
 
 ROW = re.compile(r"^\s*(\d+\.\d+)\s+(-?\d+\.\d+)\s+([+-]\d+\.\d+)j\s+(-?\d+\.\d+)\s+([+-]\d+\.\d+)j"
@@ -140,7 +282,11 @@ def main():
         deck_and_file(tmp)
         refused()
         missing_solver(tmp)
+        private_directory_and_escaped_complaint(tmp)
+        interrupted(tmp)
+        time_limit(tmp)
         if shutil.which("nec2c"):
+            long_printout(tmp)
             solver_runs()
             validation(tmp)
         else:

@@ -4,6 +4,7 @@
 // the SWR rule and the comparison with the model.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -225,6 +226,27 @@ TEST(NecDeck, RefusesWhatTheSolverCannotTakeWhole) {
     const std::vector<double> one = nec_frequencies(NecSweep{0.2, 0, 1});
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0], MIN_F);
+}
+
+TEST(NecDeck, TheSolversTimeGrowsWithTheDeckAndLeavesRoom) {
+    NecLayout lay;
+    lay.seg_half = 5;
+    lay.seg_braid = 5;
+    // A small deck: half a minute, whatever the solver's start-up costs.
+    EXPECT_EQ(nec_time_limit(lay, 1), std::chrono::seconds(31));
+    // The largest deck took 8.2 s a frequency here: about ten times that.
+    lay.seg_half = 800;
+    lay.seg_braid = 800;
+    EXPECT_EQ(nec_time_limit(lay, 1), std::chrono::seconds(30 + 79));
+    EXPECT_EQ(nec_time_limit(lay, 10), std::chrono::seconds(30 + 784));
+    // 1152 segments took 0.7 s: at least ten times that.
+    lay.seg_half = 384;
+    lay.seg_braid = 384;
+    EXPECT_GE(nec_time_limit(lay, 1), std::chrono::seconds(30 + 7));
+    // The most frequencies of the largest deck: within a few days, not for ever.
+    lay.seg_half = 800;
+    lay.seg_braid = 800;
+    EXPECT_LT(nec_time_limit(lay, NEC_MAX_FREQUENCIES), std::chrono::hours(24 * 7));
 }
 
 // ---------------------------------------------------- a synthetic printout
