@@ -94,7 +94,7 @@ int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err
     add_bands_command(app, ctx);
     add_advise_command(app, ctx);
     add_choke_command(app, ctx);
-    add_nec_command(app, out, notices);
+    add_nec_command(app, ctx);
 
     const auto fail = [&](const std::string& message) {
         out.discard();

@@ -14,6 +14,7 @@
 #include "cli/options.h"
 #include "cli/route.h"
 #include "cli/output.h"
+#include "cli/reports.h"
 #include "nec/compare.h"
 #include "nec/deck.h"
 #include "nec/printout.h"
@@ -35,7 +36,9 @@ struct NecArgs {
 
 constexpr const char* SOLVER = "nec2c";
 
-void run_nec_command(NecArgs& a, Output& out, std::ostream& err) {
+void run_nec_command(NecArgs& a, RunContext& ctx) {
+    Output& out = ctx.out;
+    std::ostream& err = ctx.notices;
     Range range = parse_range("--freq-mhz", a.freq_text);
     if (!range.list.empty()) throw CliError{"--freq-mhz: nec takes a value or start:stop:step, not a list"};
     NecSweep freq{range.start, range.step, range.count};
@@ -93,6 +96,11 @@ void run_nec_command(NecArgs& a, Output& out, std::ostream& err) {
         report = format_comparison(compare_with_model(a.cd, freqs, rep, lay, path, has_choke ? &choke : nullptr),
                                    lay, a.csv);
     } catch (const NecRunError& e) {
+        if (e.signal == SIGNAL_INTERRUPT) {
+            // Ctrl-C caught by the program: it ends as a stopped sweep does.
+            ctx.interrupted = true;
+            return;
+        }
         throw CliError{printable(e.message) + (e.said.empty() ? "" : ": " + printable(e.said))};
     } catch (const NecOutputError& e) {
         throw CliError{"nec: " + e.message};
@@ -102,7 +110,7 @@ void run_nec_command(NecArgs& a, Output& out, std::ostream& err) {
 
 }  // namespace
 
-void add_nec_command(CLI::App& app, Output& out, std::ostream& err) {
+void add_nec_command(CLI::App& app, RunContext& ctx) {
     auto args = std::make_shared<NecArgs>();
     CLI::App* sub = app.add_subcommand(
         "nec", "Write the case as a NEC-2 card deck, or run nec2c on it and set its figures beside the model's");
@@ -131,10 +139,10 @@ void add_nec_command(CLI::App& app, Output& out, std::ostream& err) {
         "75 - j2 ohms, I2 and I3 relative to the source current (NEC: the segments next to the junction), and\n"
         "NEC's braid current at its foot. CSV columns: F MODEL_R5 MODEL_X5 NEC_R NEC_X MODEL_SWR NEC_SWR\n"
         "MODEL_I2 NEC_I2 MODEL_I3 NEC_I3 NEC_I3_FOOT. A missing nec2c is an error (exit code 2).\n");
-    sub->callback([args, &out, &err] {
+    sub->callback([args, &ctx] {
         if (args->csv && !args->run) throw CliError{"--csv: only with --run"};
         try {
-            run_nec_command(*args, out, err);
+            run_nec_command(*args, ctx);
         } catch (const NecInputError& e) {
             throw CliError{e.message};
         }

@@ -147,8 +147,8 @@ def private_directory_and_escaped_complaint(tmp):
 
 
 def interrupted(tmp):
-    # The run ends by the signal, as it would have, but only once the solver
-    # is gone and its directory removed.
+    # The run ends by the signal as it would have (Ctrl-C as a stopped run),
+    # but only once the solver is gone and its directory removed.
     for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         pidfile = os.path.join(tmp, "solver-%d.pid" % sig)
         base, tmpdir, env = stand_in(tmp, ': > junk; mkdir own; : > own/file\necho $$ > "%s"\nexec sleep 60\n' % pidfile)
@@ -164,7 +164,12 @@ def interrupted(tmp):
             p.kill()
             out, err = p.communicate()
             check(False, "signal %d: the run did not end" % sig)
-        check(p.returncode == -sig, "signal %d: ended by it, got %r" % (sig, p.returncode))
+        if sig == signal.SIGINT:
+            # Ctrl-C is the program's own request to stop: 130, as for a sweep.
+            check(p.returncode == 130 and "interrupted" in err, "Ctrl-C: exit 130 with a notice, got %r %r"
+                  % (p.returncode, err))
+        else:
+            check(p.returncode == -sig, "signal %d: ended by it, got %r" % (sig, p.returncode))
         check(out == "", "signal %d: nothing on stdout" % sig)
         check(os.listdir(tmpdir) == [], "signal %d: the directory is removed: %r" % (sig, os.listdir(tmpdir)))
         if started:

@@ -1,6 +1,8 @@
 // Running the NEC-2 solver in a private directory, within a time limit.
 #include "platform/posix/nec_runner.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,8 @@
 #include "platform/posix/process.h"
 
 namespace coaxleak {
+
+const int SIGNAL_INTERRUPT = SIGINT;
 
 namespace {
 
@@ -63,7 +67,7 @@ void run_in(const posix::TempDir& dir, posix::TerminationHold& hold, const std::
     const posix::WaitResult end = child->wait_until(posix::Clock::now() + limit, &hold);
     switch (end.kind) {
         case posix::WaitResult::interrupted:
-            throw NecRunError{"nec: interrupted", {}};
+            throw NecRunError{"nec: interrupted", {}, end.code};
         case posix::WaitResult::timed_out:
             throw NecRunError{"nec: " + exe + " was stopped after " + seconds_text(limit) +
                                   ", the longest a deck of this size may take",

@@ -11,11 +11,17 @@ namespace coaxleak {
 
 // The solver could not be run, or it failed: one line saying why. SAID is
 // the solver's own last line where it left one (raw, at most
-// NEC_RUN_SAID_MAX bytes), for the caller to show escaped.
+// NEC_RUN_SAID_MAX bytes), for the caller to show escaped. SIGNAL is the
+// signal that ended the run, when one did and the program's handler let it
+// go on (SIGNAL_INTERRUPT for Ctrl-C); else 0.
 struct NecRunError {
     std::string message;
     std::string said;
+    int signal = 0;
 };
+
+// The number of SIGINT, for callers that include no system header.
+extern const int SIGNAL_INTERRUPT;
 
 inline constexpr std::size_t NEC_RUN_SAID_MAX = 200;
 
@@ -32,7 +38,9 @@ std::optional<std::string> find_solver(std::string_view name);
 // The directory and everything in it are removed on every way out: success,
 // failure, an exception from READ (an exhausted memory included), and
 // SIGINT, SIGTERM, SIGHUP or SIGQUIT arriving meanwhile, which are held back
-// until the solver is killed and the directory gone, then raised again.
+// until the solver is killed and the directory gone, then raised again: the
+// program then ends by it, or, where its handler returns, NecRunError with
+// that signal is thrown.
 //
 // Throws NecRunError when the program cannot be started, runs out of time,
 // exits with a nonzero status or a signal, or writes no output file.

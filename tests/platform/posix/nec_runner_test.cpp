@@ -162,6 +162,7 @@ TEST_F(RunSolver, ASignalEndsTheRunOnlyOnceTheSolverAndTheDirectoryAreGone) {
     } catch (const NecRunError& e) {
         seen_during_run = handled;
         EXPECT_EQ(e.message, "nec: interrupted");
+        EXPECT_EQ(e.signal, SIGTERM);
     }
     ::sigaction(SIGTERM, &old, nullptr);
     EXPECT_EQ(handled, SIGTERM);
