@@ -9,11 +9,11 @@ _coaxleak_cli_options() {
     local case_h="--length-m --wire-mm --braid-mm --ground-ohm"
     local route="--height-m --route --run-height-m"
     case $1 in
-        calc)   echo "-h --help $case_f --json" ;;
-        sweep)  echo "-h --help $case_h --freq-mhz --coax-m --jsonl --plot --region --threads" ;;
-        bands)  echo "-h --help $case_h --coax-m --bands --region --json --threads" ;;
-        advise) echo "-h --help $case_h --coax-m --bands --region --top --json --threads" ;;
-        choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --json" ;;
+        calc)   echo "-h --help $case_f --json $route" ;;
+        sweep)  echo "-h --help $case_h --freq-mhz --coax-m --jsonl --plot --region --threads $route" ;;
+        bands)  echo "-h --help $case_h --coax-m --bands --region --json --threads $route" ;;
+        advise) echo "-h --help $case_h --coax-m --bands --region --top --json --threads $route" ;;
+        choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --json --choke-at-m $route" ;;
         nec)    echo "-h --help $case_f -o --output --run --csv $route --choke-at-m --choke-r --choke-x" ;;
     esac
 }

@@ -25,16 +25,20 @@ double sortable(double w) { return std::isnan(w) ? INF : w; }
 
 }  // namespace
 
-BandsWorst worst_over_bands(const CaseData& base, const std::vector<Band>& bands, double H) {
+BandsWorst worst_over_bands(const CaseData& base, const std::vector<Band>& bands, double H, const CaseRoute& route) {
     CaseData cd = base;
     cd.H = std::max(H, MIN_H);
     BandsWorst w;
     w.worst_u3 = -INF;
     w.worst_i3 = -INF;
+    w.worst_i3max = -INF;
+    w.band_i3max.reserve(bands.size());
     w.band_u3.reserve(bands.size());
     w.band_i3.reserve(bands.size());
     for (const Band& b : bands) {
-        const BandStats st = band_stats(cd, b);
+        const BandStats st = band_stats(cd, b, route);
+        w.band_i3max.push_back(st.worst_i3max);
+        w.worst_i3max = worse(w.worst_i3max, st.worst_i3max);
         w.band_u3.push_back(st.worst_u3);
         w.band_i3.push_back(st.worst_i3);
         w.worst_u3 = worse(w.worst_u3, st.worst_u3);
@@ -49,11 +53,11 @@ double advise_key(const BandsWorst& w, AdviseBy by) {
 }
 
 std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
-                           std::size_t top, unsigned threads, AdviseBy by) {
+                           std::size_t top, unsigned threads, AdviseBy by, const CaseRoute& route) {
     const std::size_t n = coax.count;
     std::vector<double> h(n), w(n);
     for (std::size_t i = 0; i < n; ++i) h[i] = std::max(coax.at(i), MIN_H);
-    const auto key_at = [&](double x) { return advise_key(worst_over_bands(base, bands, x), by); };
+    const auto key_at = [&](double x) { return advise_key(worst_over_bands(base, bands, x, route), by); };
     parallel_tasks(n, threads, [&](std::size_t i) { w[i] = key_at(h[i]); });
 
     // Local minima of the grid, an end point included when it is lower than
@@ -102,7 +106,7 @@ std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands,
             }
         }
         out[k].coax_m = best_h;
-        out[k].worst = worst_over_bands(base, bands, best_h);
+        out[k].worst = worst_over_bands(base, bands, best_h, route);
     });
     std::stable_sort(out.begin(), out.end(), [by](const Advice& x, const Advice& y) {
         return advise_key(x.worst, by) < advise_key(y.worst, by);
@@ -111,14 +115,15 @@ std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands,
 }
 
 std::vector<AvoidInterval> avoid_intervals(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
-                                           double limit_pct, unsigned threads, AdviseBy by) {
+                                           double limit_pct, unsigned threads, AdviseBy by,
+                                           const CaseRoute& route) {
     const std::size_t n = coax.count;
     std::vector<double> h(n), over(n);
     for (std::size_t i = 0; i < n; ++i) h[i] = std::max(coax.at(i), MIN_H);
     // Each point's largest per-band figure (a band that is not a number
     // counts as over the limit).
     parallel_tasks(n, threads, [&](std::size_t i) {
-        const BandsWorst w = worst_over_bands(base, bands, h[i]);
+        const BandsWorst w = worst_over_bands(base, bands, h[i], route);
         const std::vector<double>& per_band = by == AdviseBy::U3 ? w.band_u3 : w.band_i3;
         double worst = -INF;
         for (const double v : per_band) worst = worse(worst, by == AdviseBy::U3 ? v : v * 100);

@@ -19,19 +19,22 @@ struct BandsWorst {
     double worst_i3 = 0;             // worst I3 over all the bands, A per 1 A
     std::vector<double> band_u3;     // worst U3 in each band, in the bands' order
     std::vector<double> band_i3;     // worst I3 in each band
+    double worst_i3max = 0;          // worst I3MAX (largest current along the braid) over all the bands, A per 1 A
+    std::vector<double> band_i3max;  // worst I3MAX in each band
     bool high_impedance = false;     // some sample's RIN1 above HIGH_IMPEDANCE_OHMS
 };
 
 // The figures with the coax length set to H (raised to its minimum), each
-// band sampled as by band_stats.
-BandsWorst worst_over_bands(const CaseData& base, const std::vector<Band>& bands, double H);
+// band sampled as by band_stats, the braid along ROUTE.
+BandsWorst worst_over_bands(const CaseData& base, const std::vector<Band>& bands, double H,
+                            const CaseRoute& route = CaseRoute{});
 
 // The ranking figure: worst U3 (%), or worst I3 in % of the source current;
 // a figure that is not a number ranks last.
 double advise_key(const BandsWorst& w, AdviseBy by);
 
 struct Advice {
-    double coax_m = 0;  // coax length (= antenna height), m
+    double coax_m = 0;  // coax length (= antenna height unless the route has one), m
     BandsWorst worst;
 };
 
@@ -42,7 +45,8 @@ struct Advice {
 // minima, the best other grid points (none next to one already listed) fill
 // the list, unrefined.
 std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
-                           std::size_t top, unsigned threads, AdviseBy by = AdviseBy::U3);
+                           std::size_t top, unsigned threads, AdviseBy by = AdviseBy::U3,
+                           const CaseRoute& route = CaseRoute{});
 
 // A stretch of coax lengths to avoid: every grid point from FROM to TO
 // (metres, in the range's order) has some band whose worst figure exceeds
@@ -56,6 +60,7 @@ struct AvoidInterval {
 // The grid points of COAX where any band's worst U3 (or I3, in % of the
 // source current) exceeds LIMIT_PCT, as maximal runs of neighbouring points.
 std::vector<AvoidInterval> avoid_intervals(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
-                                           double limit_pct, unsigned threads, AdviseBy by = AdviseBy::U3);
+                                           double limit_pct, unsigned threads, AdviseBy by = AdviseBy::U3,
+                                           const CaseRoute& route = CaseRoute{});
 
 }  // namespace coaxleak

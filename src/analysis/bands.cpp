@@ -55,23 +55,26 @@ double band_sample(double lo, double hi, std::size_t i) {
     return i + 1 == n ? hi : lo + static_cast<double>(i) * step;
 }
 
-CaseData case_at(const CaseData& base, double f) {
+CaseData case_at(const CaseData& base, double f, const CaseRoute& route) {
     CaseData cd = base;
     cd.F = std::max(f, MIN_F);
-    CALCULATE(cd);
-    return cd;
+    return route_case(cd, route).cd;  // the default route: CALCULATE's figures, bit for bit
 }
 
-BandStats band_stats(const CaseData& base, const Band& band) {
+BandStats band_stats(const CaseData& base, const Band& band, const CaseRoute& route) {
     BandStats st;
     st.worst_u3 = NEG_INF;
     st.worst_i3 = NEG_INF;
+    st.worst_i3max = NEG_INF;
     st.max_rin1 = NEG_INF;
     const std::size_t n = band_sample_count(band.lo, band.hi);
     double sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const double f = band_sample(band.lo, band.hi, i);
-        const CaseData cd = case_at(base, f);
+        CaseData in = base;
+        in.F = std::max(f, MIN_F);
+        const RoutedCase rc = route_case(in, route);
+        const CaseData& cd = rc.cd;
         const double u = cd.U3;
         sum += u;
         // A sample that is not a number counts as the worst.
@@ -84,17 +87,22 @@ BandStats band_stats(const CaseData& base, const Band& band) {
             st.worst_i3_f = f;
         }
         if (cd.RIN1 > st.max_rin1) st.max_rin1 = cd.RIN1;
+        const double m = rc.braid.I3MAX;
+        if (m > st.worst_i3max || (std::isnan(m) && !std::isnan(st.worst_i3max))) {
+            st.worst_i3max = m;
+            st.worst_i3max_f = f;
+        }
     }
     st.mean_u3 = sum / static_cast<double>(n);
     return st;
 }
 
-std::vector<Resonance> band_resonances(const CaseData& base, const Band& band) {
+std::vector<Resonance> band_resonances(const CaseData& base, const Band& band, const CaseRoute& route) {
     const double lo = band.lo * (1 - RESONANCE_MARGIN);
     const double hi = band.hi * (1 + RESONANCE_MARGIN);
     const std::size_t n = band_sample_count(lo, hi);
     std::vector<double> f(n), u(n);
-    const auto u3_at = [&](double x) { return case_at(base, x).U3; };
+    const auto u3_at = [&](double x) { return case_at(base, x, route).U3; };
     for (std::size_t i = 0; i < n; ++i) {
         f[i] = band_sample(lo, hi, i);
         u[i] = u3_at(f[i]);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/route.h"
 #include "model/CaseData.h"
 #include "plot/bandplan.h"
 
@@ -30,10 +31,13 @@ struct BandStats {
     double worst_i3 = 0;  // largest braid current I3 over the samples, A per 1 A source current
     double worst_i3_f = 0;  // where it occurs, MHz
     double max_rin1 = 0;  // largest half-dipole input resistance over the samples, ohms
+    double worst_i3max = 0;    // largest braid current anywhere along the braid, A per 1 A source current
+    double worst_i3max_f = 0;  // where it occurs, MHz
 };
 
-// U3 and I3 over the band's samples for the inputs of BASE (its F is ignored).
-BandStats band_stats(const CaseData& base, const Band& band);
+// U3, I3 and I3MAX over the band's samples for the inputs of BASE (its F is
+// ignored; its H the coax length along ROUTE).
+BandStats band_stats(const CaseData& base, const Band& band, const CaseRoute& route = CaseRoute{});
 
 // The widest reach of a braid resonance search around a band: 5 % below its
 // lower edge to 5 % above its upper edge.
@@ -48,10 +52,10 @@ struct Resonance {
 // Every local maximum of U3 over frequency in [lo (1 - 5 %), hi (1 + 5 %)]
 // for the inputs of BASE, found on the band sampling and refined by
 // golden-section search between the neighbouring samples.
-std::vector<Resonance> band_resonances(const CaseData& base, const Band& band);
+std::vector<Resonance> band_resonances(const CaseData& base, const Band& band, const CaseRoute& route = CaseRoute{});
 
 // The case of BASE's inputs at frequency F (MHz; raised to the minimum), calculated.
-CaseData case_at(const CaseData& base, double f);
+CaseData case_at(const CaseData& base, double f, const CaseRoute& route = CaseRoute{});
 
 // Where the half-dipole's input resistance exceeds this, the feed is of high
 // impedance: the shares of the radiated power are only qualitative there.

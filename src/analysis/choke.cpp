@@ -14,8 +14,12 @@ ChokeFigures apply_choke(const CaseData& cd, double RCH, double XCH, Impedance z
     return solve_feed(net, z0);
 }
 
-double least_choke_r(const CaseData& cd, double XCH, double TARGET_U3) {
-    auto u3 = [&](double rch) { return apply_choke(cd, rch, XCH).U3; };
+namespace {
+
+// The least resistance at which U3_OF(R) is at most TARGET_U3, by doubling
+// and bisection; infinity beyond 1e12 ohms.
+template <class U3Of>
+double least_r(U3Of&& u3, double TARGET_U3) {
     if (u3(0) <= TARGET_U3) return 0;
     constexpr double LIMIT = 1e12;
     double hi = 1;
@@ -36,6 +40,12 @@ double least_choke_r(const CaseData& cd, double XCH, double TARGET_U3) {
     return hi;
 }
 
+}  // namespace
+
+double least_choke_r(const CaseData& cd, double XCH, double TARGET_U3) {
+    return least_r([&](double rch) { return apply_choke(cd, rch, XCH).U3; }, TARGET_U3);
+}
+
 ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, double target_u3, Impedance z0) {
     constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
     ChokePoint p;
@@ -49,6 +59,36 @@ ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, doub
     } else {
         p.reached = false;
         p.ch = {NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN};
+    }
+    return p;
+}
+
+ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, double target_u3, Impedance z0,
+                    const CaseRoute& route, double at) {
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    CaseData in = base;
+    in.F = std::max(f, MIN_F);
+    const RoutedCase without = route_case(in, route);
+    ChokePoint p;
+    p.cd = without.cd;
+    p.cd.SWR = feed_swr(p.cd.R5, p.cd.X5, z0).SWR;
+    p.braid_without = without.braid;
+    auto with = [&](double r) {
+        const BraidChoke ch{at, r, xch};
+        return route_case(in, route, &ch);
+    };
+    p.rch = std::isnan(target_u3) ? rch : least_r([&](double r) { return with(r).cd.U3; }, target_u3);
+    if (std::isfinite(p.rch)) {
+        const RoutedCase w = with(p.rch);
+        const CaseData& c = w.cd;
+        const FeedMatch m = feed_swr(c.R5, c.X5, z0);
+        p.ch = {c.R4, c.X4, c.R5, c.X5, c.I1, c.I2, c.I3, c.P1, c.P2, c.P3, c.U1, c.U2, c.U3, m.Y, m.SWR,
+                w.braid.P_CHOKE};
+        p.braid_with = w.braid;
+    } else {
+        p.reached = false;
+        p.ch = {NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN};
+        p.braid_with.I3MAX = p.braid_with.S_I3MAX = p.braid_with.I_SHACK = NaN;
     }
     return p;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A common-mode choke in series with the braid at its top end: the model's
 // feed network with the choke as the braid's load.
+#include "analysis/route.h"
 #include "model/CaseData.h"
 #include "model/feed.h"
 
@@ -25,6 +26,8 @@ struct ChokePoint {
     double rch = 0;   // the choke's resistance: given, or the least that meets the target
     ChokeFigures ch;  // with the choke; every figure NaN where no resistance meets the target
     bool reached = true;
+    BraidFigures braid_without;  // the braid's currents without the choke
+    BraidFigures braid_with;     // and with it (NaN where no resistance meets the target)
 };
 
 // The choke RCH + jXCH (or, when TARGET_U3 is a number, the least resistance
@@ -32,5 +35,10 @@ struct ChokePoint {
 // minimum) for BASE's inputs, with the SWR against Z0.
 ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, double target_u3,
                     Impedance z0 = PROGRAM_Z0);
+// The same with BASE's H the coax length, the braid along ROUTE and the
+// choke AT metres down it from the feed point (0: at its top end, the case
+// above when the route is the default).
+ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, double target_u3, Impedance z0,
+                    const CaseRoute& route, double at);
 
 }  // namespace coaxleak

@@ -7,12 +7,17 @@
 namespace coaxleak {
 
 CaseData sweep_point(const SweepPlan& s, std::size_t row, std::size_t col) {
-    CaseData cd = s.base;
-    cd.H = std::max(s.coax.at(row), MIN_H);
-    cd.F = std::max(s.freq.at(col), MIN_F);
-    CALCULATE(cd);
-    cd.SWR = feed_swr(cd.R5, cd.X5, s.z0).SWR;  // the model's own with the default z0
-    return cd;
+    return sweep_routed_point(s, row, col).cd;
+}
+
+RoutedCase sweep_routed_point(const SweepPlan& s, std::size_t row, std::size_t col) {
+    CaseData in = s.base;
+    in.H = std::max(s.coax.at(row), MIN_H);
+    in.F = std::max(s.freq.at(col), MIN_F);
+    // The default route is CALCULATE's braid, bit for bit.
+    RoutedCase rc = route_case(in, s.route);
+    rc.cd.SWR = feed_swr(rc.cd.R5, rc.cd.X5, s.z0).SWR;  // the model's own with the default z0
+    return rc;
 }
 
 }  // namespace coaxleak

@@ -78,7 +78,7 @@ const std::array<InputOption, 6>& input_options() {
     static const std::array<InputOption, 6> inputs{{
         {"--length-m", 'A', "overall dipole length", "m", &CaseData::L, MIN_L},
         {"--wire-mm", 'B', "dipole wire diameter", "mm", &CaseData::DIA, MIN_DIA},
-        {"--coax-m", 'C', "coax line length, also the antenna height", "m", &CaseData::H, MIN_H},
+        {"--coax-m", 'C', "coax line length, feed point to ground (also the antenna height unless --height-m)", "m", &CaseData::H, MIN_H},
         {"--braid-mm", 'D', "braid diameter", "mm", &CaseData::DIA2, MIN_DIA2},
         {"--ground-ohm", 'E', "ground loss resistance", "ohms", &CaseData::RG, MIN_RG},
         {"--freq-mhz", 'F', "frequency", "MHz", &CaseData::F, MIN_F},

@@ -7,6 +7,7 @@
 #include "cli/format.h"
 #include "cli/options.h"
 #include "cli/reports.h"
+#include "cli/route.h"
 
 namespace coaxleak {
 
@@ -18,6 +19,7 @@ struct BandsArgs {
     int region = 1;
     bool json = false;
     unsigned threads = 0;
+    RouteArgs route;
 };
 
 std::string edges(const Band& b) {
@@ -45,13 +47,16 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
     const std::vector<Band> bands = chosen_bands(a.bands, a.region);
     a.cd.F = MIN_F;
     apply_minima(a.cd, ctx.notices);
+    check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
+    caution_slope_u3(a.route, ctx.notices);
+    const CaseRoute& route = a.route;
     std::vector<BandStats> stats(bands.size());
     std::vector<std::vector<Resonance>> res(bands.size());
     parallel_tasks(bands.size() * 2, a.threads, [&](std::size_t t) {
         if (t % 2 == 0) {
-            stats[t / 2] = band_stats(a.cd, bands[t / 2]);
+            stats[t / 2] = band_stats(a.cd, bands[t / 2], route);
         } else {
-            res[t / 2] = band_resonances(a.cd, bands[t / 2]);
+            res[t / 2] = band_resonances(a.cd, bands[t / 2], route);
         }
     });
     std::string& o = ctx.out.text();
@@ -77,16 +82,25 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
                 e.close();
             }
             o += ']';
+            b.number_full("worst_i3", stats[i].worst_i3);
+            b.number_full("worst_i3_f", stats[i].worst_i3_f);
+            b.number_full("worst_i3max", stats[i].worst_i3max);
+            b.number_full("worst_i3max_f", stats[i].worst_i3max_f);
             b.close();
         }
         o += "]}\n";
         return;
     }
     o += "U3 = braid share of the radiated power (%), IARU region " + std::to_string(a.region) + "\n";
-    o += "Band   Edges (MHz)          Worst U3 %   at MHz       Mean U3 %\n";
+    o += "I3 = braid current at the feed point, I3MAX = largest braid current along the coax (A per 1 A source)\n";
+    o += "Band   Edges (MHz)          Worst U3 %   at MHz       Mean U3 %     Worst I3  Worst I3MAX   at MHz\n";
     for (std::size_t i = 0; i < bands.size(); ++i) {
+        std::string i3, i3max;
+        append_printf(i3, "%.4f", stats[i].worst_i3);
+        append_printf(i3max, "%.4f", stats[i].worst_i3max);
         o += pad(std::string(bands[i].name) + " m", 7) + pad(edges(bands[i]), 19) + lpad(fig(stats[i].worst_u3), 12) +
-             "   " + pad(fig(stats[i].worst_f), 11) + lpad(fig(stats[i].mean_u3), 11) + "\n";
+             "   " + pad(fig(stats[i].worst_f), 11) + lpad(fig(stats[i].mean_u3), 11) + lpad(i3, 13) +
+             lpad(i3max, 13) + "   " + fig(stats[i].worst_i3max_f) + "\n";
     }
     o += "\nBraid resonances (local maxima of U3) in a band or within 5 % of its edges\n";
     bool any = false;
@@ -112,6 +126,7 @@ void add_bands_command(CLI::App& app, RunContext& ctx) {
     add_bands_option(b, bd.bands, bd.region);
     b->add_flag("--json", bd.json, "one JSON object instead of the table; non-finite numbers are null");
     add_threads_option(b, bd.threads);
+    add_route_options(*b, bd.route);
     b->footer(example("bands", " --bands 80,40,20") +
               "\nEach band is sampled every 1 kHz or at 200 points, whichever is finer; resonances are the local\n"
               "maxima of U3 from 5 % below a band's lower edge to 5 % above its upper edge.\n");

@@ -6,6 +6,7 @@
 #include "cli/format.h"
 #include "cli/options.h"
 #include "cli/reports.h"
+#include "cli/route.h"
 #include "model/figures.h"
 #include "model/model.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 struct CalcArgs {
     CaseData cd;
+    RouteArgs route;
     bool json = false;
 };
 
@@ -25,7 +27,27 @@ bool any_non_finite(const CaseData& cd) {
     return false;
 }
 
-void write_calc_table(const CaseData& cd, std::string& o) {
+// The route line above the results panel, where the height is apart from
+// the coax length.
+void write_route_line(const RouteArgs& r, double coax, std::string& o) {
+    if (!r.height_given()) return;
+    o += "Route ";
+    o += route_name(r.route);
+    o += ": antenna height ";
+    append_short(o, r.height);
+    o += " m, coax length ";
+    append_short(o, coax);
+    o += " m";
+    if (r.route == BraidRoute::ground) {
+        o += ", run along the ground at ";
+        append_short(o, r.run_height);
+        o += " m";
+    }
+    o += "\n";
+}
+
+void write_calc_table(const RoutedCase& rc, std::string& o) {
+    const CaseData& cd = rc.cd;
     const NotionalLosses nl = notional_losses(cd.U3);
     o += "Results panel (currents and powers per 1 A source current; SWR against 75 - j2 ohms)\n";
     struct Row {
@@ -35,7 +57,7 @@ void write_calc_table(const CaseData& cd, std::string& o) {
     };
     const Row rows[] = {
         {"Dipole length", cd.L / cd.LAMBDA, "waves"},
-        {"Coax braid length", cd.H / cd.LAMBDA, "waves"},
+        {"Coax braid length", rc.coax / cd.LAMBDA, "waves"},
         {"Half-dipole input R, from dipole centre", cd.RIN1, "ohms"},
         {"Half-dipole input jX, from dipole centre", cd.XIN1, "ohms"},
         {"Coaxial braid input R, at its top end", cd.RCOAX, "ohms"},
@@ -55,25 +77,33 @@ void write_calc_table(const CaseData& cd, std::string& o) {
         o += "  " + pad(f.name, 11) + lpad(fig(figure_value(f, cd)), 16) + "  " + pad(f.unit, 8) + "  " +
              f.meaning + "\n";
     }
+    for (const BraidFigureInfo& f : braid_figures()) {
+        o += "  " + pad(f.name, 11) + lpad(fig(rc.braid.*f.field), 16) + "  " + pad(f.unit, 8) + "  " + f.meaning +
+             "\n";
+    }
 }
 
-void write_calc_json(const CaseData& cd, std::string& o) {
+void write_calc_json(const RoutedCase& rc, std::string& o) {
     JsonObject obj(o);
-    for (const FigureInfo& f : all_figures()) obj.number_full(f.name, figure_value(f, cd));
+    for (const FigureInfo& f : all_figures()) obj.number_full(f.name, figure_value(f, rc.cd));
+    for (const BraidFigureInfo& f : braid_figures()) obj.number_full(f.name, rc.braid.*f.field);
     obj.close();
     o += '\n';
 }
 
 void run_calc(CalcArgs& a, RunContext& ctx) {
     apply_minima(a.cd, ctx.notices);
-    CALCULATE(a.cd);
-    if (any_non_finite(a.cd)) {
+    check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
+    const RoutedCase rc = route_case(a.cd, a.route);
+    if (any_non_finite(rc.cd)) {
         note(ctx.notices, "some figures are not finite numbers: the inputs are outside the model's range");
     }
+    caution_slope_u3(a.route, ctx.notices);
     if (a.json) {
-        write_calc_json(a.cd, ctx.out.text());
+        write_calc_json(rc, ctx.out.text());
     } else {
-        write_calc_table(a.cd, ctx.out.text());
+        write_route_line(a.route, rc.coax, ctx.out.text());
+        write_calc_table(rc, ctx.out.text());
     }
 }
 
@@ -83,8 +113,9 @@ void add_calc_command(CLI::App& app, RunContext& ctx) {
     auto args = std::make_shared<CalcArgs>();
     CLI::App* c = app.add_subcommand("calc", "Every figure of one case, as a table or JSON");
     add_case_options(*c, args->cd);
+    add_route_options(*c, args->route);
     c->add_flag("--json", args->json,
-                "one JSON object: the figure names as keys (L ... SWR, TX_LOSS_DB, RX_LOSS_S), numbers at full "
+                "one JSON object: the figure names as keys (L ... SWR, TX_LOSS_DB, RX_LOSS_S, I3MAX, S_I3MAX, I_SHACK), numbers at full "
                 "precision (%.17g); a figure that is not a finite number is null");
     c->footer(example("calc", " --freq-mhz 7.1") +
               "\nLengths in m, diameters in mm, resistances and reactances in ohms, frequency in MHz; currents in A\n"

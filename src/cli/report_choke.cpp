@@ -8,6 +8,7 @@
 #include "cli/format.h"
 #include "cli/options.h"
 #include "cli/reports.h"
+#include "cli/route.h"
 #include "model/model.h"
 
 namespace coaxleak {
@@ -20,6 +21,8 @@ struct ChokeArgs {
     double rch = 0, xch = 0;
     double target = NOT_A_NUMBER;
     bool json = false;
+    RouteArgs route;
+    double at = NOT_A_NUMBER;  // --choke-at-m; not given: 0, the top
 };
 
 struct ChokeCol {
@@ -47,6 +50,11 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     }
     a.cd.F = MIN_F;
     apply_minima(a.cd, ctx.notices);
+    check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
+    const double at = check_choke(a.at, a.rch, a.xch, braid_length(route_path(a.route, a.cd.H),
+                                                                  route_height(a.route, a.cd.H)))
+                          .at_m;
+    caution_slope_u3(a.route, ctx.notices);
     if (fr.lowest() < MIN_F) {
         std::string m = "--freq-mhz points below the minimum ";
         append_short(m, MIN_F);
@@ -59,7 +67,7 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     pts.reserve(fr.count);
     bool unreachable = false;
     for (std::size_t i = 0; i < fr.count; ++i) {
-        pts.push_back(choke_at(a.cd, fr.at(i), a.rch, a.xch, a.target));
+        pts.push_back(choke_at(a.cd, fr.at(i), a.rch, a.xch, a.target, PROGRAM_Z0, a.route, at));
         unreachable = unreachable || !pts.back().reached;
     }
     if (unreachable) note(ctx.notices, "at some frequencies no choke resistance up to 1e12 ohms reaches the target");
@@ -87,6 +95,12 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
             append_json_full(o, before.tx_db);
             o += ",\"RX_LOSS_S\":";
             append_json_full(o, before.rx_s);
+            for (const BraidFigureInfo& b : braid_figures()) {
+                o += ",\"";
+                o += b.name;
+                o += "\":";
+                append_json_full(o, p.braid_without.*b.field);
+            }
             o += "},\"with\":{";
             for (std::size_t k = 0; k < std::size(CHOKE_COLS); ++k) {
                 o += k != 0 ? ",\"" : "\"";
@@ -98,6 +112,12 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
             append_json_full(o, after.tx_db);
             o += ",\"RX_LOSS_S\":";
             append_json_full(o, after.rx_s);
+            for (const BraidFigureInfo& b : braid_figures()) {
+                o += ",\"";
+                o += b.name;
+                o += "\":";
+                append_json_full(o, p.braid_with.*b.field);
+            }
             o += "}}\n";
             return;
         }
@@ -107,7 +127,13 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
         append_short(z, std::abs(a.xch));
         std::string f;
         append_short(f, p.cd.F);
-        o += "Choke of " + z + " ohms in series with the braid at its top end, at " + f + " MHz\n";
+        std::string where = "at its top end";
+        if (at > 0) {
+            where.clear();
+            append_short(where, at);
+            where += " m down from the feed point";
+        }
+        o += "Choke of " + z + " ohms in series with the braid " + where + ", at " + f + " MHz\n";
         o += "(currents and powers per 1 A source current; the choke's power is dissipated, not radiated)\n\n";
         o += "                                               without choke      with choke\n";
         struct Row {
@@ -135,6 +161,14 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
         for (const Row& r : rows) {
             o += "  " + pad(r.label, 40) + lpad(fig(r.before), 17) + lpad(fig(r.after), 16) + "  " + r.unit + "\n";
         }
+        const Row braid_rows[] = {
+            {"Largest braid current I3MAX", p.braid_without.I3MAX, p.braid_with.I3MAX, "A"},
+            {"  where, down the braid S_I3MAX", p.braid_without.S_I3MAX, p.braid_with.S_I3MAX, "m"},
+            {"Braid current at the shack end I_SHACK", p.braid_without.I_SHACK, p.braid_with.I_SHACK, "A"},
+        };
+        for (const Row& r : braid_rows) {
+            o += "  " + pad(r.label, 40) + lpad(fig(r.before), 17) + lpad(fig(r.after), 16) + "  " + r.unit + "\n";
+        }
         return;
     }
     // One row per frequency.
@@ -147,7 +181,12 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
             o += ',';
             o += c.name;
         }
-        o += ",TX_LOSS_DB,RX_LOSS_S\n";
+        o += ",TX_LOSS_DB,RX_LOSS_S";
+        for (const BraidFigureInfo& b : braid_figures()) {
+            o += ',';
+            o += b.name;
+        }
+        o += '\n';
     }
     for (const ChokePoint& p : pts) {
         const NotionalLosses nl = notional_losses(p.ch.U3);
@@ -170,6 +209,12 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
             append_json_short(o, nl.tx_db);
             o += ",\"RX_LOSS_S\":";
             append_json_short(o, nl.rx_s);
+            for (const BraidFigureInfo& b : braid_figures()) {
+                o += ",\"";
+                o += b.name;
+                o += "\":";
+                append_json_short(o, p.braid_with.*b.field);
+            }
             o += "}\n";
         } else {
             for (std::size_t k = 0; k < std::size(lead); ++k) {
@@ -184,6 +229,10 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
             append_short(o, nl.tx_db);
             o += ',';
             append_short(o, nl.rx_s);
+            for (const BraidFigureInfo& b : braid_figures()) {
+                o += ',';
+                append_short(o, p.braid_with.*b.field);
+            }
             o += '\n';
         }
     }
@@ -194,7 +243,7 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
 void add_choke_command(CLI::App& app, RunContext& ctx) {
     auto args = std::make_shared<ChokeArgs>();
     ChokeArgs& ck = *args;
-    CLI::App* k = app.add_subcommand("choke", "A common-mode choke R + jX in series with the braid at its top");
+    CLI::App* k = app.add_subcommand("choke", "A common-mode choke R + jX in series with the braid, at its top or further down");
     for (const char* o : {"--length-m", "--wire-mm", "--coax-m", "--braid-mm", "--ground-ohm"}) {
         add_case_option(*k, ck.cd, o);
     }
@@ -207,9 +256,12 @@ void add_choke_command(CLI::App& app, RunContext& ctx) {
                "find, at each frequency, the least choke resistance (reactance --choke-x) that brings U3 to PCT %");
     k->get_option("--target-u3")->type_name("PCT");
     k->add_flag("--json", ck.json, "JSON (one object, or one per frequency) instead of the table or CSV");
+    add_choke_at_option(*k, ck.at);
+    add_route_options(*k, ck.route);
     k->footer(example("choke", " --freq-mhz 7.1 --choke-r 500") +
               "\nOne frequency gives a table with and without the choke; a range or --target-u3 gives CSV rows:\n"
-              "F U3_NO_CHOKE R_CHOKE X_CHOKE I2 I3 P1 P2 P3 U1 U2 U3 P_CHOKE R5 X5 SWR TX_LOSS_DB RX_LOSS_S.\n"
+              "F U3_NO_CHOKE R_CHOKE X_CHOKE I2 I3 P1 P2 P3 U1 U2 U3 P_CHOKE R5 X5 SWR TX_LOSS_DB RX_LOSS_S I3MAX\n"
+              "S_I3MAX I_SHACK (the last three with the choke).\n"
               "Currents and powers per 1 A source current; the choke's power P_CHOKE is dissipated, not radiated.\n");
 
     k->callback([args, &ctx] { run_choke(*args, ctx); });

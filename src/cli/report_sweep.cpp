@@ -13,6 +13,7 @@
 #include "cli/format.h"
 #include "cli/options.h"
 #include "cli/reports.h"
+#include "cli/route.h"
 #include "model/model.h"
 #include "plot/plot.h"
 
@@ -26,6 +27,7 @@ struct SweepArgs {
     bool jsonl = false;
     int region = 1;
     unsigned threads = 0;
+    RouteArgs route;
 };
 
 struct Column {
@@ -50,7 +52,12 @@ constexpr std::array<Column, 14> FIELD_COLUMNS{{{"R5", &CaseData::R5},
                                                 {"U2", &CaseData::U2},
                                                 {"U3", &CaseData::U3}}};
 
-void append_point(std::string& line, const SweepPlan& s, const CaseData& cd, bool jsonl) {
+// The swept coax column: H, the coax length that is also the height, or C
+// where the height is apart.
+const char* coax_column(const SweepPlan& s) { return s.route.height_given() ? "C" : "H"; }
+
+void append_point(std::string& line, const SweepPlan& s, const RoutedCase& rc, bool jsonl) {
+    const CaseData& cd = rc.cd;
     const NotionalLosses nl = notional_losses(cd.U3);
     if (!jsonl) {
         if (s.freq.swept()) {
@@ -58,7 +65,7 @@ void append_point(std::string& line, const SweepPlan& s, const CaseData& cd, boo
             line += ',';
         }
         if (s.coax.swept()) {
-            append_short(line, cd.H);
+            append_short(line, rc.coax);
             line += ',';
         }
         for (const Column& c : FIELD_COLUMNS) {
@@ -68,6 +75,10 @@ void append_point(std::string& line, const SweepPlan& s, const CaseData& cd, boo
         append_short(line, nl.tx_db);
         line += ',';
         append_short(line, nl.rx_s);
+        for (const BraidFigureInfo& b : braid_figures()) {
+            line += ',';
+            append_short(line, rc.braid.*b.field);
+        }
         line += '\n';
         return;
     }
@@ -78,8 +89,10 @@ void append_point(std::string& line, const SweepPlan& s, const CaseData& cd, boo
         line += ',';
     }
     if (s.coax.swept()) {
-        line += "\"H\":";
-        append_json_short(line, cd.H);
+        line += '"';
+        line += coax_column(s);
+        line += "\":";
+        append_json_short(line, rc.coax);
         line += ',';
     }
     for (const Column& c : FIELD_COLUMNS) {
@@ -93,6 +106,12 @@ void append_point(std::string& line, const SweepPlan& s, const CaseData& cd, boo
     append_json_short(line, nl.tx_db);
     line += ",\"RX_LOSS_S\":";
     append_json_short(line, nl.rx_s);
+    for (const BraidFigureInfo& b : braid_figures()) {
+        line += ",\"";
+        line += b.name;
+        line += "\":";
+        append_json_short(line, rc.braid.*b.field);
+    }
     line += "}\n";
 }
 
@@ -163,6 +182,10 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     s.base = fixed;
     if (!s.freq.swept()) s.freq = single_value(fixed.F);
     if (!s.coax.swept()) s.coax = single_value(fixed.H);
+    check_route(a.route, std::max(s.coax.lowest(), MIN_H), std::max(s.coax.highest(), MIN_H), fixed.DIA2,
+                ctx.notices);
+    s.route = a.route;
+    caution_slope_u3(a.route, ctx.notices);
 
     const bool want_plot = !a.plot.empty();
     PlotFile plot_file;
@@ -171,12 +194,20 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     if (!a.jsonl) {
         std::string h;
         if (s.freq.swept()) h += "F,";
-        if (s.coax.swept()) h += "H,";
+        if (s.coax.swept()) {
+            h += coax_column(s);
+            h += ',';
+        }
         for (const Column& c : FIELD_COLUMNS) {
             h += c.name;
             h += ',';
         }
-        h += "TX_LOSS_DB,RX_LOSS_S\n";
+        h += "TX_LOSS_DB,RX_LOSS_S";
+        for (const BraidFigureInfo& b : braid_figures()) {
+            h += ',';
+            h += b.name;
+        }
+        h += '\n';
         ctx.out.emit(h);
     }
     SweepGrid grid;
@@ -191,12 +222,12 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     const bool jsonl = a.jsonl;
     sweep_stream<Chunk>(
         s,
-        [&](Chunk& c, std::size_t, const CaseData& cd) {
-            if (c.text.empty()) c.text.reserve(SWEEP_CHUNK_POINTS * (jsonl ? 560 : 340));
-            append_point(c.text, s, cd, jsonl);
+        [&](Chunk& c, std::size_t, const RoutedCase& rc) {
+            if (c.text.empty()) c.text.reserve(SWEEP_CHUNK_POINTS * (jsonl ? 620 : 400));
+            append_point(c.text, s, rc, jsonl);
             if (want_plot) {
-                c.u3.push_back(cd.U3);
-                c.swr.push_back(cd.SWR);
+                c.u3.push_back(rc.cd.U3);
+                c.swr.push_back(rc.cd.SWR);
             }
         },
         [&](Chunk&& c) {
@@ -239,10 +270,12 @@ void add_sweep_command(CLI::App& app, RunContext& ctx) {
         ->type_name("FILE.svg");
     add_region_option(s, sw.region);
     add_threads_option(s, sw.threads);
+    add_route_options(*s, sw.route);
     s->footer(example("sweep", " --freq-mhz 1:30:0.01 --plot sweep.svg") +
               "\nA range start:stop:step includes stop within half a step; the i-th point is start + i*step.\n"
-              "Columns: the swept inputs (F in MHz, H in m), then R5 X5 SWR RIN1 XIN1 RCOAX XCOAX R4 X4 I2 I3 U1 U2 U3\n"
-              "TX_LOSS_DB RX_LOSS_S. Rows go by coax length, then frequency.\n");
+              "Columns: the swept inputs (F in MHz, H in m; C, the coax length, when --height-m is given), then R5 X5\n"
+              "SWR RIN1 XIN1 RCOAX XCOAX R4 X4 I2 I3 U1 U2 U3 TX_LOSS_DB RX_LOSS_S I3MAX S_I3MAX I_SHACK. Rows go by coax\n"
+              "length, then frequency.\n");
     s->callback([args, &ctx] { run_sweep(*args, ctx); });
 }
 

@@ -88,15 +88,6 @@ void check_route(RouteArgs& r, double coax_lo, double coax_hi, double DIA2, std:
     }
 }
 
-RoutedCase route_case(const CaseData& inputs, const RouteArgs& r, const BraidChoke* choke) {
-    RoutedCase rc;
-    rc.cd = inputs;
-    const double coax = inputs.H;
-    rc.cd.H = route_height(r, coax);
-    calculate_route(rc.cd, route_path(r, coax), choke, rc.braid);
-    return rc;
-}
-
 void add_choke_at_option(CLI::App& sub, double& at) {
     double* target = &at;
     sub.add_option_function<std::string>(

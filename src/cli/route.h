@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "analysis/route.h"
 #include "cli/options.h"
 #include "model/braid_line.h"
 #include "model/CaseData.h"
@@ -20,13 +21,7 @@ class App;
 namespace coaxleak {
 
 // The route options as given.
-struct RouteArgs {
-    BraidRoute route = BraidRoute::down;
-    double height = NOT_GIVEN;  // --height-m; not given: the coax length
-    double run_height = DEFAULT_RUN_HEIGHT_M;
-    static constexpr double NOT_GIVEN = std::numeric_limits<double>::quiet_NaN();
-    bool height_given() const { return !std::isnan(height); }
-};
+using RouteArgs = CaseRoute;
 
 // Registers --height-m, --route down|ground|slope and --run-height-m on SUB.
 void add_route_options(CLI::App& sub, RouteArgs& r);
@@ -41,20 +36,6 @@ const char* route_name(BraidRoute r);
 // height at or below the braid's radius or above the antenna. A CliError
 // (one line) otherwise.
 void check_route(RouteArgs& r, double coax_lo, double coax_hi, double DIA2, std::ostream& err);
-
-// The antenna height for coax length COAX: --height-m, else the coax length.
-inline double route_height(const RouteArgs& r, double coax) { return r.height_given() ? r.height : coax; }
-
-// The braid's path for coax length COAX.
-inline BraidPath route_path(const RouteArgs& r, double coax) { return BraidPath{r.route, coax, r.run_height}; }
-
-// A case along its route: CD's six inputs with its H taken as the coax
-// length, worked out with the antenna at the route's height.
-struct RoutedCase {
-    CaseData cd;
-    BraidFigures braid;
-};
-RoutedCase route_case(const CaseData& inputs, const RouteArgs& r, const BraidChoke* choke = nullptr);
 
 // --choke-at-m D: the choke's distance down the braid from the feed point,
 // m (not given: NaN, read as 0, the top).

@@ -80,8 +80,10 @@ Wave make_wave(const BraidPiece& p, Cx I0, Cx V0) {
 constexpr double MAX_PEAKS = 1e7;
 
 // The largest |I| along a piece, apart from its two ends: near every point
-// where the forward and the reflected wave are in phase, the maximum of |I|^2
-// within a quarter wave each side, by golden section.
+// where the forward and the reflected wave are in phase (the maxima of a
+// lossless line), the maximum of |I|^2 by Newton's method on its slope, kept
+// within a quarter wave of that point; golden-section search where the
+// curve is not concave there.
 void piece_peaks(const Wave& w, double length, double& best, double& best_s) {
     const Cx ab = w.a * std::conj(w.b);
     const double phi = std::arg(ab);
@@ -92,31 +94,57 @@ void piece_peaks(const Wave& w, double length, double& best, double& best_s) {
     const double n_hi = std::floor((two_b - phi) / TWO_PI);
     if (!(n_hi - n_lo < MAX_PEAKS)) return;
     const double quarter = (std::numbers::pi / 2) / w.beta;  // a quarter wave, m
+    const Cx g(w.alpha, w.beta);
+    const double re_g2 = (g * g).real();
     auto mag2 = [&](double s) { return std::norm(w.current(s)); };
     constexpr double INV_PHI = 0.6180339887498949;  // (sqrt 5 - 1) / 2
     for (double n = n_lo; n <= n_hi; n += 1) {
         const double s0 = (phi + TWO_PI * n) / (2 * w.beta);
-        double lo = std::max(0.0, s0 - quarter);
-        double hi = std::min(length, s0 + quarter);
+        const double lo = std::max(0.0, s0 - quarter);
+        const double hi = std::min(length, s0 + quarter);
         if (!(lo < hi)) continue;
-        double x1 = hi - INV_PHI * (hi - lo), x2 = lo + INV_PHI * (hi - lo);
-        double f1 = mag2(x1), f2 = mag2(x2);
-        for (int it = 0; it < 60; ++it) {
-            if (f1 < f2) {
-                lo = x1;
-                x1 = x2;
-                f1 = f2;
-                x2 = lo + INV_PHI * (hi - lo);
-                f2 = mag2(x2);
-            } else {
-                hi = x2;
-                x2 = x1;
-                f2 = f1;
-                x1 = hi - INV_PHI * (hi - lo);
-                f1 = mag2(x1);
+        double s = std::min(std::max(s0, lo), hi);
+        bool newton = true;
+        for (int it = 0; it < 12; ++it) {
+            // I' = g (-a e^(-gs) + b e^(gs)), I'' = g^2 I: f' = 2 Re(conj(I) I'),
+            // f'' = 2 |I'|^2 + 2 Re(g^2) |I|^2.
+            const double as = w.alpha * s, bs = w.beta * s;
+            const Cx down = w.a * (std::exp(-as) * Cx(std::cos(bs), -std::sin(bs)));
+            const Cx up = w.b * (std::exp(as) * Cx(std::cos(bs), std::sin(bs)));
+            const Cx I = down + up;
+            const Cx dI = g * (up - down);
+            const double f1 = 2 * (std::conj(I) * dI).real();
+            const double f2 = 2 * std::norm(dI) + 2 * re_g2 * std::norm(I);
+            if (!(f2 < 0)) {
+                newton = false;
+                break;
             }
+            const double next = std::min(std::max(s - f1 / f2, lo), hi);
+            const double step = next - s;
+            s = next;
+            if (std::abs(step) <= 1e-13 * (length + quarter)) break;
         }
-        const double s = f1 < f2 ? x2 : x1;
+        if (!newton) {
+            double l = lo, h = hi;
+            double x1 = h - INV_PHI * (h - l), x2 = l + INV_PHI * (h - l);
+            double f1 = mag2(x1), f2 = mag2(x2);
+            for (int it = 0; it < 80; ++it) {
+                if (f1 < f2) {
+                    l = x1;
+                    x1 = x2;
+                    f1 = f2;
+                    x2 = l + INV_PHI * (h - l);
+                    f2 = mag2(x2);
+                } else {
+                    h = x2;
+                    x2 = x1;
+                    f2 = f1;
+                    x1 = h - INV_PHI * (h - l);
+                    f1 = mag2(x1);
+                }
+            }
+            s = f1 < f2 ? x2 : x1;
+        }
         const double m = std::abs(w.current(s));
         if (m > best) {
             best = m;

@@ -11,6 +11,7 @@
 
 #include "cli/app.h"
 #include "model/figures.h"
+#include "model/braid_line.h"
 #include "model/model.h"
 
 namespace coaxleak {
@@ -119,7 +120,18 @@ TEST(RunCli, CalcJsonCarriesEveryFieldOfTheTableExactlyInOrder) {
         at = p;
         EXPECT_EQ(num(json_value(r.out, f.name)), figure_value(f, cd));
     }
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), ':'), static_cast<long>(all_figures().size()));
+    // Then the braid figures along the route, and no other key.
+    BraidFigures bf;
+    CaseData routed = case_inputs(20, 2, 10, 6.4, 10, 7.1);
+    calculate_route(routed, BraidPath{}, nullptr, bf);
+    for (const auto& [name, v] : {std::pair{"I3MAX", bf.I3MAX}, {"S_I3MAX", bf.S_I3MAX}, {"I_SHACK", bf.I_SHACK}}) {
+        const std::size_t p = r.out.find(std::string("\"") + name + "\":");
+        ASSERT_NE(p, std::string::npos) << name;
+        EXPECT_GT(p, at);
+        at = p;
+        EXPECT_EQ(num(json_value(r.out, name)), v) << name;
+    }
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), ':'), static_cast<long>(all_figures().size() + 3));
     EXPECT_EQ(num(json_value(r.out, "TX_LOSS_DB")), 4.343 * std::log(100 / cd.U3));
     EXPECT_EQ(r.out.front(), '{');
     EXPECT_EQ(r.out.substr(r.out.size() - 2), "}\n");
@@ -152,11 +164,12 @@ TEST(RunCli, SweepCsvRowsEqualTheModel) {
     ASSERT_EQ(r.rc, 0) << r.err;
     const auto lines = split(r.out, '\n');
     ASSERT_EQ(lines.size(), 1 + 3 * 2901 + 1u);  // header, rows, empty after the last newline
-    EXPECT_EQ(lines[0], "F,H,R5,X5,SWR,RIN1,XIN1,RCOAX,XCOAX,R4,X4,I2,I3,U1,U2,U3,TX_LOSS_DB,RX_LOSS_S");
+    EXPECT_EQ(lines[0],
+              "F,H,R5,X5,SWR,RIN1,XIN1,RCOAX,XCOAX,R4,X4,I2,I3,U1,U2,U3,TX_LOSS_DB,RX_LOSS_S,I3MAX,S_I3MAX,I_SHACK");
     for (const std::size_t k : {std::size_t{0}, std::size_t{1234}, std::size_t{2901}, std::size_t{3 * 2901 - 1}}) {
         SCOPED_TRACE(k);
         const auto cols = split(lines[1 + k], ',');
-        ASSERT_EQ(cols.size(), 18u);
+        ASSERT_EQ(cols.size(), 21u);
         CaseData cd;
         cd.L = 20;
         cd.DIA = 2;
@@ -173,6 +186,12 @@ TEST(RunCli, SweepCsvRowsEqualTheModel) {
         EXPECT_EQ(num(cols[12]), cd.I3);
         EXPECT_EQ(num(cols[15]), cd.U3);
         EXPECT_EQ(num(cols[16]), 4.343 * std::log(100 / cd.U3));
+        CaseData routed = cd;
+        BraidFigures bf;
+        calculate_route(routed, BraidPath{}, nullptr, bf);
+        EXPECT_EQ(num(cols[18]), bf.I3MAX);
+        EXPECT_EQ(num(cols[19]), bf.S_I3MAX);
+        EXPECT_EQ(num(cols[20]), bf.I_SHACK);
     }
 }
 

@@ -32,8 +32,9 @@ def test_calc_json():
     check(rc == 0, "calc --json exit code")
     d = json.loads(out)
     keys = list(d)
-    check(keys[0] == "L" and keys[-3] == "SWR" and keys[-2:] == ["TX_LOSS_DB", "RX_LOSS_S"], "calc key order")
-    check(len(keys) == 42, "calc has every field: %d" % len(keys))
+    check(keys[0] == "L" and keys[-6] == "SWR" and keys[-5:] == ["TX_LOSS_DB", "RX_LOSS_S", "I3MAX", "S_I3MAX",
+                                                                  "I_SHACK"], "calc key order")
+    check(len(keys) == 45, "calc has every field: %d" % len(keys))
     # The worked example of the model to nine digits.
     for k, v in {"RIN1": 29.9774832, "XCOAX": 2005.15792, "U3": 1.24834543, "I2": 1.00123282}.items():
         check(abs(d[k] - v) <= 1e-8 * abs(v), "calc %s = %r" % (k, d[k]))
@@ -124,6 +125,45 @@ def test_bad_input():
         rc, out, err = run(*args)
         check(rc == 2 and out == "" and err.count("\n") == 1 and err.endswith("\n"),
               "bad input %s -> rc %d, out %r, err %r" % (" ".join(args), rc, out[:40], err))
+
+
+def test_routes():
+    """The antenna height apart from the coax length: every route meets the straight braid at C = H, a
+    longer coax moves the braid's resonance, and the figures along the route are appended."""
+    base = ("calc", *CASE, "--freq-mhz", "7.1", "--json")
+    _, down, _ = run(*base, "--coax-m", "10")
+    d0 = json.loads(down)
+    for route in ("ground", "slope"):
+        rc, out, err = run(*base, "--coax-m", "10", "--height-m", "10", "--route", route)
+        check(rc == 0 and json.loads(out) == d0, "route %s at C = H is the straight braid" % route)
+        check(("caution" in err) == (route == "slope"), "route %s: the caution on U3 only for a slope: %r"
+              % (route, err))
+    rc, out, err = run(*base, "--coax-m", "21.13", "--height-m", "10", "--route", "ground")
+    g = json.loads(out)
+    check(rc == 0 and g["H"] == 10 and g["I3"] > 10 * d0["I3"], "ground route: a half-wave coax at 10 m takes "
+          "the braid current (I3 %r against %r)" % (g.get("I3"), d0["I3"]))
+    check(g["I3MAX"] >= g["I3"] and 0 <= g["S_I3MAX"] <= 21.13 and g["I_SHACK"] <= g["I3MAX"],
+          "ground route: I3MAX, where and I_SHACK")
+    rc, out, _ = run("sweep", *CASE, "--freq-mhz", "7.1", "--coax-m", "10:30:10", "--height-m", "10", "--route",
+                     "ground")
+    rows = list(csv.DictReader(io.StringIO(out)))
+    check(rc == 0 and [float(r["C"]) for r in rows] == [10, 20, 30] and "I_SHACK" in rows[0],
+          "sweep of the coax length at a fixed height")
+    rc, out, _ = run("advise", *CASE, "--height-m", "8", "--route", "ground", "--coax-m", "8:40:0.5", "--bands",
+                     "40", "--top", "2", "--json")
+    d = json.loads(out)
+    check(rc == 0 and all(x["coax_m"] >= 8 for x in d["lengths"]) and "worst_i3max" in d["lengths"][0],
+          "advise at a fixed height")
+    rc, out, _ = run("choke", *CASE, "--coax-m", "20", "--height-m", "10", "--route", "ground", "--freq-mhz", "7.1",
+                     "--choke-r", "1000", "--choke-at-m", "10.56", "--json")
+    d = json.loads(out)
+    check(rc == 0 and d["with"]["I3MAX"] != d["without"]["I3MAX"], "a choke a quarter wave down")
+    for args in [("calc", *CASE, "--freq-mhz", "7.1", "--coax-m", "12", "--height-m", "10"),
+                 ("calc", *CASE, "--freq-mhz", "7.1", "--coax-m", "8", "--height-m", "10", "--route", "slope"),
+                 ("calc", *CASE, "--freq-mhz", "7.1", "--coax-m", "12", "--route", "uphill"),
+                 ("choke", *CASE, "--freq-mhz", "7.1", "--coax-m", "12", "--choke-at-m", "13")]:
+        rc, out, err = run(*args)
+        check(rc == 2 and out == "" and err.count("\n") == 1, "refused: %s -> %d %r" % (" ".join(args[-4:]), rc, err))
 
 
 def test_help_and_version():

@@ -1,0 +1,40 @@
+#pragma once
+// A case along the feedline's route: the antenna height apart from the coax
+// length, the route, and the case worked out along it. The analyses take a
+// CaseRoute beside their inputs, whose H is then the coax length; the
+// default, route down with no height, is the braid straight down the coax
+// length, the model's own case.
+#include <cmath>
+#include <limits>
+
+#include "model/CaseData.h"
+#include "model/braid_line.h"
+
+namespace coaxleak {
+
+struct CaseRoute {
+    static constexpr double NOT_GIVEN = std::numeric_limits<double>::quiet_NaN();
+    BraidRoute route = BraidRoute::down;
+    double height = NOT_GIVEN;  // antenna height, m; not given: the coax length
+    double run_height = DEFAULT_RUN_HEIGHT_M;
+    bool height_given() const { return !std::isnan(height); }
+};
+
+// The antenna height for coax length COAX: the route's height, else the coax length.
+inline double route_height(const CaseRoute& r, double coax) { return r.height_given() ? r.height : coax; }
+
+// The braid's path for coax length COAX.
+inline BraidPath route_path(const CaseRoute& r, double coax) { return BraidPath{r.route, coax, r.run_height}; }
+
+// A case worked out along its route.
+struct RoutedCase {
+    CaseData cd;        // every figure; H is the antenna height
+    BraidFigures braid;
+    double coax = 0;    // the coax length, m
+};
+
+// INPUTS' six inputs with its H taken as the coax length, the antenna at the
+// route's height, CHOKE (null: none) on the braid.
+RoutedCase route_case(const CaseData& inputs, const CaseRoute& r, const BraidChoke* choke = nullptr);
+
+}  // namespace coaxleak
