@@ -121,8 +121,10 @@ std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& f
         d += "CM wire 3: braid, centre sloping straight to a ground point broadside to the dipole; ground loss RG "
              "in series on its last segment " + std::to_string(foot_seg) + "\n";
     } else {
-        const char* what[] = {"down from the centre to the run height", "along the ground at the run height, "
-                              "broadside to the dipole", "down to ground"};
+        const char* what[] = {"down from the centre to the run height",
+                              ("along the ground at the run height, "
+                               "broadside to the dipole"),
+                              "down to ground"};
         const std::size_t first = lay.braid.count == 3 ? 0 : 1;
         for (std::size_t k = 0; k < lay.braid.count; ++k) {
             d += "CM wire " + std::to_string(lay.braid_tag(k)) + ": braid, " + what[first + k];
