@@ -1,6 +1,7 @@
 # bash completion for coaxleak-cli                          -*- shell-script -*-
 # Subcommands, the options of each, file names after --plot and -o/--output,
-# band names after --bands (also after a comma), regions after --region.
+# band names after --bands (also after a comma), regions after --region,
+# routes after --route.
 # The option lists follow `coaxleak-cli SUBCOMMAND --help`;
 # tests/package/test_completion.py checks that they still do.
 

@@ -1,8 +1,8 @@
 """The bash completion of coaxleak-cli, driven from bash itself: the
 subcommands, each subcommand's options exactly as its --help lists them,
 file names after --plot and -o, band names after --bands (also within a
-comma-separated list), regions after --region, nothing after an option that
-takes a number."""
+comma-separated list), regions after --region, routes after --route, nothing
+after an option that takes a number."""
 import os
 import re
 import shlex
@@ -118,6 +118,18 @@ def test_band_names_after_bands():
         check(sorted(got) == sorted(want), "%s: '--bands %s' offers %s, not %s" % (NAME, typed, got, want))
     check(sorted(complete(["coaxleak-cli", "sweep", "--region", ""])) == ["1", "2", "3"],
           "%s: --region does not offer 1 2 3" % NAME)
+
+
+def test_routes_after_route():
+    text = help_text(BUILT_CLI, "calc")
+    if "--route" not in help_options(text):
+        return
+    routes = ["down", "ground", "slope"]
+    for r in routes:
+        check(re.search(r"\b%s \(" % r, text), "'coaxleak-cli calc --help' no longer describes --route %s" % r)
+    got = sorted(complete(["coaxleak-cli", "calc", "--route", ""]))
+    check(got == routes, "%s: after --route offers %s, not %s" % (NAME, got, routes))
+    check(complete(["coaxleak-cli", "calc", "--route", "gr"]) == ["ground"], "%s: '--route gr' is not ground" % NAME)
 
 
 if __name__ == "__main__":
