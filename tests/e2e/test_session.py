@@ -14,10 +14,12 @@ import shlex
 import sys
 import tempfile
 import time
+import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmuxlib import Tmux, TmuxError, have_tmux  # noqa: E402
+from tmuxlib import ShRun, Tmux, TmuxError, have_tmux  # noqa: E402
 from tmuxlib import coaxleak_bin as _coaxleak_bin  # noqa: E402
+import termlib  # noqa: E402  (bench/ is on the path through tmuxlib)
 
 SOURCE_DIR = os.environ.get("COAXLEAK_SOURCE_DIR",
                             os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
@@ -42,20 +44,16 @@ def coaxleak_bin():
 
 
 def load_golden(name):
-    """The text, text-colour and background layers of tests/golden/<name>.txt."""
-    with open(os.path.join(SOURCE_DIR, "tests", "golden", name + ".txt")) as f:
-        lines = f.read().split("\n")
-    text = [l[1:-1] for l in lines[2:27]]
-    fg = [[int(c, 16) for c in l] for l in lines[28:53]]
-    bg = [[int(c, 16) for c in l] for l in lines[54:79]]
-    return text, fg, bg
+    """The golden screen tests/golden/<name>.txt (text, fg and bg layers)."""
+    return termlib.load_golden(os.path.join(SOURCE_DIR, "tests", "golden", name + ".txt"))
 
 
 def check_screen(t, name):
     """The terminal shows the golden screen `name`: every character, the
     background of every cell and the text colour of every non-blank one (a
     blank's text colour cannot be seen, and terminals erase with their own)."""
-    text, fg, bg = load_golden(name)
+    g = load_golden(name)
+    text, fg, bg = g.text, g.fg, g.bg
     t.wait_for(lambda ls: [l.ljust(80) for l in ls] == text, what="golden screen " + name)
     cells = t.cells()
     for r in range(25):
@@ -168,46 +166,32 @@ def whole_session(workdir):
                                     % (r + 1, c + 1, t.screen_dump()))
 
 
-def ctrl_c_in_entry(workdir):
-    before = os.path.join(workdir, "stty.before")
-    after = os.path.join(workdir, "stty.after")
-    code = os.path.join(workdir, "code")
-    script = "stty -a > {b}; {bin}; echo $? > {c}.part; stty -a > {a}; mv {c}.part {c}".format(
-        b=shlex.quote(before), a=shlex.quote(after), c=shlex.quote(code), bin=shlex.quote(coaxleak_bin()))
-    with Tmux(remain_on_exit=True) as t:
-        t.start(["sh", "-c", script], env={"TERM": "tmux-256color"}, cwd=workdir)
+def ctrl_c_in_entry():
+    with Tmux() as t:
+        run = ShRun(t, shlex.quote(coaxleak_bin()), env={"TERM": "tmux-256color"})
         t.wait_for_text(INTRO_MENU.strip())
         t.send_keys("e")
         wait_row(t, 25, lambda r: r.startswith(PROMPTS[0]), "prompt A")
         t.send_text("12")
         wait_row(t, 25, lambda r: r.startswith(PROMPTS[0] + "  12"), "12 typed")
         t.send_keys("C-c")
-        deadline = time.monotonic() + 10
-        while not os.path.exists(code):
-            if time.monotonic() > deadline:
-                raise TmuxError("the program did not end on Ctrl-C; screen:\n" + t.screen_dump())
-            time.sleep(0.05)
-        with open(code) as f:
-            status = f.read().strip()
-        if status != "255":
+        status = run.wait_finished(10)
+        if status != 255:
             raise TmuxError("exit status %s after Ctrl-C, expected 255" % status)
-        with open(before) as f1, open(after) as f2:
-            b, a = f1.read(), f2.read()
+        b, a = run.read("before"), run.read("after")
         if a != b:
             raise TmuxError("terminal settings changed:\n--- before\n%s--- after\n%s" % (b, a))
 
 
-def main():
-    if not have_tmux():
-        print("SKIP: tmux is not installed")
-        return 0
-    with tempfile.TemporaryDirectory(prefix="coaxleak-session-") as workdir:
-        whole_session(workdir)
-    with tempfile.TemporaryDirectory(prefix="coaxleak-ctrlc-") as workdir:
-        ctrl_c_in_entry(workdir)
-    print("ok")
-    return 0
+@unittest.skipUnless(have_tmux(), "tmux is not installed")
+class Session(unittest.TestCase):
+    def test_whole_session_against_the_golden_screens(self):
+        with tempfile.TemporaryDirectory(prefix="coaxleak-session-") as workdir:
+            whole_session(workdir)
+
+    def test_ctrl_c_in_an_entry_ends_with_255_and_the_terminal_sane(self):
+        ctrl_c_in_entry()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    unittest.main(verbosity=2)

@@ -68,9 +68,15 @@ import re
 import shlex
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import uuid
+
+# The SGR parameters and the PC colour numbering, shared with the benchmark.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                                "bench"))
+from termlib import Attrs, apply_sgr, pc_colour  # noqa: E402
 
 __all__ = ["Tmux", "ShRun", "Cell", "TmuxError", "coaxleak_bin", "have_tmux", "pc_from_ansi",
            "parse_sgr_screen", "child_pids", "wait_child"]
@@ -113,11 +119,8 @@ def wait_child(pid, timeout=5.0):
         time.sleep(0.02)
 
 
-def pc_from_ansi(n):
-    """Terminal colour number 0-15 to PC colour number (bits 0 and 2 swap)."""
-    if n is None or not isinstance(n, int) or n > 15:
-        return n
-    return (n & 8) | ((n & 1) << 2) | (n & 2) | ((n & 4) >> 2)
+# Terminal colour number 0-15 to PC colour number (bits 0 and 2 swap).
+pc_from_ansi = pc_colour
 
 
 def _zombie_status(pid):
@@ -170,40 +173,9 @@ _CSI = re.compile(r"\x1b\[([0-9;:?]*)([@-~])")
 _OSC = re.compile(r"\x1b\].*?(?:\x07|\x1b\\)")
 
 
-def _apply_sgr(params, state):
-    """Updates state = [fg, bg, bold] with one SGR parameter list."""
-    parts = [p for p in re.split(r"[;:]", params)] if params else ["0"]
-    nums = [int(p) if p.isdigit() else 0 for p in parts]
-    i = 0
-    while i < len(nums):
-        n = nums[i]
-        if n == 0:
-            state[0], state[1], state[2] = None, None, False
-        elif n == 1:
-            state[2] = True
-        elif n == 22:
-            state[2] = False
-        elif 30 <= n <= 37:
-            state[0] = n - 30
-        elif 40 <= n <= 47:
-            state[1] = n - 40
-        elif 90 <= n <= 97:
-            state[0] = n - 90 + 8
-        elif 100 <= n <= 107:
-            state[1] = n - 100 + 8
-        elif n == 39:
-            state[0] = None
-        elif n == 49:
-            state[1] = None
-        elif n in (38, 48) and i + 1 < len(nums):
-            which = 0 if n == 38 else 1
-            if nums[i + 1] == 5 and i + 2 < len(nums):
-                state[which] = nums[i + 2]
-                i += 2
-            elif nums[i + 1] == 2 and i + 4 < len(nums):
-                state[which] = ("rgb", nums[i + 2], nums[i + 3], nums[i + 4])
-                i += 4
-        i += 1
+def _apply_sgr(params, attrs):
+    """Updates ``attrs`` with one SGR parameter string ("1;38:5:12")."""
+    apply_sgr([int(p) if p.isdigit() else 0 for p in re.split(r"[;:]", params)] if params else [], attrs)
 
 
 def parse_sgr_screen(text, width=80, height=25):
@@ -213,7 +185,7 @@ def parse_sgr_screen(text, width=80, height=25):
     kept across lines. Rows are padded to ``width`` with default blanks.
     """
     text = _OSC.sub("", text)
-    state = [None, None, False]
+    state = Attrs()
     rows = []
     for line in text.split("\n")[:height]:
         row = []
@@ -228,7 +200,7 @@ def parse_sgr_screen(text, width=80, height=25):
                     continue
                 pos += 1
                 continue
-            row.append(Cell(line[pos], state[0], state[1], state[2]))
+            row.append(Cell(line[pos], state.fg, state.bg, state.bold))
             pos += 1
         while len(row) < width:
             row.append(Cell(" ", None, None, False, known=False))

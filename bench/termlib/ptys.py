@@ -1,0 +1,40 @@
+"""Pseudo-terminals for the benchmark: a program on a fresh 80x25 pty, and
+reads that give up after a time."""
+
+import fcntl
+import os
+import pty
+import select
+import struct
+import termios
+import tty
+
+from .screen import COLS, ROWS
+
+__all__ = ["spawn", "read_some"]
+
+
+def spawn(argv, env, raw=False):
+    """Starts argv on a new 80x25 pty; returns (pid, master fd)."""
+    pid, fd = pty.fork()
+    if pid == 0:
+        try:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+            if raw:
+                tty.setraw(0)
+            os.execve(argv[0], argv, env)
+        finally:
+            os._exit(127)
+    return pid, fd
+
+
+def read_some(fd, timeout):
+    """One read, or b"" after `timeout` seconds without a byte; None at EOF."""
+    ready, _, _ = select.select([fd], [], [], timeout)
+    if not ready:
+        return b""
+    try:
+        data = os.read(fd, 65536)
+    except OSError:
+        return None
+    return data if data else None
