@@ -279,6 +279,32 @@ def validation(tmp):
     check(bad.returncode != 0 and "no case named" in bad.stderr, "validate-nec: an unknown case is refused")
 
 
+ROUTE_CASES = ["ground, 20 m, H 0.25 λ, C 2H", "slope, 40 m, H 0.25 λ, C 1.5H",
+               "choke at 0.25 C, 40 m, H 0.25 λ, C 2H"]
+
+
+def route_validation():
+    """The route and choke cases of docs/validation.md, solved again by the real solver: each row of the
+    published table comes out the same, NEC's figures and the model's."""
+    with open(os.path.join(SOURCE_DIR, "docs", "validation.md"), encoding="utf-8") as f:
+        published = {line.split("|")[1].strip(): line for line in f.read().splitlines()
+                     if line.startswith("| ") and line.split("|")[1].strip() in ROUTE_CASES}
+    check(len(published) == len(ROUTE_CASES), "validation.md has the route rows, got %r" % sorted(published))
+    env = dict(os.environ, COAXLEAK_CLI=CLI)
+    args = [sys.executable, VALIDATE]
+    for name in ROUTE_CASES:
+        args += ["--only", name]
+    p = subprocess.run(args, capture_output=True, text=True, timeout=300, env=env)
+    check(p.returncode == 0, "validate-nec route cases: exit 0, got %d (%s)" % (p.returncode, p.stderr))
+    fresh = {line.split("|")[1].strip(): line for line in p.stdout.splitlines()
+             if line.startswith("| ") and line.split("|")[1].strip() in ROUTE_CASES}
+    for name in ROUTE_CASES:
+        check(fresh.get(name) == published.get(name),
+              "validate-nec %s: the published row %r, now %r" % (name, published.get(name), fresh.get(name)))
+    check("### Factors per route" in p.stdout and "Where it does not" in p.stdout,
+          "validate-nec route cases: the factors and the reading follow")
+
+
 def main():
     if not os.path.exists(CLI):
         print("coaxleak-cli not built at", CLI)
@@ -294,6 +320,7 @@ def main():
             long_printout(tmp)
             solver_runs()
             validation(tmp)
+            route_validation()
         else:
             print("nec2c not installed: the solver runs and the validation script are left out")
     if failures:
