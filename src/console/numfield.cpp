@@ -2,6 +2,9 @@
 // library's exact conversion gives them, so every rounding is done on a digit
 // string and never with floating-point arithmetic; reading checks the
 // grammar by hand and then converts with the library's exact conversion.
+// Where the C++ library has no floating-point <charconv> (the WebAssembly
+// build's), the C library's exact printf and strtod take its place; a
+// differential test checks that both give the same text and the same bits.
 #include "console/numfield.h"
 
 #include <algorithm>
@@ -12,9 +15,57 @@
 #include <cstring>
 #include <system_error>
 
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#define COAXLEAK_FLOAT_CHARCONV 1
+#else
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#endif
+
 namespace coaxleak {
 
 namespace {
+
+#if defined(__cpp_lib_bit_cast) && __cpp_lib_bit_cast >= 201806L
+std::uint64_t bits_of(double v) { return std::bit_cast<std::uint64_t>(v); }
+#else
+std::uint64_t bits_of(double v) { return __builtin_bit_cast(std::uint64_t, v); }
+#endif
+
+// `v` in the exponent form with `precision` digits after the point,
+// d.ddde[+-]xx[x], correctly rounded from the exact binary value (a tie to
+// even); returns the end of the text.
+char* write_scientific(char* first, char* last, double v, int precision) {
+#ifdef COAXLEAK_FLOAT_CHARCONV
+    return std::to_chars(first, last, v, std::chars_format::scientific, precision).ptr;
+#else
+    const int n = std::snprintf(first, static_cast<std::size_t>(last - first), "%.*e", precision, v);
+    return first + n;
+#endif
+}
+
+// Reads [first, last), a decimal number in the canonical form
+// -ddd.ddde-xx, exactly rounded. As std::from_chars does: a result too large
+// or too small for a double is std::errc::result_out_of_range.
+std::from_chars_result read_decimal(const char* first, const char* last, double& v) {
+#ifdef COAXLEAK_FLOAT_CHARCONV
+    return std::from_chars(first, last, v);
+#else
+    char text[128];
+    const auto len = static_cast<std::size_t>(last - first);
+    if (len >= sizeof text) return {first, std::errc::invalid_argument};
+    std::memcpy(text, first, len);
+    text[len] = '\0';
+    char* end = nullptr;
+    errno = 0;
+    const double r = std::strtod(text, &end);
+    const char* ptr = first + (end - text);
+    if (errno == ERANGE && (std::isinf(r) || r == 0)) return {ptr, std::errc::result_out_of_range};
+    v = r;
+    return {ptr, std::errc()};
+#endif
+}
 
 constexpr int SIG_DIGITS = 18;            // significant digits kept of a magnitude
 constexpr int EXP_FORM_FROM = 36;         // decimal exponent from which the E form is used
@@ -37,7 +88,7 @@ bool equals_odd_decimal(double v, std::uint64_t n, int p) {
     // agree only when e == p and m * 5^(-p) == n; n has 19 digits and m at
     // most 16, so that needs p < 0.
     if (p >= 0) return false;
-    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const auto bits = bits_of(v);
     const int field = static_cast<int>((bits >> 52) & 0x7FF);
     std::uint64_t m = bits & ((1ULL << 52) - 1);
     int e = -1074;
@@ -65,7 +116,7 @@ Digits18 to_digits18(double mag) {
     // significant digits, the last a 5), and where the even neighbour was the
     // lower one it is moved up, so that a half always goes away from zero.
     char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific, SIG_DIGITS - 1);
+    const char* const end = write_scientific(buf, buf + sizeof buf, mag, SIG_DIGITS - 1);
     // buf: d.ddddddddddddddddde[+-]xx[x]
     Digits18 out;
     out.digits = static_cast<std::uint64_t>(buf[0] - '0');
@@ -73,7 +124,7 @@ Digits18 to_digits18(double mag) {
     const char* p = buf + SIG_DIGITS + 2;  // exponent sign
     const bool neg_exp = *p == '-';
     int x = 0;
-    for (++p; p < res.ptr; ++p) x = x * 10 + (*p - '0');
+    for (++p; p < end; ++p) x = x * 10 + (*p - '0');
     out.exp10 = neg_exp ? -x : x;
     if (out.digits != 0 && out.digits % 2 == 0 &&
         equals_odd_decimal(mag, out.digits * 10 + 5, out.exp10 - SIG_DIGITS)) {
@@ -320,7 +371,7 @@ bool parse_number(std::string_view run, double& value) {
     buf[b++] = 'e';
     const auto er = std::to_chars(buf + b, buf + sizeof buf, exponent);
     double v = 0;
-    const auto res = std::from_chars(buf, er.ptr, v);
+    const auto res = read_decimal(buf, er.ptr, v);
     if (res.ec == std::errc::result_out_of_range) {
         // Out of range one way or the other: find the decimal exponent of the
         // first nonzero digit. A large one is an overflow, which fails; a

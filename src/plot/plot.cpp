@@ -275,20 +275,45 @@ void append_shortest(std::string& out, double v) {
         out += v < 0 ? "-inf" : "inf";
         return;
     }
-    char buf[40];
-    for (int p = 0; p <= 16; ++p) {
-        std::snprintf(buf, sizeof buf, "%.*e", p, v);
-        if (std::strtod(buf, nullptr) == v) break;
-    }
-    // buf: [-]d[.ddd]e(+|-)xx[x]
+    // The digits of "%.*e" for p = 0, 1, ... until they read back as V. Next
+    // to a power of two the values above V reach further than those below,
+    // so where the nearest p-digit decimal (which printf gives) falls short
+    // below, the one a unit higher may still read back.
     std::string digits;
-    const char* c = buf;
-    const bool negative = *c == '-';
-    if (negative) ++c;
-    for (; *c != 'e'; ++c) {
-        if (*c != '.') digits += *c;
+    int exp10 = 0;
+    const bool negative = std::signbit(v);
+    const auto reads_back = [&](const std::string& d, int e) {
+        std::string t = d.substr(0, 1) + "." + d.substr(1) + "e" + std::to_string(e);
+        return std::strtod(t.c_str(), nullptr) == std::fabs(v);
+    };
+    for (int p = 0; p <= 16; ++p) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.*e", p, std::fabs(v));
+        // buf: d[.ddd]e(+|-)xx[x]
+        digits.clear();
+        const char* c = buf;
+        for (; *c != 'e'; ++c) {
+            if (*c != '.') digits += *c;
+        }
+        exp10 = std::atoi(c + 1);
+        if (reads_back(digits, exp10)) break;
+        std::string up = digits;
+        std::size_t i = up.size();
+        while (i > 0 && up[i - 1] == '9') up[--i] = '0';
+        int up_exp = exp10;
+        if (i == 0) {
+            up.insert(up.begin(), '1');
+            up.pop_back();
+            ++up_exp;
+        } else {
+            ++up[i - 1];
+        }
+        if (reads_back(up, up_exp)) {
+            digits = up;
+            exp10 = up_exp;
+            break;
+        }
     }
-    const int exp10 = std::atoi(c + 1);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     const int nd = static_cast<int>(digits.size());
     // The exponent form: d[.ddd]e(+|-)xx, at least two exponent digits.
@@ -304,7 +329,11 @@ void append_shortest(std::string& out, double v) {
     } else if (exp10 < 0) {
         fixed = "0." + std::string(static_cast<std::size_t>(-exp10 - 1), '0') + digits;
     } else if (exp10 + 1 >= nd) {
-        fixed = digits + std::string(static_cast<std::size_t>(exp10 + 1 - nd), '0');
+        // A whole number: to_chars writes all its digits exactly (as "%.0f"
+        // does), not the shortest digits padded with zeros.
+        char whole[320];  // up to 309 digits
+        std::snprintf(whole, sizeof whole, "%.0f", std::fabs(v));
+        fixed = whole;
     } else {
         fixed = digits.substr(0, static_cast<std::size_t>(exp10 + 1)) + "." +
                 digits.substr(static_cast<std::size_t>(exp10 + 1));
@@ -409,6 +438,27 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
     s += "<line x1=\"84\" y1=\"545\" x2=\"108\" y2=\"545\" stroke=\"#b22222\" stroke-width=\"2\"/>\n";
     text(s, 114, 549, "start", "SWR, right scale");
     s += "</g>\n</svg>\n";
+    return s;
+}
+
+std::string plot_line_marker_svg(const SweepGrid& g, double x, const std::string& label, bool over_freq) {
+    const Axis xa = axis_of(over_freq ? g.freq : g.coax, true);
+    if (!(x >= xa.lo && x <= xa.hi)) return {};
+    const double px = LEFT + (x - xa.lo) / (xa.hi - xa.lo) * PW;
+    std::string s = "<g class=\"marker\">\n<line x1=\"";
+    num(s, px);
+    s += "\" y1=\"";
+    num(s, TOP);
+    s += "\" x2=\"";
+    num(s, px);
+    s += "\" y2=\"";
+    num(s, TOP + PH);
+    s += "\" stroke=\"#2e7d32\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n";
+    // The label inside the plot area, on the side of the line with more room.
+    const bool left_side = px > LEFT + PW * 0.8;
+    text(s, left_side ? px - 5 : px + 5, TOP + 15, left_side ? "end" : "start", escape(label),
+         " fill=\"#2e7d32\" font-weight=\"bold\"");
+    s += "</g>\n";
     return s;
 }
 

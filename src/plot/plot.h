@@ -30,6 +30,12 @@ std::string case_caption(const CaseData& base, bool freq_swept, bool coax_swept)
 std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<Band>& bands,
                           const std::string& caption);
 
+// A marker for the picture plot_line_svg draws from G: a dashed vertical line
+// at X (in the units of the swept input) across the plot area with LABEL
+// above it, as an SVG fragment to go before the picture's closing tag;
+// empty when X is outside the axis.
+std::string plot_line_marker_svg(const SweepGrid& g, double x, const std::string& label, bool over_freq = true);
+
 // A heat map of U3 over frequency (x) and coax length (y), with the bands of
 // BANDS marked along the frequency axis and a colour scale.
 std::string plot_heatmap_svg(const SweepGrid& g, const std::vector<Band>& bands, const std::string& caption);

@@ -1,0 +1,341 @@
+// The browser edition in real headless chromium (playwright-core driving
+// Debian's chromium): the golden screens reached by the key scripts the
+// in-process session tests play, every key of the PC table, the endings and
+// restarts, printing, the key pad, the live plot against coaxleak-cli, and
+// the single file opened from file://.
+//
+// Environment: COAXLEAK_SITE (build-web/site), COAXLEAK_SOURCE_DIR,
+// COAXLEAK_CLI (the native coaxleak-cli), NODE_PATH (node_modules).
+"use strict";
+
+const assert = require("assert");
+const { execFileSync } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const web = require("./weblib");
+
+const SITE = process.env.COAXLEAK_SITE;
+const SOURCE = process.env.COAXLEAK_SOURCE_DIR;
+const CLI = process.env.COAXLEAK_CLI;
+const EXAMPLE1 = "E20\r2\r10\r6.4\r10\r7.1\r";
+
+const tests = [];
+function test(name, body) { tests.push({ name, body }); }
+
+async function expectGolden(page, name, context) {
+  const diff = web.compareScreen(await web.readScreen(page), web.loadGolden(SOURCE, name));
+  assert.strictEqual(diff, null, (context || "") + " golden " + name + ": " + diff);
+}
+
+async function exitCode(page) {
+  return page.evaluate(() => document.getElementById("screen").dataset.exitCode);
+}
+
+// ------------------------------------------------------------- goldens
+
+test("every golden screen, reached by the session tests' key scripts", async ({ page, url }) => {
+  const scripts = web.goldenScripts(SOURCE);
+  assert.ok(scripts.length >= 15);
+  for (const s of scripts) {
+    await web.open(page, url);
+    await web.play(page, s.keys);
+    await expectGolden(page, s.golden, JSON.stringify(s.keys));
+  }
+});
+
+// --------------------------------------------------------------- keys
+
+// [key as playwright names it, the code the program gets: kind * 256 + code]
+function keyTable() {
+  const t = [];
+  const S = 256;
+  for (let n = 1; n <= 10; n++) {
+    t.push(["F" + n, S + 58 + n], ["Shift+F" + n, S + 83 + n], ["Control+F" + n, S + 93 + n],
+           ["Alt+F" + n, S + 103 + n]);
+  }
+  t.push(["F11", S + 133], ["F12", S + 134], ["Shift+F11", S + 135], ["Shift+F12", S + 136],
+         ["Control+F11", S + 137], ["Control+F12", S + 138], ["Alt+F11", S + 139], ["Alt+F12", S + 140]);
+  const block = { Home: [71, 119, 151], ArrowUp: [72, 141, 152], PageUp: [73, 132, 153],
+                  ArrowLeft: [75, 115, 155], ArrowRight: [77, 116, 157], End: [79, 117, 159],
+                  ArrowDown: [80, 145, 160], PageDown: [81, 118, 161], Insert: [82, 146, 162],
+                  Delete: [83, 147, 163] };
+  for (const [k, [plain, ctrl, alt]] of Object.entries(block)) {
+    t.push([k, S + plain], ["Control+" + k, S + ctrl], ["Alt+" + k, S + alt]);
+  }
+  t.push(["Shift+Tab", S + 15], ["Tab", 9], ["Enter", 13], ["Backspace", 8], ["Escape", 27]);
+  const alt = "Q16 W17 E18 R19 T20 Y21 U22 I23 O24 P25 A30 S31 D32 F33 G34 H35 J36 K37 L38 " +
+              "Z44 X45 C46 V47 B48 N49 M50";
+  for (const a of alt.split(" ")) t.push(["Alt+Key" + a[0], S + Number(a.slice(1))]);
+  for (let d = 1; d <= 9; d++) t.push(["Alt+Digit" + d, S + 119 + d]);
+  t.push(["Alt+Digit0", S + 129], ["Alt+Minus", S + 130], ["Alt+Equal", S + 131]);
+  for (const l of "ABDEFGHIJKLMNOPQRSTUVWXYZ") t.push(["Control+Key" + l, l.charCodeAt(0) - 64]);
+  for (const ch of "aZ09.-=+_ ") t.push([ch === " " ? "Space" : ch, ch.charCodeAt(0)]);
+  return t;
+}
+
+test("every key of the PC table reaches the program, the browser's default action prevented",
+     async ({ page, url }) => {
+  // The notes screen waits for any key; so does the program after each of
+  // these at the introduction, which only Q, E, F and Ctrl-C leave.
+  await web.open(page, url);
+  await page.evaluate(() => {
+    window.prevented = [];
+    window.addEventListener("keydown", (e) => window.prevented.push(e.defaultPrevented));
+  });
+  const table = keyTable();
+  const wrong = [];
+  for (const [key, code] of table) {
+    const before = await page.evaluate(() => [window.coaxleakPage.sent.length, window.prevented.length]);
+    await page.keyboard.press(key);
+    await web.settle(page);
+    const [sent, prevented] = await page.evaluate(([n, m]) => [window.coaxleakPage.sent.slice(n),
+                                                            window.prevented.slice(m)], before);
+    if (sent.length !== 1 || sent[0] !== code || prevented.indexOf(true) < 0) {
+      wrong.push(key + ": sent " + JSON.stringify(sent) + ", expected " + code + ", prevented " + prevented);
+    }
+    // Keys that leave the introduction: back to it.
+    const ended = await exitCode(page);
+    if (ended !== undefined) {
+      await page.keyboard.press("x");
+      await web.settle(page);
+    }
+  }
+  assert.deepStrictEqual(wrong, []);
+  assert.ok(table.length > 150);
+});
+
+test("keys reach the program's line editing: Backspace and Esc while typing a value", async ({ page, url }) => {
+  await web.open(page, url);
+  // "219" Backspace Backspace "0": 20; "99" Esc: the line wiped, then "2".
+  await web.play(page, "E219");
+  await page.keyboard.press("Backspace");
+  await page.keyboard.press("Backspace");
+  await web.play(page, "0\r99");
+  await page.keyboard.press("Escape");
+  await web.play(page, "2\r");
+  await expectGolden(page, "entry_c", "after Backspace and Esc");
+});
+
+// ---------------------------------------------------------- endings
+
+test("Ctrl-C and Ctrl-Break end the program with 255; any key starts it afresh", async ({ page, url }) => {
+  await web.open(page, url);
+  for (const brk of ["Control+c", "Control+Pause"]) {
+    // As in the terminal: "^C" and a line end, which scrolls the one-row
+    // prompt bar blank; the entry never finished.
+    await web.play(page, "E12");
+    await page.keyboard.press(brk);
+    await page.waitForFunction(() => document.getElementById("screen").dataset.exitCode === "255");
+    const after = await web.readScreen(page);
+    assert.strictEqual(after.text[24], " ".repeat(80), brk);
+    assert.strictEqual(after.bg[24], "4".repeat(80), brk);
+    assert.strictEqual(after.text[0].substr(33, 8), " ".repeat(8), brk);
+    assert.ok(await page.isVisible("#ended"));
+    assert.match(await page.textContent("#ended"), /ended \(exit code 255\)/);
+    await page.keyboard.press("Enter");
+    await web.settle(page);
+    assert.strictEqual(await exitCode(page), undefined);
+    assert.ok(!(await page.isVisible("#ended")));
+    await expectGolden(page, "intro", "after the restart");
+  }
+  // Fresh: the six values asked again, with empty fields.
+  await web.play(page, "E");
+  await expectGolden(page, "entry_a", "after the restart");
+});
+
+test("Q: the screen emptied, exit code 0, the button starts the program again", async ({ page, url }) => {
+  await web.open(page, url);
+  await web.play(page, EXAMPLE1 + "Q");
+  await page.waitForFunction(() => document.getElementById("screen").dataset.exitCode === "0");
+  await expectGolden(page, "quit");
+  await page.click("#restart");
+  await web.settle(page);
+  assert.strictEqual(await exitCode(page), undefined);
+  await expectGolden(page, "intro", "after the restart");
+  await web.play(page, EXAMPLE1);
+  await expectGolden(page, "example1", "the second run");
+});
+
+// ----------------------------------------------------------- printing
+
+test("P: the print dialog asked for with the copy of the screen, which can be saved; the screen stays",
+     async ({ page, url }) => {
+  await web.open(page, url);
+  await page.evaluate(() => { window.printCalls = 0; window.print = () => { window.printCalls++; }; });
+  await web.play(page, EXAMPLE1);
+  const shown = (await web.readScreen(page)).text;
+  await web.play(page, "P");
+  await page.waitForFunction(() => window.printCalls === 1);
+  await expectGolden(page, "example1", "after P");
+  const copy = shown.map((r) => r.replace(/ +$/, "") + "\n").join("");
+  const printed = await page.evaluate(() => window.coaxleakPage.printed);
+  assert.deepStrictEqual(printed, [copy]);
+  assert.strictEqual(await page.textContent("#print-copy"), copy);
+  const saved = await page.evaluate(async () => {
+    const a = document.getElementById("print-save");
+    return [a.getAttribute("download"), await (await fetch(a.href)).text()];
+  });
+  assert.deepStrictEqual(saved, ["coaxleak-screen.txt", copy]);
+  // Printed, only the copy shows.
+  await page.emulateMedia({ media: "print" });
+  assert.ok(!(await page.isVisible("#screen")));
+  assert.ok(await page.isVisible("#print-copy"));
+  assert.ok(!(await page.isVisible("#plot")));
+  await page.emulateMedia({ media: "screen" });
+});
+
+// ------------------------------------------------------------ key pad
+
+test("the key pad and the device keyboard's typing work the program on a 360-pixel phone",
+     async ({ browser, url }) => {
+  const page = await browser.newPage();
+  try {
+    await page.setViewportSize({ width: 360, height: 740 });
+    await web.open(page, url);
+    await page.click("#keypad-toggle");
+    const pad = async (k) => { await page.click('#keypad button[data-key="' + k + '"]'); };
+    await pad("E");
+    for (const v of ["20", "2", "10"]) {
+      for (const d of v) await pad(d);
+      await pad("Enter");
+    }
+    // "6.4" needs the point: the device keyboard, through the typing field.
+    await page.click("#type-numbers");
+    assert.strictEqual(await page.evaluate(() => document.activeElement.id), "typing");
+    await page.keyboard.type("6.4");
+    await pad("Enter");
+    await pad("1");
+    await pad("0");
+    await pad("Enter");
+    await page.keyboard.type("7.4");
+    await pad("Backspace");
+    await pad("1");
+    await pad("Enter");
+    await web.settle(page);
+    await expectGolden(page, "example1", "through the key pad");
+    await pad("2");
+    await web.settle(page);
+    await expectGolden(page, "vary_2", "key pad 2");
+    // Nothing wider than the phone; the screen and the buttons fit.
+    const fit = await page.evaluate(() => ({
+      page: document.documentElement.scrollWidth,
+      screen: document.getElementById("screen").getBoundingClientRect().right,
+      smallest: Math.min(...Array.from(document.querySelectorAll("#keypad button")).map(
+        (b) => Math.min(b.getBoundingClientRect().width, b.getBoundingClientRect().height))),
+    }));
+    assert.ok(fit.page <= 360 && fit.screen <= 360, JSON.stringify(fit));
+    assert.ok(fit.smallest >= 24, "key pad buttons too small: " + JSON.stringify(fit));
+    await pad("Q");
+    await page.waitForFunction(() => document.getElementById("screen").dataset.exitCode === "0");
+  } finally {
+    await page.close();
+  }
+});
+
+// --------------------------------------------------------- live plot
+
+function cliPlot(inputs, range) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "coaxleak-plot-"));
+  try {
+    const file = path.join(dir, "sweep.svg");
+    const num = (v) => String(v);
+    execFileSync(CLI, ["sweep", "--length-m", num(inputs[0]), "--wire-mm", num(inputs[1]),
+                       "--coax-m", num(inputs[2]), "--braid-mm", num(inputs[3]), "--ground-ohm", num(inputs[4]),
+                       "--freq-mhz", range, "--plot", file], { stdio: ["ignore", "ignore", "pipe"] });
+    return fs.readFileSync(file, "utf8");
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+test("the live plot is coaxleak-cli sweep's picture at the same inputs, after every key", async ({ page, url }) => {
+  await web.open(page, url);
+  assert.strictEqual(await page.evaluate(() => window.coaxleakPage.plotSvg), null);
+  assert.ok(await page.isVisible("#plot .placeholder"));
+  await web.play(page, EXAMPLE1);
+  const seen = new Set();
+  // Each key changes an input: L, L, C, C, D, E, F slowly, F fast twice.
+  for (const key of ["", "2", "2", "4", "4", "6", "8", "0", "=", "="]) {
+    if (key) await web.play(page, key);
+    const p = await page.evaluate(() => ({ svg: window.coaxleakPage.plotSvg, inputs: window.coaxleakPage.plotInputs,
+                                            range: window.coaxleakPage.plotRange,
+                                            dataset: document.getElementById("plot").dataset.freqMhz,
+                                            paths: document.querySelectorAll("#plot svg path").length }));
+    assert.ok(p.svg, "no plot after key " + key);
+    const f = p.inputs[5];
+    const [start, stop] = p.range.split(":").map(Number);
+    assert.strictEqual(start, f / 2);
+    assert.strictEqual(stop, f * 2);
+    assert.strictEqual(p.dataset, p.range);
+    assert.strictEqual(p.paths, 2);
+    // The page's picture is the CLI's with the marker at F added.
+    const marker = /<g class="marker">[\s\S]*?<\/g>\n/.exec(p.svg);
+    assert.ok(marker, "no marker at F after key " + key);
+    assert.match(marker[0], new RegExp("F = " + String(f).replace(".", "\\.") + " MHz"));
+    const want = cliPlot(p.inputs, p.range);
+    assert.strictEqual(p.svg.replace(marker[0], ""), want, "the plot after key " + JSON.stringify(key));
+    seen.add(p.svg);
+  }
+  assert.strictEqual(seen.size, 10, "the plot did not follow every key");
+  // It can be hidden, and shown again.
+  await page.click("#plot-toggle");
+  assert.ok(!(await page.isVisible("#plot")));
+  await page.click("#plot-toggle");
+  assert.ok(await page.isVisible("#plot"));
+});
+
+// --------------------------------------------------------- single file
+
+test("the single file works from file:// with no server", async ({ browser }) => {
+  const page = await browser.newPage();
+  try {
+    const requests = [];
+    page.on("request", (r) => requests.push(r.url()));
+    const file = path.resolve(SITE, "coaxleak.html");
+    await web.open(page, "file://" + file);
+    await web.play(page, EXAMPLE1);
+    await expectGolden(page, "example1", "single file");
+    assert.ok(await page.evaluate(() => window.coaxleakPage.plotSvg !== null));
+    assert.deepStrictEqual(requests.filter((u) => !u.startsWith("file://") && !u.startsWith("data:")), []);
+  } finally {
+    await page.close();
+  }
+});
+
+// ---------------------------------------------------------------- run
+
+(async () => {
+  for (const v of ["COAXLEAK_SITE", "COAXLEAK_SOURCE_DIR", "COAXLEAK_CLI"]) {
+    if (!process.env[v]) throw new Error(v + " is not set");
+  }
+  const server = await web.serve(SITE);
+  const chrome = await web.launch();
+  let failed = 0;
+  try {
+    for (const t of tests) {
+      const page = await chrome.context.newPage();
+      const errors = [];
+      page.on("pageerror", (e) => errors.push(String(e)));
+      const t0 = Date.now();
+      try {
+        await t.body({ page, url: server.url, browser: chrome.context });
+        assert.deepStrictEqual(errors, [], "errors in the page");
+        console.log("ok   " + t.name + " (" + (Date.now() - t0) + " ms)");
+      } catch (e) {
+        failed++;
+        console.log("FAIL " + t.name + "\n" + (e && e.stack || e));
+      } finally {
+        await page.close();
+      }
+    }
+  } finally {
+    await chrome.close();
+    server.close();
+  }
+  console.log(failed ? failed + " of " + tests.length + " failed" : "all " + tests.length + " passed");
+  process.exit(failed ? 1 : 0);
+})().catch((e) => {
+  console.error(e);
+  process.exit(2);
+});

@@ -1,0 +1,37 @@
+# Tests of the wasm build (included from tests/CMakeLists.txt under em++).
+#
+# GoogleTest is built from Debian's sources for WebAssembly. Each area's test
+# program is one ctest test run by node; it reads the golden screens straight
+# from the source tree (NODERAWFS). The timed tests stay native: they read
+# the thread's processor clock.
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+set(COAXLEAK_NODE node --no-experimental-fetch)
+set(COAXLEAK_WASM_TEST_LINK -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+
+function(coaxleak_wasm_test_area name dir)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp)
+  file(GLOB timed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_timed_test.cpp)
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_support.cpp)
+  if(timed)
+    list(REMOVE_ITEM tests ${timed})
+  endif()
+  add_executable(${name} ${tests} ${support})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARGN} gtest gtest_main gmock)
+  target_compile_definitions(${name} PRIVATE
+    COAXLEAK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" COAXLEAK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_link_options(${name} PRIVATE ${COAXLEAK_WASM_TEST_LINK})
+  set_target_properties(${name} PROPERTIES SUFFIX .js)
+  add_test(NAME wasm.${name} COMMAND ${COAXLEAK_NODE} $<TARGET_FILE:${name}>)
+  set_tests_properties(wasm.${name} PROPERTIES LABELS wasm TIMEOUT 300)
+endfunction()
+
+coaxleak_wasm_test_area(test_console console coaxleak_console coaxleak_test_support)
+coaxleak_wasm_test_area(test_model model coaxleak_model coaxleak_test_support)
+coaxleak_wasm_test_area(test_program program coaxleak_program coaxleak_test_support)
+
+add_subdirectory(web)

@@ -1,0 +1,173 @@
+// Shared by the browser tests and the web benchmark: a static server for the
+// site on a random free loopback port, Debian's chromium through
+// playwright-core (no browser download), and the screen read back from the
+// page's DOM.
+"use strict";
+
+const fs = require("fs");
+const http = require("http");
+const os = require("os");
+const path = require("path");
+const { chromium } = require("playwright-core");
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
+  ".wasm": "application/wasm", ".txt": "text/plain",
+};
+
+// Serves DIR on 127.0.0.1 at a port the system picks; resolves to
+// { url, close() }.
+function serve(dir) {
+  const root = path.resolve(dir);
+  const server = http.createServer((req, res) => {
+    let rel = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    if (rel.endsWith("/")) rel += "index.html";
+    const file = path.resolve(root, "." + rel);
+    if (!file.startsWith(root + path.sep)) {
+      res.writeHead(403);
+      res.end();
+      return;
+    }
+    fs.readFile(file, (err, body) => {
+      if (err) {
+        res.writeHead(404);
+        res.end();
+        return;
+      }
+      res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
+      res.end(body);
+    });
+  });
+  return new Promise((resolve) => {
+    server.listen(0, "127.0.0.1", () => {
+      resolve({ url: "http://127.0.0.1:" + server.address().port + "/", close: () => server.close() });
+    });
+  });
+}
+
+function findOnPath(name) {
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    const p = path.join(dir, name);
+    try {
+      fs.accessSync(p, fs.constants.X_OK);
+      return p;
+    } catch (e) { /* next */ }
+  }
+  throw new Error(name + " is not on PATH (scripts/install-deps installs it)");
+}
+
+// Headless chromium with a fresh profile, loopback only; the sandbox is off
+// only when running as root, where chromium refuses it.
+async function launch() {
+  const root = typeof process.getuid === "function" && process.getuid() === 0;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "coaxleak-chromium-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findOnPath("chromium"),
+    headless: true,
+    chromiumSandbox: !root,
+    args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync"],
+    viewport: { width: 1280, height: 1000 },
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Opens URL in PAGE and waits for the program's first screen.
+async function open(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.coaxleakPage && window.coaxleakPage.firstFrameAt > 0 &&
+                             window.coaxleakPage.idle());
+}
+
+// Plays KEYS (each character one key, "\r" Enter) and waits until the
+// program has taken them all.
+async function play(page, keys) {
+  for (const ch of keys) {
+    if (ch === "\r") await page.keyboard.press("Enter");
+    else await page.keyboard.type(ch);
+  }
+  await settle(page);
+}
+
+async function settle(page) {
+  await page.waitForFunction(() => window.coaxleakPage.idle() || "exitCode" in document.getElementById("screen").dataset);
+}
+
+const HEX = "0123456789abcdef";
+
+// The screen in the page as the layers of a golden file: the cursor line,
+// then 25 rows of characters, text colours and backgrounds.
+async function readScreen(page) {
+  return page.evaluate((hex) => {
+    const out = { cursor: null, text: [], fg: [], bg: [], rowLengths: [] };
+    const rows = document.getElementById("screen").children;
+    for (let r = 0; r < rows.length; r++) {
+      let text = "", fg = "", bg = "";
+      for (const span of rows[r].children) {
+        const f = /\bf(\d+)\b/.exec(span.className), b = /\bb(\d+)\b/.exec(span.className);
+        const t = span.textContent;
+        if (span.classList.contains("cursor")) out.cursor = "cursor " + (text.length + 1) + "," + (r + 1);
+        text += t;
+        fg += hex[Number(f[1])].repeat(t.length);
+        bg += hex[Number(b[1])].repeat(t.length);
+      }
+      out.rowLengths.push(rows[r].textContent.length);
+      out.text.push(text);
+      out.fg.push(fg);
+      out.bg.push(bg);
+    }
+    out.rows = rows.length;
+    return out;
+  }, HEX);
+}
+
+function loadGolden(sourceDir, name) {
+  const lines = fs.readFileSync(path.join(sourceDir, "tests", "golden", name + ".txt"), "utf8").split("\n");
+  const g = { cursor: lines[0], text: [], fg: [], bg: [] };
+  for (let r = 0; r < 25; r++) {
+    g.text.push(lines[2 + r].slice(1, -1));
+    g.fg.push(lines[28 + r]);
+    g.bg.push(lines[54 + r]);
+  }
+  return g;
+}
+
+// The first difference between a screen read from the page and a golden,
+// or null.
+function compareScreen(got, want) {
+  if (got.rows !== 25) return "the screen has " + got.rows + " rows";
+  for (let r = 0; r < 25; r++) {
+    if (got.rowLengths[r] !== 80) return "row " + (r + 1) + " has " + got.rowLengths[r] + " characters";
+  }
+  if (got.cursor !== want.cursor) return "expected " + want.cursor + ", got " + got.cursor;
+  for (const layer of ["text", "fg", "bg"]) {
+    for (let r = 0; r < 25; r++) {
+      if (got[layer][r] === want[layer][r]) continue;
+      let c = 0;
+      while (got[layer][r][c] === want[layer][r][c]) c++;
+      return layer + " layer differs at row " + (r + 1) + ", column " + (c + 1) +
+        "\n  expected |" + want[layer][r] + "|\n  actual   |" + got[layer][r] + "|";
+    }
+  }
+  return null;
+}
+
+// The key scripts of tests/golden/scripts.txt: [{ golden, keys }].
+function goldenScripts(sourceDir) {
+  const out = [];
+  for (const line of fs.readFileSync(path.join(sourceDir, "tests", "golden", "scripts.txt"), "utf8").split("\n")) {
+    if (line === "" || line[0] === "#") continue;
+    const m = /^(\S+)\s+"(.*)"\s*$/.exec(line);
+    if (!m) throw new Error("scripts.txt: cannot read line: " + line);
+    out.push({ golden: m[1], keys: m[2].replace(/\\r/g, "\r") });
+  }
+  return out;
+}
+
+module.exports = { serve, launch, open, play, settle, readScreen, loadGolden, compareScreen, goldenScripts };
