@@ -11,13 +11,14 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= $(if $(CI),ON,OFF)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps deps-run deps-test deps-bench deps-fuzz deps-package deps-validate \
-        build run install package test test-fast test-asan bench bench-smoke fuzz fuzz-build validate format tidy clean
+.PHONY: all deps deps-run deps-test deps-bench deps-fuzz deps-package deps-validate deps-web \
+        build run install package test test-fast test-asan test-web web serve bench bench-smoke bench-web \
+        fuzz fuzz-build validate format tidy clean
 
 all: build
 
 deps: deps-run
-deps-run deps-test deps-bench deps-fuzz deps-package deps-validate:
+deps-run deps-test deps-bench deps-fuzz deps-package deps-validate deps-web:
 	@scripts/install-deps $(@:deps-%=%)
 
 CONFIGURE := cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOAXLEAK_WERROR=$(WERROR)
@@ -48,8 +49,9 @@ package: deps-package build
 	cmake --build $(BUILD) --target package
 	@if command -v lintian >/dev/null; then lintian $(BUILD)/coaxleak_*.deb; fi
 
-# Every test: the normal build, then the sanitizer build.
-test: test-fast test-asan
+# Every test: the normal build, then the sanitizer build, then the browser
+# edition's.
+test: test-fast test-asan test-web
 
 test-fast: deps-test $(BUILD)/build.ninja
 	$(call reconfigure_for,COAXLEAK_HAVE_GTEST)
@@ -63,6 +65,45 @@ test-asan: deps-test $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+# The browser edition (CMake preset wasm): $(WEB_BUILD)/site holds index.html
+# with coaxleak.js and coaxleak.wasm for hosting, and coaxleak.html, one file
+# that opens from file:// with no server. em++'s optimiser runs on node and
+# needs Debian's node modules.
+WEB_BUILD ?= build-web
+WEB_ENV   := NODE_PATH=/usr/share/nodejs
+PORT      ?= 8000
+
+$(WEB_BUILD)/build.ninja: | deps-web
+	$(WEB_ENV) cmake --preset wasm -B $(WEB_BUILD) -DCOAXLEAK_NATIVE_BUILD=$(abspath $(BUILD)) \
+	  -DCOAXLEAK_WERROR=$(WERROR)
+
+web: deps-web $(WEB_BUILD)/build.ninja
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_site
+
+# The site on http://127.0.0.1:$(PORT)/ until Ctrl-C.
+serve: web
+	@echo "serve: http://127.0.0.1:$(PORT)/ (the single file: $(WEB_BUILD)/site/coaxleak.html)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(PORT)
+
+# playwright-core, pinned in package-lock.json; it drives Debian's chromium
+# and downloads no browser.
+node_modules/.package-lock.json: package.json package-lock.json | deps-test
+	npm ci --no-audit --no-fund
+
+# The core's unit tests under node, the number-field differential against
+# the native build and the page in headless chromium; the wasm edition is
+# built once, here.
+test-web: deps-test $(WEB_BUILD)/build.ninja node_modules/.package-lock.json
+	$(call reconfigure_for,COAXLEAK_HAVE_GTEST)
+	cmake --build $(BUILD) -j $(JOBS) --target coaxleak-cli numfield_diff
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+# The page's speed in headless chromium: key to updated screen and plot,
+# navigation to the first screen, the sizes (figures in docs/performance.md).
+bench-web: web node_modules/.package-lock.json
+	NODE_PATH=$(CURDIR)/node_modules node bench/web_bench.js $(WEB_BUILD)/site
 
 # Benchmarks: the model, a command-loop pass and number fields (Google
 # Benchmark), then the real binary in a pseudo-terminal (bytes and latency per key).
@@ -103,4 +144,4 @@ tidy: build
 	clang-tidy -p $(BUILD) --quiet $(shell git ls-files 'src/*.cpp')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

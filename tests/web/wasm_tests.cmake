@@ -24,6 +24,7 @@ function(coaxleak_wasm_test_area name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} gtest gtest_main gmock)
   target_compile_definitions(${name} PRIVATE
     COAXLEAK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" COAXLEAK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_compile_options(${name} PRIVATE -include ${CMAKE_CURRENT_SOURCE_DIR}/web/wasm_compat.h)
   target_link_options(${name} PRIVATE ${COAXLEAK_WASM_TEST_LINK})
   set_target_properties(${name} PROPERTIES SUFFIX .js)
   add_test(NAME wasm.${name} COMMAND ${COAXLEAK_NODE} $<TARGET_FILE:${name}>)
