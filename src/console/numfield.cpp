@@ -272,8 +272,8 @@ std::string exponent_text(double mag, int mantissa_decimals, bool plus) {
     // The library's exact conversion, rounded to nearest, and the same in
     // every locale: "1.235e+05".
     char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific, mantissa_decimals);
-    const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+    const char* const end = write_scientific(buf, buf + sizeof buf, mag, mantissa_decimals);
+    const std::string_view text(buf, static_cast<std::size_t>(end - buf));
     const auto e = text.find('e');
     std::string out(text.substr(0, e));
     out.push_back('E');

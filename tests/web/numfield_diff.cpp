@@ -7,7 +7,7 @@
 //   numfield_diff COUNT SEED OUTPUT
 //
 // For each of COUNT rounds: "w" and format_field() of a double at a width
-// and decimals, every tenth round "s" and the shortest round-trip text of
+// and decimals, "f" and fitted_field() of it in a narrower field, every tenth round "s" and the shortest round-trip text of
 // the double (the plot captions'), "r", a string and the bits parse_number() reads from it (or
 // "bad").
 #include <cinttypes>
@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
         const int decimals = static_cast<int>(below(72)) - 4;
         out += "w ";
         out += coaxleak::format_field(v, width, decimals);
+        out += "\nf ";
+        out += coaxleak::fitted_field(v, width % 12, decimals % 8);
         out += '\n';
         if (i % 10 == 0) {
             out += "s ";

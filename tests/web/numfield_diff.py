@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The number-field differential: a million pseudo-random doubles written
-(format_field, and for every tenth the shortest text) and a million pseudo-random strings read
+(format_field, fitted_field, and for every tenth the shortest text) and a million pseudo-random strings read
 (parse_number) by the native build and by the WebAssembly build must give the
 same text and the same bits, line for line.
 
@@ -21,7 +21,7 @@ def main():
     ap.add_argument("--native", required=True)
     ap.add_argument("--wasm", nargs=argparse.REMAINDER, required=True)
     a = ap.parse_args()
-    expected = 2 * COUNT + COUNT // 10
+    expected = 3 * COUNT + COUNT // 10
     with tempfile.TemporaryDirectory() as tmp:
         out_n, out_w = os.path.join(tmp, "native.txt"), os.path.join(tmp, "wasm.txt")
         args = [str(COUNT), str(SEED)]
@@ -44,8 +44,9 @@ def main():
     for line in native[:-1]:
         kinds[line[:1]] = kinds.get(line[:1], 0) + 1
     bad = sum(1 for line in native if line.endswith(b" bad"))
-    print("numfield_diff: %d values written, %d shortest texts, %d strings read (%d not numbers); %d differ"
-          % (kinds.get(b"w", 0), kinds.get(b"s", 0), kinds.get(b"r", 0), bad, len(diffs)))
+    print("numfield_diff: %d values written, %d fitted, %d shortest texts, %d strings read (%d not numbers); "
+          "%d differ" % (kinds.get(b"w", 0), kinds.get(b"f", 0), kinds.get(b"s", 0), kinds.get(b"r", 0), bad,
+                          len(diffs)))
     sys.exit(1 if diffs else 0)
 
 
