@@ -105,6 +105,18 @@ test("every key of the PC table reaches the program, the browser's default actio
   assert.ok(table.length > 150);
 });
 
+test("keys without a character act by their scan code, as in the terminal: F3 is =, PgDn is Q",
+     async ({ page, url }) => {
+  await web.open(page, url);
+  await web.play(page, EXAMPLE1);
+  await page.keyboard.press("F3");
+  await web.settle(page);
+  await expectGolden(page, "fast_up", "after F3");
+  await page.keyboard.press("PageDown");
+  await page.waitForFunction(() => document.getElementById("screen").dataset.exitCode === "0");
+  await expectGolden(page, "quit", "after PgDn");
+});
+
 test("keys reach the program's line editing: Backspace and Esc while typing a value", async ({ page, url }) => {
   await web.open(page, url);
   // "219" Backspace Backspace "0": 20; "99" Esc: the line wiped, then "2".

@@ -1,0 +1,25 @@
+// Takes docs/web.png: the page after the first worked example, with the
+// live plot.   NODE_PATH=node_modules node tests/web/screenshot.js build-web/site docs/web.png
+"use strict";
+
+const web = require("./weblib");
+
+(async () => {
+  const [site, out] = process.argv.slice(2);
+  const server = await web.serve(site);
+  const chrome = await web.launch();
+  try {
+    const page = await chrome.context.newPage();
+    await page.setViewportSize({ width: 1100, height: 1200 });
+    await web.open(page, server.url);
+    await web.play(page, "E20\r2\r10\r6.4\r10\r7.1\r");
+    await page.evaluate(() => document.fonts.ready);
+    await page.screenshot({ path: out, fullPage: true });
+  } finally {
+    await chrome.close();
+    server.close();
+  }
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
