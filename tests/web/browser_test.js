@@ -39,40 +39,14 @@ test("every golden screen, reached by the session tests' key scripts", async ({ 
   assert.ok(scripts.length >= 15);
   for (const s of scripts) {
     await web.open(page, url);
-    await web.play(page, s.keys);
-    await expectGolden(page, s.golden, JSON.stringify(s.keys));
+    await web.press(page, s.keys);
+    const where = s.golden + "\t" + s.text;
+    assert.strictEqual(await exitCode(page), s.quits ? "0" : undefined, where);
+    await expectGolden(page, s.golden, where);
   }
 });
 
 // --------------------------------------------------------------- keys
-
-// [key as playwright names it, the code the program gets: kind * 256 + code]
-function keyTable() {
-  const t = [];
-  const S = 256;
-  for (let n = 1; n <= 10; n++) {
-    t.push(["F" + n, S + 58 + n], ["Shift+F" + n, S + 83 + n], ["Control+F" + n, S + 93 + n],
-           ["Alt+F" + n, S + 103 + n]);
-  }
-  t.push(["F11", S + 133], ["F12", S + 134], ["Shift+F11", S + 135], ["Shift+F12", S + 136],
-         ["Control+F11", S + 137], ["Control+F12", S + 138], ["Alt+F11", S + 139], ["Alt+F12", S + 140]);
-  const block = { Home: [71, 119, 151], ArrowUp: [72, 141, 152], PageUp: [73, 132, 153],
-                  ArrowLeft: [75, 115, 155], ArrowRight: [77, 116, 157], End: [79, 117, 159],
-                  ArrowDown: [80, 145, 160], PageDown: [81, 118, 161], Insert: [82, 146, 162],
-                  Delete: [83, 147, 163] };
-  for (const [k, [plain, ctrl, alt]] of Object.entries(block)) {
-    t.push([k, S + plain], ["Control+" + k, S + ctrl], ["Alt+" + k, S + alt]);
-  }
-  t.push(["Shift+Tab", S + 15], ["Tab", 9], ["Enter", 13], ["Backspace", 8], ["Escape", 27]);
-  const alt = "Q16 W17 E18 R19 T20 Y21 U22 I23 O24 P25 A30 S31 D32 F33 G34 H35 J36 K37 L38 " +
-              "Z44 X45 C46 V47 B48 N49 M50";
-  for (const a of alt.split(" ")) t.push(["Alt+Key" + a[0], S + Number(a.slice(1))]);
-  for (let d = 1; d <= 9; d++) t.push(["Alt+Digit" + d, S + 119 + d]);
-  t.push(["Alt+Digit0", S + 129], ["Alt+Minus", S + 130], ["Alt+Equal", S + 131]);
-  for (const l of "ABDEFGHIJKLMNOPQRSTUVWXYZ") t.push(["Control+Key" + l, l.charCodeAt(0) - 64]);
-  for (const ch of "aZ09.-=+_ ") t.push([ch === " " ? "Space" : ch, ch.charCodeAt(0)]);
-  return t;
-}
 
 test("every key of the PC table reaches the program, the browser's default action prevented",
      async ({ page, url }) => {
@@ -83,7 +57,7 @@ test("every key of the PC table reaches the program, the browser's default actio
     window.prevented = [];
     window.addEventListener("keydown", (e) => window.prevented.push(e.defaultPrevented));
   });
-  const table = keyTable();
+  const table = web.keyTable();
   const wrong = [];
   for (const [key, code] of table) {
     const before = await page.evaluate(() => [window.coaxleakPage.sent.length, window.prevented.length]);

@@ -158,16 +158,80 @@ function compareScreen(got, want) {
   return null;
 }
 
-// The key scripts of tests/golden/scripts.txt: [{ golden, keys }].
+// The key scripts of tests/golden/scripts.txt: [{ golden, quits, keys }],
+// where keys is a list of playwright key names (a character stands for
+// itself, \r is Enter, \\ a backslash, \sNNN the key with PC scan code NNN).
 function goldenScripts(sourceDir) {
+  const byScan = new Map();
+  for (const [key, code] of keyTable()) {
+    if (code >= 256 && !byScan.has(code - 256)) byScan.set(code - 256, key);
+  }
   const out = [];
-  for (const line of fs.readFileSync(path.join(sourceDir, "tests", "golden", "scripts.txt"), "utf8").split("\n")) {
+  const lines = fs.readFileSync(path.join(sourceDir, "tests", "golden", "scripts.txt"), "utf8").split("\n");
+  for (const line of lines) {
     if (line === "" || line[0] === "#") continue;
-    const m = /^(\S+)\s+"(.*)"\s*$/.exec(line);
-    if (!m) throw new Error("scripts.txt: cannot read line: " + line);
-    out.push({ golden: m[1], keys: m[2].replace(/\\r/g, "\r") });
+    const [golden, end, text = ""] = line.split("\t");
+    if (!golden || (end !== "waits" && end !== "quits")) throw new Error("scripts.txt: cannot read: " + line);
+    const keys = [];
+    for (let i = 0; i < text.length; i++) {
+      const c = text[i];
+      if (c !== "\\") {
+        keys.push(c);
+      } else if (text[i + 1] === "r") {
+        keys.push("Enter");
+        i += 1;
+      } else if (text[i + 1] === "\\") {
+        keys.push("\\");
+        i += 1;
+      } else if (text[i + 1] === "s" && /^\d{3}$/.test(text.substr(i + 2, 3))) {
+        const scan = Number(text.substr(i + 2, 3));
+        if (!byScan.has(scan)) throw new Error("scripts.txt: no key gives scan code " + scan);
+        keys.push(byScan.get(scan));
+        i += 4;
+      } else {
+        throw new Error("scripts.txt: unknown escape in: " + line);
+      }
+    }
+    out.push({ golden, quits: end === "quits", keys, text });
   }
   return out;
 }
 
-module.exports = { serve, launch, open, play, settle, readScreen, loadGolden, compareScreen, goldenScripts };
+// Presses KEYS (playwright key names) and waits until the program has taken
+// them all or has ended.
+async function press(page, keys) {
+  for (const k of keys) await page.keyboard.press(k);
+  await settle(page);
+}
+
+// Every key of the PC table as playwright names it, with the code the
+// program gets for it: kind * 256 + code (kind 0 a character, 1 a scan code).
+function keyTable() {
+  const t = [];
+  const S = 256;
+  for (let n = 1; n <= 10; n++) {
+    t.push(["F" + n, S + 58 + n], ["Shift+F" + n, S + 83 + n], ["Control+F" + n, S + 93 + n],
+           ["Alt+F" + n, S + 103 + n]);
+  }
+  t.push(["F11", S + 133], ["F12", S + 134], ["Shift+F11", S + 135], ["Shift+F12", S + 136],
+         ["Control+F11", S + 137], ["Control+F12", S + 138], ["Alt+F11", S + 139], ["Alt+F12", S + 140]);
+  const block = { Home: [71, 119, 151], ArrowUp: [72, 141, 152], PageUp: [73, 132, 153],
+                  ArrowLeft: [75, 115, 155], ArrowRight: [77, 116, 157], End: [79, 117, 159],
+                  ArrowDown: [80, 145, 160], PageDown: [81, 118, 161], Insert: [82, 146, 162],
+                  Delete: [83, 147, 163] };
+  for (const [k, [plain, ctrl, alt]] of Object.entries(block)) {
+    t.push([k, S + plain], ["Control+" + k, S + ctrl], ["Alt+" + k, S + alt]);
+  }
+  t.push(["Shift+Tab", S + 15], ["Tab", 9], ["Enter", 13], ["Backspace", 8], ["Escape", 27]);
+  const alt = "Q16 W17 E18 R19 T20 Y21 U22 I23 O24 P25 A30 S31 D32 F33 G34 H35 J36 K37 L38 " +
+              "Z44 X45 C46 V47 B48 N49 M50";
+  for (const a of alt.split(" ")) t.push(["Alt+Key" + a[0], S + Number(a.slice(1))]);
+  for (let d = 1; d <= 9; d++) t.push(["Alt+Digit" + d, S + 119 + d]);
+  t.push(["Alt+Digit0", S + 129], ["Alt+Minus", S + 130], ["Alt+Equal", S + 131]);
+  for (const l of "ABDEFGHIJKLMNOPQRSTUVWXYZ") t.push(["Control+Key" + l, l.charCodeAt(0) - 64]);
+  for (const ch of "aZ09.-=+_ ") t.push([ch === " " ? "Space" : ch, ch.charCodeAt(0)]);
+  return t;
+}
+
+module.exports = { serve, launch, open, play, press, settle, readScreen, loadGolden, compareScreen, goldenScripts,
+                   keyTable };
