@@ -146,13 +146,15 @@ class ResizeInEveryScreen(unittest.TestCase):
     """60x20 shows the notice; back at 80x25 the screen is as it was, and the
     program goes on where it stood."""
 
-    def check(self, reach, then_keys, then_check):
+    def check(self, reach, then_keys, then_check, under_notice=None):
         with Tmux() as t:
             t.start([coaxleak_bin()])
             reach(t)
             before = visible(t)
             t.resize(60, 20)
             t.wait_for_text(NOTICE)
+            if under_notice:
+                under_notice(t)
             t.resize(80, 25)
             wait_same_screen(self, t, before, "the screen after the terminal came back to 80x25")
             then_keys(t)
@@ -176,25 +178,19 @@ class ResizeInEveryScreen(unittest.TestCase):
     def test_command_loop(self):
         self.check(to_command_loop, lambda t: t.send_keys("2"), lambda ls: ls[0][33:41] == "   20.10")
 
+    def test_command_loop_drops_a_key_typed_under_the_notice(self):
+        def two_unseen(t):
+            t.send_keys("2")  # would take A from 20.00 to 20.10 unseen
+            time.sleep(0.3)   # read while the notice shows
+        # The screen as before, and the next "2" takes A to 20.10, not 20.20.
+        self.check(to_command_loop, lambda t: t.send_keys("2"), lambda ls: ls[0][33:41] == "   20.10",
+                   under_notice=two_unseen)
+
 
 @unittest.skipUnless(have_tmux(), "tmux is not installed")
 class KeysUnderTheSizeNotice(unittest.TestCase):
-    """While the notice shows, a key would act on a screen nobody sees: all
-    are dropped but Ctrl-C, which ends the program, and Ctrl-Z."""
-
-    def test_a_vary_key_is_dropped(self):
-        with Tmux() as t:
-            t.start([coaxleak_bin()])
-            to_command_loop(t)
-            before = visible(t)
-            t.resize(60, 20)
-            t.wait_for_text(NOTICE)
-            t.send_keys("2")  # would take A from 20.00 to 20.10
-            time.sleep(0.3)   # read while the notice shows
-            t.resize(80, 25)
-            wait_same_screen(self, t, before, "the screen after a key typed under the notice")
-            t.send_keys("2")
-            t.wait_for(lambda ls: ls[0][33:41] == "   20.10", what="A nudged once back at full size")
+    """While the notice shows, every key is dropped (ResizeInEveryScreen) but
+    Ctrl-C, which ends the program, and Ctrl-Z."""
 
     def test_ctrl_c_ends_the_program(self):
         with Tmux() as t:
