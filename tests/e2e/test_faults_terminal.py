@@ -181,7 +181,11 @@ class ResizeInEveryScreen(unittest.TestCase):
     def test_command_loop_drops_a_key_typed_under_the_notice(self):
         def two_unseen(t):
             t.send_keys("2")  # would take A from 20.00 to 20.10 unseen
-            time.sleep(0.3)   # read while the notice shows
+            # A second small size: once its notice shows, the "2" sent before
+            # it is in the program's hands; a little time to read it.
+            t.resize(70, 25)
+            t.wait_for_text("this one is 70x25")
+            time.sleep(0.2)
         # The screen as before, and the next "2" takes A to 20.10, not 20.20.
         self.check(to_command_loop, lambda t: t.send_keys("2"), lambda ls: ls[0][33:41] == "   20.10",
                    under_notice=two_unseen)
