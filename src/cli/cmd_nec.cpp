@@ -103,7 +103,7 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
         }
         throw CliError{printable(e.message) + (e.said.empty() ? "" : ": " + printable(e.said))};
     } catch (const NecOutputError& e) {
-        throw CliError{"nec: " + e.message};
+        throw CliError{"nec: " + printable(e.message)};
     }
     out.text() += report;
 }

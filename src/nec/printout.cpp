@@ -60,13 +60,20 @@ bool first_is_int(std::string_view line) {
     return !t.empty() && to_int(t[0]).has_value();
 }
 
+// TEXT in quotes for a message, cut to its first 100 bytes (raw: the caller
+// escapes what it shows).
+std::string quoted(std::string_view text) {
+    constexpr std::size_t MOST = 100;
+    return "'" + std::string(text.substr(0, MOST)) + (text.size() > MOST ? "...'" : "'");
+}
+
 bool contains(std::string_view line, std::string_view what) { return line.find(what) != std::string_view::npos; }
 
 [[noreturn]] void bad_output(const std::string& what) { throw NecOutputError{"unexpected solver output: " + what}; }
 
 double need_double(std::string_view t, const char* what) {
     const std::optional<double> v = to_double(t);
-    if (!v) bad_output(std::string(what) + " '" + std::string(t) + "' is not a number");
+    if (!v) bad_output(std::string(what) + " " + quoted(t) + " is not a number");
     return *v;
 }
 
@@ -134,7 +141,7 @@ public:
             finish_frequency();
             const std::size_t at = line.find_first_of(":=");
             const auto t = tokens(line.substr(at + 1));
-            if (t.empty()) bad_output("frequency line '" + std::string(line) + "'");
+            if (t.empty()) bad_output("frequency line " + quoted(line));
             cur_ = NecSolution{};
             cur_.freq_mhz = need_double(t[0], "frequency");
             in_frequency_ = true;
@@ -180,12 +187,12 @@ private:
         line = line.substr(0, line.find_last_not_of(" \t") + 1);
         if (line.size() <= JUNCTION_NUMBER_WIDTH || (line.size() - JUNCTION_NUMBER_WIDTH) % JUNCTION_SEGMENT_WIDTH != 0 ||
             !to_int(trimmed(line.substr(0, JUNCTION_NUMBER_WIDTH)))) {
-            bad_output("junction line '" + std::string(line) + "'");
+            bad_output("junction line " + quoted(line));
         }
         std::vector<int> segs;
         for (std::size_t at = JUNCTION_NUMBER_WIDTH; at < line.size(); at += JUNCTION_SEGMENT_WIDTH) {
             const std::optional<long> s = to_int(trimmed(line.substr(at, JUNCTION_SEGMENT_WIDTH)));
-            if (!s) bad_output("junction line '" + std::string(line) + "'");
+            if (!s) bad_output("junction line " + quoted(line));
             segs.push_back(static_cast<int>(*s));
         }
         rep_.junctions.push_back(std::move(segs));
@@ -193,7 +200,7 @@ private:
 
     void feed(std::string_view line) {
         const auto t = tokens(line);
-        if (t.size() < 8) bad_output("feed line '" + std::string(line) + "'");
+        if (t.size() < 8) bad_output("feed line " + quoted(line));
         const std::optional<long> tag = to_int(t[0]);
         const std::optional<long> seg = to_int(t[1]);
         if (!tag || !seg || *tag != NEC_TAG_LEFT || *seg != lay_.source_segment()) {
@@ -208,7 +215,7 @@ private:
     void current(std::string_view line) {
         const auto t = tokens(line);
         const std::optional<long> seg = t.empty() ? std::nullopt : to_int(t[0]);
-        if (!seg || t.size() < 8) bad_output("current line '" + std::string(line) + "'");
+        if (!seg || t.size() < 8) bad_output("current line " + quoted(line));
         const std::complex<double> i{need_double(t[6], "current"), need_double(t[7], "current")};
         // Only the three segments the comparison uses are kept (the last
         // line of each, should one come twice).

@@ -12,6 +12,7 @@ exit status in a separate directory.
 
 import os
 import shlex
+import shutil
 import stat
 import sys
 import tempfile
@@ -57,6 +58,10 @@ def visible(t):
     return [[(c.ch, c.bg, c.fg if c.ch != " " else None) for c in row] for row in t.cells()]
 
 
+# The scratch directories of the cases of the running test, removed after it.
+SCRATCH = []
+
+
 class Case:
     """One program run: work (the working directory), bin (its PATH), home,
     tmp and rec (what sh and the stand-ins record)."""
@@ -64,6 +69,7 @@ class Case:
     def __init__(self, t, spooler=None, path_words=None):
         self.t = t
         base = tempfile.mkdtemp(prefix="coaxleak-print-")
+        SCRATCH.append(base)
         self.work, self.bin, self.home, self.tmp, self.rec = (
             os.path.join(base, n) for n in ("work", "bin", "home", "tmp", "rec"))
         for d in (self.work, self.bin, self.home, self.tmp, self.rec):
@@ -142,6 +148,10 @@ def copy_of(screen_text):
 
 @unittest.skipUnless(have_tmux(), "tmux is not installed")
 class Printer(unittest.TestCase):
+    def tearDown(self):
+        while SCRATCH:
+            shutil.rmtree(SCRATCH.pop(), ignore_errors=True)
+
     def test_missing_printer_appends_to_the_file_in_the_working_directory(self):
         with Tmux() as t:
             c = Case(t)

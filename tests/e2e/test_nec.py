@@ -146,6 +146,24 @@ def private_directory_and_escaped_complaint(tmp):
     check(os.listdir(tmpdir) == [], "failing solver: the directory is removed: %r" % os.listdir(tmpdir))
 
 
+def hostile_printout(tmp):
+    # A printout whose unreadable line carries escape sequences: the message
+    # quotes it escaped, and cut to a sensible length.
+    base, tmpdir, env = stand_in(tmp, 'printf \'     TOTAL SEGMENTS USED: 114\\n'
+                                      '    ---------- MULTIPLE WIRE JUNCTIONS ----------\\n'
+                                      '       1        504 \\033]0;owned\\007\\033[2J%0300d\\n\' 0 > "${2#-o}"\n')
+    p = subprocess.run([CLI, "nec"] + EXAMPLE1 + ["--freq-mhz", "7.1", "--run"], capture_output=True, timeout=300,
+                       env=env)
+    lines = p.stderr.splitlines()
+    check(p.returncode == 2 and len(lines) == 1 and b"junction line" in lines[0],
+          "hostile printout: exit 2, one line, got %d %r" % (p.returncode, lines))
+    raw = [b for b in p.stderr.rstrip(b"\n") if b < 0x20 or b == 0x7f]
+    check(raw == [] and b"\\x1b]0;owned\\x07\\x1b[2J" in p.stderr,
+          "hostile printout: the line shown escaped, got %r" % p.stderr)
+    check(len(p.stderr) < 250, "hostile printout: the line cut short, got %d bytes" % len(p.stderr))
+    check(os.listdir(tmpdir) == [], "hostile printout: the directory is removed")
+
+
 def interrupted(tmp):
     # The run ends by the signal as it would have (Ctrl-C as a stopped run),
     # but only once the solver is gone and its directory removed.
@@ -314,6 +332,7 @@ def main():
         refused()
         missing_solver(tmp)
         private_directory_and_escaped_complaint(tmp)
+        hostile_printout(tmp)
         interrupted(tmp)
         time_limit(tmp)
         if shutil.which("nec2c"):

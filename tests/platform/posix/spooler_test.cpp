@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/posix/process.h"
+#include "platform/posix/scratch.h"
 #include "platform/posix/spooler.h"
 
 namespace coaxleak::testing {
@@ -32,13 +33,9 @@ namespace fs = std::filesystem;
 class Spooler : public ::testing::Test {
 protected:
     void SetUp() override {
-        char templ[] = "/tmp/coaxleak-spool-XXXXXX";
-        ASSERT_NE(::mkdtemp(templ), nullptr);
-        dir_ = templ;
         fs::create_directory(dir_ / "bin");
         fs::create_directory(dir_ / "other");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // A stand-in program `name` in `sub`, running `body` under /bin/sh.
     fs::path program(const std::string& sub, const std::string& name, const std::string& body,
@@ -70,7 +67,8 @@ protected:
     std::string bin() const { return (dir_ / "bin").string(); }
     std::string other() const { return (dir_ / "other").string(); }
 
-    fs::path dir_;
+    Scratch scratch_;  // removed with everything in it at the end
+    fs::path dir_ = scratch_.path;
 };
 
 const std::string COPY = " A. Overall dipole length, metres   20.00\n\n Hit A..F\n";
