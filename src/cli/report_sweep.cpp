@@ -243,7 +243,14 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
         return;
     }
     if (want_plot) {
-        const std::string caption = case_caption(s.base, s.freq.swept(), s.coax.swept());
+        std::string caption = case_caption(s.base, s.freq.swept(), s.coax.swept());
+        if (s.route.height_given()) {
+            // The axis says coax length = antenna height: here the height is apart.
+            caption += "; antenna ";
+            append_short(caption, s.route.height);
+            caption += " m up, coax along route ";
+            caption += route_name(s.route.route);
+        }
         plot_file.write(s.freq.swept() && s.coax.swept() ? plot_heatmap_svg(grid, bands, caption)
                                                          : plot_line_svg(grid, s.freq.swept(), bands, caption));
     }
