@@ -105,7 +105,12 @@ def expected_files():
              "share/doc/coaxleak/README.md", "share/doc/coaxleak/copyright",
              "share/doc/coaxleak/changelog.gz"]
     docs = os.path.join(SOURCE_DIR, "docs")
-    files += ["share/doc/coaxleak/docs/" + f for f in os.listdir(docs) if f.endswith((".md", ".svg"))]
+    files += ["share/doc/coaxleak/docs/" + f for f in os.listdir(docs) if f.endswith((".md", ".svg", ".png"))]
+    # Whatever the README links to under docs/ must be there beside it.
+    with open(os.path.join(SOURCE_DIR, "README.md")) as f:
+        for link in re.findall(r"\]\((docs/[^)#\s]+)", f.read()):
+            path = "share/doc/coaxleak/" + link
+            check(path in files, "README.md links to %s, which is not installed" % link)
     return sorted(files)
 
 
