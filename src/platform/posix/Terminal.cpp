@@ -126,11 +126,17 @@ struct Terminal::Impl {
     }
 
     // Hands the decoded keys to the queue; Ctrl-Z stops the program at the
-    // point where it was typed.
+    // point where it was typed. Reading goes on after it, so the keypad mode
+    // is set again at once, before the repaint (as ncurses' key reading
+    // did: the terminal gets the same bytes).
     void take(const std::vector<Key>& keys) {
         for (const Key& k : keys) {
-            if (k == Key::ch(CTRL_Z)) suspend();
-            else queue.push_back(k);
+            if (k == Key::ch(CTRL_Z)) {
+                suspend();
+                session.keypad_for_reading();
+            } else {
+                queue.push_back(k);
+            }
         }
     }
 
