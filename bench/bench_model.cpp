@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "model/braid_line.h"
 #include "model/model.h"
 #include "support/examples.h"
 
@@ -101,6 +102,30 @@ void BM_Calculate(benchmark::State& state) {
     state.counters["strips"] = radohms_strips(l.ARG6) + radohms_strips(cd.B3);
 }
 BENCHMARK(BM_Calculate)->DenseRange(0, 2);
+
+// The braid along a route, with its current profile (I3MAX, where, I_SHACK),
+// beside CALCULATE: route down, down then along the ground at 3 H, a slope of
+// 2 H, and the ground route with a choke a quarter of the way down; example 1.
+void BM_CalculateRoute(benchmark::State& state) {
+    const CaseData in = kCases[0].cd;
+    const double H = in.H;
+    const BraidPath paths[] = {{BraidRoute::down, H, 0.3},
+                               {BraidRoute::ground, 3 * H, 0.3},
+                               {BraidRoute::slope, 2 * H, 0.3},
+                               {BraidRoute::ground, 3 * H, 0.3}};
+    const char* names[] = {"down", "ground 3H", "slope 2H", "ground 3H, choke at C/4"};
+    const auto k = static_cast<std::size_t>(state.range(0));
+    const BraidChoke choke{0.75 * H, 1000, 500};
+    const BraidChoke* ch = k == 3 ? &choke : nullptr;
+    BraidFigures bf;
+    for (auto _ : state) {
+        CaseData cd = opaque(in);
+        calculate_route(cd, paths[k], ch, bf);
+        benchmark::DoNotOptimize(bf.I3MAX + cd.SWR);
+    }
+    state.SetLabel(names[k]);
+}
+BENCHMARK(BM_CalculateRoute)->DenseRange(0, 3);
 
 // One strip's irreducible work, in a loop of the integral's shape: the sample
 // point by a real division, then one cosine of it. The argument changes with
