@@ -46,6 +46,29 @@ test("every golden screen, reached by the session tests' key scripts", async ({ 
   }
 });
 
+test("only the rows that changed are drawn again", async ({ page, url }) => {
+  await web.open(page, url);
+  await web.play(page, EXAMPLE1);
+  for (const key of ["6", "A", "2"]) {
+    const before = await web.readScreen(page);
+    await page.evaluate(() => {
+      for (const row of document.getElementById("screen").children) row.firstChild.coaxleakOld = true;
+    });
+    await web.play(page, key);
+    const after = await web.readScreen(page);
+    const redrawn = await page.evaluate(() => Array.from(document.getElementById("screen").children,
+                                                          (row) => !row.firstChild.coaxleakOld));
+    for (let r = 0; r < 25; r++) {
+      const rowCursor = (s) => s.cursor.endsWith("," + (r + 1));
+      const moved = before.cursor !== after.cursor && (rowCursor(before) || rowCursor(after));
+      const changed = before.text[r] !== after.text[r] || before.fg[r] !== after.fg[r] ||
+                      before.bg[r] !== after.bg[r] || moved;
+      assert.strictEqual(redrawn[r], changed, "key " + key + ", row " + (r + 1));
+    }
+    assert.ok(redrawn.includes(true) && redrawn.includes(false), "key " + key + ": " + redrawn);
+  }
+});
+
 // --------------------------------------------------------------- keys
 
 test("every key of the PC table reaches the program, the browser's default action prevented",
