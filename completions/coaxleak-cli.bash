@@ -10,11 +10,11 @@ _coaxleak_cli_options() {
     local case_h="--length-m --wire-mm --braid-mm --ground-ohm"
     local route="--height-m --route --run-height-m"
     case $1 in
-        calc)   echo "-h --help $case_f --json $route" ;;
-        sweep)  echo "-h --help $case_h --freq-mhz --coax-m --jsonl --plot --region --threads $route" ;;
-        bands)  echo "-h --help $case_h --coax-m --bands --region --json --threads $route" ;;
-        advise) echo "-h --help $case_h --coax-m --bands --region --top --json --threads $route" ;;
-        choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --json --choke-at-m $route" ;;
+        calc)   echo "-h --help $case_f --json --z0 $route" ;;
+        sweep)  echo "-h --help $case_h --freq-mhz --coax-m --jsonl --plot --u3-max --z0 --region --threads --quiet --max-seconds $route" ;;
+        bands)  echo "-h --help $case_h --coax-m --bands --region --json --threads --max-seconds $route" ;;
+        advise) echo "-h --help $case_h --coax-m --bands --region --top --json --by --avoid --threads --quiet --max-seconds $route" ;;
+        choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --z0 --json --choke-at-m $route" ;;
         nec)    echo "-h --help $case_f -o --output --run --csv $route --choke-at-m --choke-r --choke-x" ;;
     esac
 }
@@ -61,6 +61,9 @@ _coaxleak_cli() {
             [[ -z $head ]] && words+=" all"
             COMPREPLY=($(compgen -P "$head" -W "$words" -- "$item"))
             return 0 ;;
+        --by)
+            COMPREPLY=($(compgen -W "u3 i3" -- "$cur"))
+            return 0 ;;
         --region)
             COMPREPLY=($(compgen -W "1 2 3" -- "$cur"))
             return 0 ;;
@@ -68,7 +71,8 @@ _coaxleak_cli() {
             COMPREPLY=($(compgen -W "down ground slope" -- "$cur"))
             return 0 ;;
         --length-m | --wire-mm | --coax-m | --braid-mm | --ground-ohm | --freq-mhz | \
-        --threads | --top | --choke-r | --choke-x | --target-u3 | --height-m | --run-height-m | --choke-at-m)
+        --threads | --top | --choke-r | --choke-x | --target-u3 | --height-m | --run-height-m | --choke-at-m | \
+        --u3-max | --z0 | --max-seconds | --avoid)
             return 0 ;;  # a number or a range: nothing to offer
     esac
 

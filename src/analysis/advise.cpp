@@ -1,6 +1,7 @@
 #include "analysis/advise.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -53,12 +54,19 @@ double advise_key(const BandsWorst& w, AdviseBy by) {
 }
 
 std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
-                           std::size_t top, unsigned threads, AdviseBy by, const CaseRoute& route) {
+                           std::size_t top, unsigned threads, AdviseBy by, const CaseRoute& route,
+                           const AdviseTick& tick) {
     const std::size_t n = coax.count;
     std::vector<double> h(n), w(n);
     for (std::size_t i = 0; i < n; ++i) h[i] = std::max(coax.at(i), MIN_H);
     const auto key_at = [&](double x) { return advise_key(worst_over_bands(base, bands, x, route), by); };
-    parallel_tasks(n, threads, [&](std::size_t i) { w[i] = key_at(h[i]); });
+    std::atomic<bool> going{true};
+    parallel_tasks(n, threads, [&](std::size_t i) {
+        if (!going.load(std::memory_order_relaxed)) return;
+        w[i] = key_at(h[i]);
+        if (tick && !tick()) going = false;
+    });
+    if (!going) return {};
 
     // Local minima of the grid, an end point included when it is lower than
     // its one neighbour. A flat run counts once, at its first point.
@@ -116,20 +124,24 @@ std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands,
 
 std::vector<AvoidInterval> avoid_intervals(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
                                            double limit_pct, unsigned threads, AdviseBy by,
-                                           const CaseRoute& route) {
+                                           const CaseRoute& route, const AdviseTick& tick) {
     const std::size_t n = coax.count;
     std::vector<double> h(n), over(n);
     for (std::size_t i = 0; i < n; ++i) h[i] = std::max(coax.at(i), MIN_H);
     // Each point's largest per-band figure (a band that is not a number
     // counts as over the limit).
+    std::atomic<bool> going{true};
     parallel_tasks(n, threads, [&](std::size_t i) {
+        if (!going.load(std::memory_order_relaxed)) return;
         const BandsWorst w = worst_over_bands(base, bands, h[i], route);
+        if (tick && !tick()) going = false;
         const std::vector<double>& per_band = by == AdviseBy::U3 ? w.band_u3 : w.band_i3;
         double worst = -INF;
         for (const double v : per_band) worst = worse(worst, by == AdviseBy::U3 ? v : v * 100);
         over[i] = worst;
     });
     std::vector<AvoidInterval> out;
+    if (!going) return out;
     for (std::size_t i = 0; i < n; ++i) {
         if (!(over[i] <= limit_pct)) {
             if (out.empty() || i == 0 || over[i - 1] <= limit_pct) {

@@ -1,6 +1,7 @@
 #pragma once
 // Choosing coax lengths that keep the braid quiet over a set of bands.
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "analysis/bands.h"
@@ -44,9 +45,13 @@ struct Advice {
 // refined minima are returned best first. When the grid has fewer than TOP
 // minima, the best other grid points (none next to one already listed) fill
 // the list, unrefined.
+// TICK, when given, is called (from any worker thread) after each grid
+// point; once it returns false the remaining points are skipped and the
+// result is incomplete (the caller drops it).
+using AdviseTick = std::function<bool()>;
 std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
                            std::size_t top, unsigned threads, AdviseBy by = AdviseBy::U3,
-                           const CaseRoute& route = CaseRoute{});
+                           const CaseRoute& route = CaseRoute{}, const AdviseTick& tick = {});
 
 // A stretch of coax lengths to avoid: every grid point from FROM to TO
 // (metres, in the range's order) has some band whose worst figure exceeds
@@ -61,6 +66,6 @@ struct AvoidInterval {
 // source current) exceeds LIMIT_PCT, as maximal runs of neighbouring points.
 std::vector<AvoidInterval> avoid_intervals(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
                                            double limit_pct, unsigned threads, AdviseBy by = AdviseBy::U3,
-                                           const CaseRoute& route = CaseRoute{});
+                                           const CaseRoute& route = CaseRoute{}, const AdviseTick& tick = {});
 
 }  // namespace coaxleak

@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -31,14 +32,30 @@ void parallel_tasks(std::size_t tasks, unsigned threads, Fn&& fn) {
         return;
     }
     std::atomic<std::size_t> next{0};
+    std::mutex m;
+    std::exception_ptr failure;
+    // An exception (out of memory, say) stops the handing out of tasks and
+    // comes out of the call once every thread has finished.
     auto work = [&] {
-        for (std::size_t t = next.fetch_add(1); t < tasks; t = next.fetch_add(1)) fn(t);
+        try {
+            for (std::size_t t = next.fetch_add(1); t < tasks; t = next.fetch_add(1)) fn(t);
+        } catch (...) {
+            next = tasks;
+            std::lock_guard lock(m);
+            if (!failure) failure = std::current_exception();
+        }
     };
     std::vector<std::thread> pool;
     pool.reserve(n - 1);
-    for (std::size_t i = 0; i + 1 < n; ++i) pool.emplace_back(work);
+    try {
+        for (std::size_t i = 0; i + 1 < n; ++i) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had (a limit on processes or memory): the
+        // ones started, and this one, do all the tasks.
+    }
     work();
     for (std::thread& th : pool) th.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 // Computes RESULT = COMPUTE(t) for every task t in 0..TASKS-1 on up to THREADS
@@ -56,14 +73,15 @@ std::size_t ordered_tasks(std::size_t tasks, unsigned threads, std::size_t windo
                           Consume&& consume, Stop&& stop) {
     using Result = decltype(compute(std::size_t{0}));
     const std::size_t workers = std::min<std::size_t>(tasks, worker_count(threads));
-    if (workers <= 1) {
+    const auto serial = [&] {
         std::size_t done = 0;
         for (std::size_t t = 0; t < tasks && !stop(); ++t) {
             if (!consume(t, compute(t))) return done + 1;
             ++done;
         }
         return done;
-    }
+    };
+    if (workers <= 1) return serial();
     window = std::max<std::size_t>(window, workers);
     std::mutex m;
     std::condition_variable cv;
@@ -104,7 +122,12 @@ std::size_t ordered_tasks(std::size_t tasks, unsigned threads, std::size_t windo
     };
     std::vector<std::thread> pool;
     pool.reserve(workers);
-    for (std::size_t i = 0; i < workers; ++i) pool.emplace_back(work);
+    try {
+        for (std::size_t i = 0; i < workers; ++i) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: run with those started, or alone.
+        if (pool.empty()) return serial();
+    }
 
     std::size_t consumed = 0;
     for (;;) {

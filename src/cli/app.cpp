@@ -1,6 +1,8 @@
 #include "cli/app.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <new>
 #include <ostream>
@@ -9,6 +11,7 @@
 #include "cli/cmd_nec.h"
 #include "cli/format.h"
 #include "cli/options.h"
+#include "cli/progress.h"
 #include "cli/reports.h"
 
 #ifndef COAXLEAK_VERSION
@@ -66,6 +69,33 @@ void add_bands_option(CLI::App* sub, std::vector<std::string>& bands, int& regio
     add_region_option(sub, region);
 }
 
+void add_z0_option(CLI::App* sub, Impedance& z0, bool& given) {
+    sub->add_option_function<std::string>(
+           "--z0",
+           [&z0, &given](const std::string& t) {
+               z0 = parse_z0(t);
+               given = true;
+           },
+           "the feedline of the SWR figures, R, R+jX or R-jX ohms (default 75-j2, the interactive program's); "
+           "the column is then SWR_Z0")
+        ->type_name("R[+jX]");
+}
+
+void note_z0(std::ostream& err, Impedance z0) { note(err, "SWR_Z0 is the SWR against a " + z0_text(z0) + " feedline"); }
+
+void add_cost_options(CLI::App* sub, bool& quiet, double& max_seconds) {
+    sub->add_flag("--quiet", quiet, "no progress line on stderr");
+    sub->add_option_function<std::string>(
+           "--max-seconds",
+           [&max_seconds](const std::string& t) {
+               const double v = parse_cli_number("--max-seconds", t);
+               if (!(v > 0)) throw CliError{"--max-seconds: " + quote_arg(t) + " is not above 0"};
+               max_seconds = v;
+           },
+           "refuse a run estimated to take longer than this (default 60)")
+        ->type_name("S");
+}
+
 namespace {
 
 std::string one_line(std::string s) {
@@ -74,6 +104,51 @@ std::string one_line(std::string s) {
     }
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
+}
+
+// An argument that reads as an option rather than a value ("-5", "-0.5:3:1"
+// and "-" are values).
+bool looks_like_option(const std::string& a) {
+    if (a.size() < 2 || a[0] != '-') return false;
+    return a[1] == '-' || std::isalpha(static_cast<unsigned char>(a[1])) != 0;
+}
+
+// The first fault of the command line's shape, or "": no subcommand, an
+// unknown one, an unknown option, an option given twice.
+std::string usage_fault(CLI::App& app, const std::vector<std::string>& args) {
+    const std::string try_help = "; try coaxleak-cli --help";
+    const std::string names = "calc, sweep, bands, advise, choke or nec";
+    if (args.empty()) return "a subcommand is required: " + names + try_help;
+    const std::string& first = args[0];
+    if (first == "-h" || first == "--help") return "";
+    if (looks_like_option(first)) {
+        return "unknown option " + quote_arg(first) + " (a subcommand comes first: " + names + ")" + try_help;
+    }
+    CLI::App* sub = nullptr;
+    try {
+        sub = app.get_subcommand(first);
+    } catch (const CLI::OptionNotFound&) {
+        return "unknown subcommand " + quote_arg(first) + " (known: " + names + ")" + try_help;
+    }
+    const std::string sub_help = "; try coaxleak-cli " + first + " --help";
+    std::vector<const CLI::Option*> seen;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (!looks_like_option(a)) continue;
+        const std::string name = a.substr(0, a.find('='));
+        const CLI::Option* opt = sub->get_option_no_throw(name);
+        if (opt == nullptr) {
+            if (name == "-h" || name == "--help") return "";
+            return first + ": unknown option " + quote_arg(name) + sub_help;
+        }
+        if (std::find(seen.begin(), seen.end(), opt) != seen.end()) {
+            return first + ": option " + name + " given more than once";
+        }
+        seen.push_back(opt);
+        // The option's value, when it takes one and it is not in the same word.
+        if (opt->get_type_size_max() > 0 && opt->get_expected_min() > 0 && a.find('=') == std::string::npos) ++i;
+    }
+    return "";
 }
 
 }  // namespace
@@ -101,6 +176,17 @@ int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err
         err << "coaxleak-cli: error: " << one_line(message) << '\n';
         return EXIT_BAD_INPUT;
     };
+    // What the option parser words poorly or checks in an unhelpful order:
+    // the subcommand and the options named as given, --version anywhere.
+    if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+        out.text() = "coaxleak-cli " COAXLEAK_VERSION "\n";
+        return 0;
+    }
+    if (!args.empty() && args[0] == "help") {
+        out.text() = app.help();
+        return 0;
+    }
+    if (const std::string m = usage_fault(app, args); !m.empty()) return fail(m);
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);

@@ -16,6 +16,10 @@ inline constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 // Shortest text that reads back as exactly V (std::to_chars); "nan", "inf",
 // "-inf" for values that are not finite.
 inline void append_short(std::string& out, double v) {
+    if (std::isnan(v)) {  // whatever its sign bit: to_chars would write "-nan"
+        out += "nan";
+        return;
+    }
     char buf[32];
     const auto res = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, res.ptr);

@@ -116,12 +116,13 @@ void add_case_option(CLI::App& sub, CaseData& cd, std::string_view option, bool 
     CaseData* target = &cd;
     double CaseData::*field = in.field;
     const std::string name = in.option;
+    const std::string sub_name = sub.get_name();
     CLI::Option* opt = sub.add_option_function<std::string>(
         name,
-        [target, field, name](const std::string& text) {
+        [target, field, name, sub_name](const std::string& text) {
             if (text.find(':') != std::string::npos || text.find(',') != std::string::npos) {
-                throw CliError{name + ": " + quote_arg(text) + " is not a number (this subcommand takes one value; " +
-                               "sweep takes ranges)"};
+                throw CliError{name + ": " + quote_arg(text) + " is a range or list: " + sub_name +
+                               " takes one value here; sweep takes ranges"};
             }
             target->*field = parse_cli_number(name, text);
         },
@@ -219,6 +220,47 @@ Range parse_range(std::string_view option, std::string_view text) {
             break;
     }
     throw CliError{where + " has more than 100000000 points"};
+}
+
+Impedance parse_z0(std::string_view text) {
+    const auto bad = [&] {
+        return CliError{"--z0: " + quote_arg(text) + " is not an impedance R, R+jX or R-jX in ohms (e.g. 50, 75-j2)"};
+    };
+    std::size_t j = text.find('j');
+    Impedance z{0, 0};
+    if (j == std::string_view::npos) {
+        try {
+            z.R = parse_cli_number("--z0", text);
+        } catch (const CliError&) {
+            throw bad();
+        }
+    } else {
+        if (j < 2 || (text[j - 1] != '+' && text[j - 1] != '-')) throw bad();
+        try {
+            z.R = parse_cli_number("--z0", text.substr(0, j - 1));
+            const double x = parse_cli_number("--z0", text.substr(j + 1));
+            if (text.substr(j + 1).find_first_of("+-") == 0) throw bad();  // "75+j-2"
+            z.X = text[j - 1] == '-' ? -x : x;
+        } catch (const CliError&) {
+            throw bad();
+        }
+    }
+    if (!(z.R > 0)) throw CliError{"--z0: the resistance must be above 0 ohms"};
+    return z;
+}
+
+std::string z0_text(Impedance z0) {
+    std::string s;
+    append_short(s, z0.R);
+    if (z0.X != 0) {
+        s += z0.X < 0 ? " - j" : " + j";
+        append_short(s, std::fabs(z0.X));
+    }
+    return s + " ohms";
+}
+
+void refuse_empty_path(std::string_view option, const std::string& path) {
+    if (path.empty()) throw CliError{std::string(option) + ": an empty path (give a file name, or - for standard output)"};
 }
 
 void refuse_below_minimum(const Range& r, double minimum, std::string_view option) {

@@ -10,6 +10,7 @@
 
 #include "analysis/range.h"
 #include "model/CaseData.h"
+#include "model/feed.h"
 
 namespace CLI {
 class App;
@@ -71,6 +72,15 @@ double parse_cli_number(std::string_view option, std::string_view text);
 // single number (one value, not swept). A zero step, a step whose sign goes
 // away from stop, or more than MAX_RANGE_POINTS is a CliError naming OPTION.
 Range parse_range(std::string_view option, std::string_view text);
+
+// --z0: "R", "R+jX" or "R-jX" (ohms, R above 0), e.g. "50", "75-j2".
+Impedance parse_z0(std::string_view text);
+
+// The feedline for a notice, a header or an axis title: "50 ohms", "75 - j2 ohms".
+std::string z0_text(Impedance z0);
+
+// A path for -o or --plot: empty is a CliError; "-" is standard output.
+void refuse_empty_path(std::string_view option, const std::string& path);
 
 // A range that reaches below MINIMUM is a CliError naming OPTION and the
 // minimum; a single value below it is raised with a notice by apply_minima.

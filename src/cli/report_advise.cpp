@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "analysis/advise.h"
 #include "cli/format.h"
+#include "analysis/cost.h"
 #include "cli/options.h"
+#include "cli/progress.h"
 #include "cli/reports.h"
 #include "cli/route.h"
 
@@ -24,24 +28,54 @@ struct AdviseArgs {
     bool json = false;
     unsigned threads = 0;
     RouteArgs route;
+    AdviseBy by = AdviseBy::U3;
+    double avoid = -1;  // --avoid PCT; negative: not asked
+    bool quiet = false;
+    double max_seconds = DEFAULT_MAX_SECONDS;
 };
 
 void run_advise(AdviseArgs& a, RunContext& ctx) {
     const Range coax = parse_range("--coax-m", a.coax);
     const std::vector<Band> bands = chosen_bands(a.bands, a.region);
     if (coax.count > 100'000) throw CliError{"advise: --coax-m has more than 100000 points"};
+    refuse_below_minimum(coax, MIN_H, "--coax-m");
     a.cd.F = MIN_F;
     a.cd.H = MIN_H;
     apply_minima(a.cd, ctx.notices);
-    if (coax.lowest() < MIN_H) {
-        std::string m = "--coax-m points below the minimum ";
-        append_short(m, MIN_H);
-        m += " are raised to it";
-        note(ctx.notices, m);
+    RunCost cost = advise_cost(a.cd, bands, coax, a.top);
+    if (a.avoid >= 0) {  // the grid once more
+        cost.points *= 2;
+        cost.strips *= 2;
     }
     check_route(a.route, std::max(coax.lowest(), MIN_H), std::max(coax.highest(), MIN_H), a.cd.DIA2, ctx.notices);
     caution_slope_u3(a.route, ctx.notices);
-    const std::vector<Advice> adv = advise(a.cd, bands, coax, a.top, a.threads, AdviseBy::U3, a.route);
+    refuse_if_too_long("advise", cost, a.threads, a.max_seconds);
+    Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, cost.seconds(a.threads),
+                      static_cast<double>(coax.count) * (a.avoid >= 0 ? 2 : 1), "coax lengths");
+    std::mutex shown;
+    std::atomic<std::size_t> done{0};
+    const auto tick = [&] {
+        const std::size_t d = ++done;
+        if (shown.try_lock()) {
+            progress.update(static_cast<double>(d));
+            shown.unlock();
+        }
+        return !ctx.control.stop_requested();
+    };
+    const std::vector<Advice> adv = advise(a.cd, bands, coax, a.top, a.threads, a.by, a.route, tick);
+    std::vector<AvoidInterval> avoid;
+    if (a.avoid >= 0 && !ctx.control.stop_requested()) {
+        avoid = avoid_intervals(a.cd, bands, coax, a.avoid, a.threads, a.by, a.route, tick);
+    }
+    progress.clear();
+    if (ctx.control.stop_requested()) {
+        ctx.interrupted = true;
+        return;
+    }
+    const bool by_i3 = a.by == AdviseBy::I3;
+    bool high_z = false;
+    for (const Advice& x : adv) high_z = high_z || x.worst.high_impedance;
+    const char* what = by_i3 ? "I3" : "U3";
     const bool at_height = a.route.height_given();
     std::string height_note = "in this model the coax length is also the antenna height";
     if (at_height) {
@@ -52,52 +86,72 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
     }
     std::string& o = ctx.out.text();
     if (a.json) {
-        o += "{\"note\":\"" + height_note + "\",\"region\":" + std::to_string(a.region) + ",\"bands\":[";
+        o += "{\"note\":\"" + height_note + "\",\"region\":" + std::to_string(a.region) + ",\"by\":\"" +
+             (by_i3 ? "i3" : "u3") + "\",\"bands\":[";
         for (std::size_t i = 0; i < bands.size(); ++i) {
             o += i != 0 ? ",\"" : "\"";
             o += bands[i].name;
             o += '"';
         }
         o += "],\"lengths\":[";
+        const auto list = [&](const std::vector<double>& v) {
+            o += '[';
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                if (i != 0) o += ',';
+                append_json_short(o, v[i]);
+            }
+            o += ']';
+        };
         for (std::size_t k = 0; k < adv.size(); ++k) {
             if (k != 0) o += ',';
             JsonObject l(o);
-            l.number_full("coax_m", adv[k].coax_m);
-            l.number_full("worst_u3", adv[k].worst.worst_u3);
-            std::string& list = l.key("band_worst_u3");
-            list += '[';
-            for (std::size_t i = 0; i < adv[k].worst.band_u3.size(); ++i) {
-                if (i != 0) o += ',';
-                append_json_full(o, adv[k].worst.band_u3[i]);
-            }
-            o += ']';
-            l.number_full("worst_i3max", adv[k].worst.worst_i3max);
-            std::string& list2 = l.key("band_worst_i3max");
-            list2 += '[';
-            for (std::size_t i = 0; i < adv[k].worst.band_i3max.size(); ++i) {
-                if (i != 0) o += ',';
-                append_json_full(o, adv[k].worst.band_i3max[i]);
-            }
-            o += ']';
+            l.number_short("coax_m", adv[k].coax_m);
+            l.number_short("worst_u3", adv[k].worst.worst_u3);
+            l.number_short("worst_i3", adv[k].worst.worst_i3);
+            l.key("band_worst_u3");
+            list(adv[k].worst.band_u3);
+            l.key("band_worst_i3");
+            list(adv[k].worst.band_i3);
+            l.key("high_impedance") += adv[k].worst.high_impedance ? "true" : "false";
+            l.number_short("worst_i3max", adv[k].worst.worst_i3max);
+            l.key("band_worst_i3max");
+            list(adv[k].worst.band_i3max);
             l.close();
         }
-        o += "]}\n";
+        o += ']';
+        if (a.avoid >= 0) {
+            o += ",\"avoid_pct\":";
+            append_json_short(o, a.avoid);
+            o += ",\"avoid\":[";
+            for (std::size_t k = 0; k < avoid.size(); ++k) {
+                if (k != 0) o += ',';
+                JsonObject v(o);
+                v.number_short("from_m", avoid[k].from);
+                v.number_short("to_m", avoid[k].to);
+                v.number_short("worst_pct", avoid[k].worst);
+                v.close();
+            }
+            o += ']';
+        }
+        o += "}\n";
         return;
     }
-    o += "Coax lengths with the smallest worst braid share U3 (%) over the chosen bands, IARU region " +
-         std::to_string(a.region) + ".\n";
+    o += std::string("Coax lengths with the smallest worst ") +
+         (by_i3 ? "braid current I3 (per 1 A source current)" : "braid share U3 (%)") +
+         " over the chosen bands, IARU region " + std::to_string(a.region) + ".\n";
     height_note[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(height_note[0])));
     o += height_note + ".\n\n";
-    o += "Rank  Coax m      Worst U3 %";
-    for (const Band& b : bands) o += lpad(std::string(b.name) + " m", 11);
+    o += "Rank  Coax m      Worst U3 %     Worst I3";
+    for (const Band& b : bands) o += lpad(std::string(b.name) + " m " + what, 11);
     o += "   Worst I3MAX A";
     for (const Band& b : bands) o += lpad(std::string(b.name) + " m", 9);
     o += "\n";
     for (std::size_t k = 0; k < adv.size(); ++k) {
         std::string h;
         append_printf(h, "%.4f", adv[k].coax_m);
-        o += pad(std::to_string(k + 1), 6) + pad(h, 10) + lpad(fig(adv[k].worst.worst_u3), 12);
-        for (const double w : adv[k].worst.band_u3) {
+        o += pad(std::to_string(k + 1), 6) + pad(h, 10) + lpad(fig(adv[k].worst.worst_u3), 12) + "  " +
+             lpad(fig(adv[k].worst.worst_i3), 11);
+        for (const double w : by_i3 ? adv[k].worst.band_i3 : adv[k].worst.band_u3) {
             std::string c;
             if (std::isfinite(w)) {
                 append_printf(c, "%.3f", w);
@@ -121,6 +175,23 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
         o += "\n";
     }
     if (adv.empty()) o += "  none\n";
+    if (high_z) {
+        o += "\nThe feed is of high impedance at some of these lengths (the half-dipole's input resistance\n"
+             "exceeds 1000 ohms): the shares U3 are only qualitative there; I3 is the surer guide.\n";
+    }
+    if (a.avoid >= 0) {
+        std::string limit;
+        append_short(limit, a.avoid);
+        o += std::string("\nCoax lengths to avoid: some band's worst ") +
+             (by_i3 ? "I3 above " + limit + " % of the source current" : "U3 above " + limit + " %") + "\n";
+        for (const AvoidInterval& v : avoid) {
+            std::string from, to;
+            append_printf(from, "%.4f", v.from);
+            append_printf(to, "%.4f", v.to);
+            o += "  " + lpad(from, 10) + " to " + lpad(to, 10) + " m   worst " + fig(v.worst) + " %\n";
+        }
+        if (avoid.empty()) o += "  none\n";
+    }
 }
 
 }  // namespace
@@ -146,6 +217,30 @@ void add_advise_command(CLI::App& app, RunContext& ctx) {
          "how many lengths to list (default 5)")
         ->type_name("N");
     v->add_flag("--json", ad.json, "one JSON object instead of the table");
+    v->add_option_function<std::string>(
+         "--by",
+         [&ad](const std::string& t) {
+             if (t == "u3") {
+                 ad.by = AdviseBy::U3;
+             } else if (t == "i3") {
+                 ad.by = AdviseBy::I3;
+             } else {
+                 throw CliError{"--by: " + quote_arg(t) + " is not u3 or i3"};
+             }
+         },
+         "rank by the worst braid share U3 (default) or the worst braid current I3")
+        ->type_name("u3|i3");
+    v->add_option_function<std::string>(
+         "--avoid",
+         [&ad](const std::string& t) {
+             const double p = parse_cli_number("--avoid", t);
+             if (!(p >= 0)) throw CliError{"--avoid: " + quote_arg(t) + " is below 0 (%)"};
+             ad.avoid = p;
+         },
+         "also list the coax lengths where some band's worst U3 (or I3 with --by i3, in % of the source "
+         "current) exceeds PCT")
+        ->type_name("PCT");
+    add_cost_options(v, ad.quiet, ad.max_seconds);
     add_threads_option(v, ad.threads);
     add_route_options(*v, ad.route);
     v->footer("\nExample:\n  coaxleak-cli advise --length-m 20 --wire-mm 2 --braid-mm 6.4 --ground-ohm 10 "

@@ -5,7 +5,9 @@
 #include "analysis/bands.h"
 #include "analysis/parallel.h"
 #include "cli/format.h"
+#include "analysis/cost.h"
 #include "cli/options.h"
+#include "cli/progress.h"
 #include "cli/reports.h"
 #include "cli/route.h"
 
@@ -18,6 +20,7 @@ struct BandsArgs {
     std::vector<std::string> bands{"all"};
     int region = 1;
     bool json = false;
+    double max_seconds = DEFAULT_MAX_SECONDS;
     unsigned threads = 0;
     RouteArgs route;
 };
@@ -50,6 +53,7 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
     check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
     caution_slope_u3(a.route, ctx.notices);
     const CaseRoute& route = a.route;
+    refuse_if_too_long("bands", bands_cost(a.cd, bands), a.threads, a.max_seconds);
     std::vector<BandStats> stats(bands.size());
     std::vector<std::vector<Resonance>> res(bands.size());
     parallel_tasks(bands.size() * 2, a.threads, [&](std::size_t t) {
@@ -68,24 +72,27 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
             b.key("band") += std::string("\"") + bands[i].name + "\"";
             b.number_short("lo", bands[i].lo);
             b.number_short("hi", bands[i].hi);
-            b.number_full("worst_u3", stats[i].worst_u3);
-            b.number_full("worst_f", stats[i].worst_f);
-            b.number_full("mean_u3", stats[i].mean_u3);
+            b.number_short("worst_u3", stats[i].worst_u3);
+            b.number_short("worst_f", stats[i].worst_f);
+            b.number_short("mean_u3", stats[i].mean_u3);
+            b.number_short("worst_i3", stats[i].worst_i3);
+            b.number_short("worst_i3_f", stats[i].worst_i3_f);
+            b.key("high_impedance") += stats[i].max_rin1 > HIGH_IMPEDANCE_OHMS ? "true" : "false";
             std::string& r = b.key("resonances");
             r += '[';
             for (std::size_t k = 0; k < res[i].size(); ++k) {
                 if (k != 0) o += ',';
                 JsonObject e(o);
-                e.number_full("f", res[i][k].f);
-                e.number_full("u3", res[i][k].u3);
+                e.number_short("f", res[i][k].f);
+                e.number_short("u3", res[i][k].u3);
                 e.key("in_band") += res[i][k].in_band ? "true" : "false";
                 e.close();
             }
             o += ']';
-            b.number_full("worst_i3", stats[i].worst_i3);
-            b.number_full("worst_i3_f", stats[i].worst_i3_f);
-            b.number_full("worst_i3max", stats[i].worst_i3max);
-            b.number_full("worst_i3max_f", stats[i].worst_i3max_f);
+            b.number_short("worst_i3", stats[i].worst_i3);
+            b.number_short("worst_i3_f", stats[i].worst_i3_f);
+            b.number_short("worst_i3max", stats[i].worst_i3max);
+            b.number_short("worst_i3max_f", stats[i].worst_i3max_f);
             b.close();
         }
         o += "]}\n";
@@ -94,13 +101,21 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
     o += "U3 = braid share of the radiated power (%), IARU region " + std::to_string(a.region) + "\n";
     o += "I3 = braid current at the feed point, I3MAX = largest braid current along the coax (A per 1 A source)\n";
     o += "Band   Edges (MHz)          Worst U3 %   at MHz       Mean U3 %     Worst I3  Worst I3MAX   at MHz\n";
+    std::string high;
     for (std::size_t i = 0; i < bands.size(); ++i) {
+        const bool hi_z = stats[i].max_rin1 > HIGH_IMPEDANCE_OHMS;
+        if (hi_z) high += std::string(high.empty() ? "" : ", ") + bands[i].name + " m";
         std::string i3, i3max;
         append_printf(i3, "%.4f", stats[i].worst_i3);
         append_printf(i3max, "%.4f", stats[i].worst_i3max);
-        o += pad(std::string(bands[i].name) + " m", 7) + pad(edges(bands[i]), 19) + lpad(fig(stats[i].worst_u3), 12) +
-             "   " + pad(fig(stats[i].worst_f), 11) + lpad(fig(stats[i].mean_u3), 11) + lpad(i3, 13) +
-             lpad(i3max, 13) + "   " + fig(stats[i].worst_i3max_f) + "\n";
+        o += pad(std::string(bands[i].name) + (hi_z ? " m*" : " m"), 7) + pad(edges(bands[i]), 19) +
+             lpad(fig(stats[i].worst_u3), 12) + "   " + pad(fig(stats[i].worst_f), 11) + lpad(fig(stats[i].mean_u3), 11) +
+             lpad(i3, 13) + lpad(i3max, 13) + "   " + fig(stats[i].worst_i3max_f) + "\n";
+    }
+    if (!high.empty()) {
+        o += "* High-impedance feed in " + high +
+             ": the half-dipole's input resistance exceeds 1000 ohms there, so the shares\n"
+             "  U3 are only qualitative; the braid current I3 is the surer guide (docs/validation.md).\n";
     }
     o += "\nBraid resonances (local maxima of U3) in a band or within 5 % of its edges\n";
     bool any = false;
@@ -127,6 +142,8 @@ void add_bands_command(CLI::App& app, RunContext& ctx) {
     b->add_flag("--json", bd.json, "one JSON object instead of the table; non-finite numbers are null");
     add_threads_option(b, bd.threads);
     add_route_options(*b, bd.route);
+    add_number_option(b, "--max-seconds", bd.max_seconds, "refuse a run estimated to take longer than this (default 60)");
+    b->get_option("--max-seconds")->type_name("S");
     b->footer(example("bands", " --bands 80,40,20") +
               "\nEach band is sampled every 1 kHz or at 200 points, whichever is finer; resonances are the local\n"
               "maxima of U3 from 5 % below a band's lower edge to 5 % above its upper edge.\n");

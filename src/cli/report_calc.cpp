@@ -18,7 +18,14 @@ struct CalcArgs {
     CaseData cd;
     RouteArgs route;
     bool json = false;
+    Impedance z0 = PROGRAM_Z0;
+    bool z0_given = false;
 };
+
+// A figure's name, SWR_Z0 for the SWR against another feedline.
+const char* figure_name(const FigureInfo& f, bool z0_given) {
+    return z0_given && f.field == &CaseData::SWR ? "SWR_Z0" : f.name;
+}
 
 bool any_non_finite(const CaseData& cd) {
     for (const FigureInfo& f : all_figures()) {
@@ -46,10 +53,12 @@ void write_route_line(const RouteArgs& r, double coax, std::string& o) {
     o += "\n";
 }
 
-void write_calc_table(const RoutedCase& rc, std::string& o) {
+void write_calc_table(const RoutedCase& rc, const CalcArgs& a, std::string& o) {
     const CaseData& cd = rc.cd;
     const NotionalLosses nl = notional_losses(cd.U3);
-    o += "Results panel (currents and powers per 1 A source current; SWR against 75 - j2 ohms)\n";
+    const std::string line = a.z0_given ? z0_text(a.z0) : "75 - j2 ohms";
+    o += "Results panel (currents and powers per 1 A source current; SWR against " + line + ")\n";
+    const std::string swr_label = "SWR on " + line.substr(0, line.size() - 5) + " ohm feedline, antenna end";
     struct Row {
         const char* label;
         double v;
@@ -64,7 +73,7 @@ void write_calc_table(const RoutedCase& rc, std::string& o) {
         {"Coaxial braid input jX, at its top end", cd.XCOAX, "ohms"},
         {"Braid plus right half-dipole R", cd.R4, "ohms"},
         {"Braid plus right half-dipole jX", cd.X4, "ohms"},
-        {"SWR on 75 - j2 ohm feedline, antenna end", cd.SWR, ":1"},
+        {swr_label.c_str(), cd.SWR, ":1"},
         {"Left half-dipole share of power radiated", cd.U1, "%"},
         {"Right half-dipole share of power radiated", cd.U2, "%"},
         {"Coaxial braid share of power radiated", cd.U3, "%"},
@@ -74,8 +83,9 @@ void write_calc_table(const RoutedCase& rc, std::string& o) {
     for (const Row& r : rows) o += "  " + pad(r.label, 43) + lpad(fig(r.v), 16) + "  " + r.unit + "\n";
     o += "\nAll figures\n";
     for (const FigureInfo& f : all_figures()) {
-        o += "  " + pad(f.name, 11) + lpad(fig(figure_value(f, cd)), 16) + "  " + pad(f.unit, 8) + "  " +
-             f.meaning + "\n";
+        const bool swr = a.z0_given && f.field == &CaseData::SWR;
+        o += "  " + pad(figure_name(f, a.z0_given), 11) + lpad(fig(figure_value(f, cd)), 16) + "  " + pad(f.unit, 8) +
+             "  " + (swr ? "SWR at the antenna end of a " + line + " feedline" : std::string(f.meaning)) + "\n";
     }
     for (const BraidFigureInfo& f : braid_figures()) {
         o += "  " + pad(f.name, 11) + lpad(fig(rc.braid.*f.field), 16) + "  " + pad(f.unit, 8) + "  " + f.meaning +
@@ -83,10 +93,10 @@ void write_calc_table(const RoutedCase& rc, std::string& o) {
     }
 }
 
-void write_calc_json(const RoutedCase& rc, std::string& o) {
+void write_calc_json(const RoutedCase& rc, const CalcArgs& a, std::string& o) {
     JsonObject obj(o);
-    for (const FigureInfo& f : all_figures()) obj.number_full(f.name, figure_value(f, rc.cd));
-    for (const BraidFigureInfo& f : braid_figures()) obj.number_full(f.name, rc.braid.*f.field);
+    for (const FigureInfo& f : all_figures()) obj.number_short(figure_name(f, a.z0_given), figure_value(f, rc.cd));
+    for (const BraidFigureInfo& f : braid_figures()) obj.number_short(f.name, rc.braid.*f.field);
     obj.close();
     o += '\n';
 }
@@ -94,16 +104,20 @@ void write_calc_json(const RoutedCase& rc, std::string& o) {
 void run_calc(CalcArgs& a, RunContext& ctx) {
     apply_minima(a.cd, ctx.notices);
     check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
-    const RoutedCase rc = route_case(a.cd, a.route);
+    RoutedCase rc = route_case(a.cd, a.route);
+    if (a.z0_given) {
+        rc.cd.SWR = feed_swr(rc.cd.R5, rc.cd.X5, a.z0).SWR;
+        note_z0(ctx.notices, a.z0);
+    }
     if (any_non_finite(rc.cd)) {
         note(ctx.notices, "some figures are not finite numbers: the inputs are outside the model's range");
     }
     caution_slope_u3(a.route, ctx.notices);
     if (a.json) {
-        write_calc_json(rc, ctx.out.text());
+        write_calc_json(rc, a, ctx.out.text());
     } else {
         write_route_line(a.route, rc.coax, ctx.out.text());
-        write_calc_table(rc, ctx.out.text());
+        write_calc_table(rc, a, ctx.out.text());
     }
 }
 
@@ -115,8 +129,10 @@ void add_calc_command(CLI::App& app, RunContext& ctx) {
     add_case_options(*c, args->cd);
     add_route_options(*c, args->route);
     c->add_flag("--json", args->json,
-                "one JSON object: the figure names as keys (L ... SWR, TX_LOSS_DB, RX_LOSS_S, I3MAX, S_I3MAX, I_SHACK), numbers at full "
-                "precision (%.17g); a figure that is not a finite number is null");
+                "one JSON object: the figure names as keys (L ... SWR, TX_LOSS_DB, RX_LOSS_S, I3MAX, S_I3MAX, "
+                "I_SHACK), numbers in the shortest form that reads back exactly; a figure that is not a finite "
+                "number is null");
+    add_z0_option(c, args->z0, args->z0_given);
     c->footer(example("calc", " --freq-mhz 7.1") +
               "\nLengths in m, diameters in mm, resistances and reactances in ohms, frequency in MHz; currents in A\n"
               "and powers in W per 1 A source current; SWR against 75 - j2 ohms.\n");

@@ -23,6 +23,9 @@ struct ChokeArgs {
     bool json = false;
     RouteArgs route;
     double at = NOT_A_NUMBER;  // --choke-at-m; not given: 0, the top
+    bool rch_given = false;
+    Impedance z0 = PROGRAM_Z0;
+    bool z0_given = false;
 };
 
 struct ChokeCol {
@@ -45,6 +48,11 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     const bool targeting = !std::isnan(a.target);
     if (fr.count > 1'000'000) throw CliError{"choke: --freq-mhz has more than 1000000 points"};
     if (!(a.rch >= 0)) throw CliError{"--choke-r: a choke's resistance cannot be negative"};
+    a.rch += 0.0;  // -0 is 0
+    if (targeting && a.rch_given) {
+        throw CliError{"--choke-r and --target-u3 do not go together: --target-u3 finds the resistance itself"};
+    }
+    refuse_below_minimum(fr, MIN_F, "--freq-mhz");
     if (targeting && !(a.target > 0 && a.target <= 100)) {
         throw CliError{"--target-u3: must be above 0 and at most 100 (%)"};
     }
@@ -63,60 +71,64 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     }
     std::string& o = ctx.out.text();
 
-    std::vector<ChokePoint> pts;
-    pts.reserve(fr.count);
+    if (a.z0_given) note_z0(ctx.notices, a.z0);
+    // Each frequency is worked out as its row is written, so memory does not
+    // grow with the number of frequencies.
     bool unreachable = false;
-    for (std::size_t i = 0; i < fr.count; ++i) {
-        pts.push_back(choke_at(a.cd, fr.at(i), a.rch, a.xch, a.target, PROGRAM_Z0, a.route, at));
-        unreachable = unreachable || !pts.back().reached;
-    }
-    if (unreachable) note(ctx.notices, "at some frequencies no choke resistance up to 1e12 ohms reaches the target");
+    const auto point = [&](std::size_t i) {
+        ChokePoint p = choke_at(a.cd, fr.at(i), a.rch, a.xch, a.target, a.z0, a.route, at);
+        unreachable = unreachable || !p.reached;
+        return p;
+    };
+    const char* swr_name = a.z0_given ? "SWR_Z0" : "SWR";
+    const auto col_name = [&](const ChokeCol& c) { return c.field == &ChokeFigures::SWR ? swr_name : c.name; };
 
     if (!swept && !targeting) {
-        const ChokePoint& p = pts[0];
+        const ChokePoint p = point(0);
+        if (unreachable) note(ctx.notices, "at some frequencies no choke resistance up to 1e12 ohms reaches the target");
         const NotionalLosses before = notional_losses(p.cd.U3), after = notional_losses(p.ch.U3);
         if (a.json) {
             o += "{\"F\":";
-            append_json_full(o, p.cd.F);
+            append_json_short(o, p.cd.F);
             o += ",\"R_CHOKE\":";
-            append_json_full(o, p.rch);
+            append_json_short(o, p.rch);
             o += ",\"X_CHOKE\":";
-            append_json_full(o, a.xch);
+            append_json_short(o, a.xch);
             o += ",\"without\":{";
             const double before_v[] = {p.cd.I2, p.cd.I3, p.cd.P1, p.cd.P2, p.cd.P3, p.cd.U1,
                                        p.cd.U2, p.cd.U3, 0,       p.cd.R5, p.cd.X5, p.cd.SWR};
             for (std::size_t k = 0; k < std::size(CHOKE_COLS); ++k) {
                 o += k != 0 ? ",\"" : "\"";
-                o += CHOKE_COLS[k].name;
+                o += col_name(CHOKE_COLS[k]);
                 o += "\":";
-                append_json_full(o, before_v[k]);
+                append_json_short(o, before_v[k]);
             }
             o += ",\"TX_LOSS_DB\":";
-            append_json_full(o, before.tx_db);
+            append_json_short(o, before.tx_db);
             o += ",\"RX_LOSS_S\":";
-            append_json_full(o, before.rx_s);
+            append_json_short(o, before.rx_s);
             for (const BraidFigureInfo& b : braid_figures()) {
                 o += ",\"";
                 o += b.name;
                 o += "\":";
-                append_json_full(o, p.braid_without.*b.field);
+                append_json_short(o, p.braid_without.*b.field);
             }
             o += "},\"with\":{";
             for (std::size_t k = 0; k < std::size(CHOKE_COLS); ++k) {
                 o += k != 0 ? ",\"" : "\"";
-                o += CHOKE_COLS[k].name;
+                o += col_name(CHOKE_COLS[k]);
                 o += "\":";
-                append_json_full(o, p.ch.*CHOKE_COLS[k].field);
+                append_json_short(o, p.ch.*CHOKE_COLS[k].field);
             }
             o += ",\"TX_LOSS_DB\":";
-            append_json_full(o, after.tx_db);
+            append_json_short(o, after.tx_db);
             o += ",\"RX_LOSS_S\":";
-            append_json_full(o, after.rx_s);
+            append_json_short(o, after.rx_s);
             for (const BraidFigureInfo& b : braid_figures()) {
                 o += ",\"";
                 o += b.name;
                 o += "\":";
-                append_json_full(o, p.braid_with.*b.field);
+                append_json_short(o, p.braid_with.*b.field);
             }
             o += "}}\n";
             return;
@@ -142,6 +154,9 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
             double after;
             const char* unit;
         };
+        const std::string swr_label =
+            a.z0_given ? "SWR on " + z0_text(a.z0).substr(0, z0_text(a.z0).size() - 5) + " ohm feedline (SWR_Z0)"
+                       : std::string("SWR on 75 - j2 ohm feedline");
         const Row rows[] = {
             {"Right half-dipole current I2", p.cd.I2, p.ch.I2, "A"},
             {"Braid current I3", p.cd.I3, p.ch.I3, "A"},
@@ -154,7 +169,7 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
             {"Power dissipated in the choke", 0, p.ch.P_LOAD, "W"},
             {"Feed-point resistance R5", p.cd.R5, p.ch.R5, "ohms"},
             {"Feed-point reactance X5", p.cd.X5, p.ch.X5, "ohms"},
-            {"SWR on 75 - j2 ohm feedline", p.cd.SWR, p.ch.SWR, ":1"},
+            {swr_label.c_str(), p.cd.SWR, p.ch.SWR, ":1"},
             {"Braid notional transmitting loss", before.tx_db, after.tx_db, "dB"},
             {"Braid notional receiving loss", before.rx_s, after.rx_s, "S-units"},
         };
@@ -179,7 +194,7 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
         }
         for (const ChokeCol& c : CHOKE_COLS) {
             o += ',';
-            o += c.name;
+            o += col_name(c);
         }
         o += ",TX_LOSS_DB,RX_LOSS_S";
         for (const BraidFigureInfo& b : braid_figures()) {
@@ -188,7 +203,12 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
         }
         o += '\n';
     }
-    for (const ChokePoint& p : pts) {
+    for (std::size_t i = 0; i < fr.count; ++i) {
+        if (ctx.control.stop_requested()) {
+            ctx.interrupted = true;
+            break;
+        }
+        const ChokePoint p = point(i);
         const NotionalLosses nl = notional_losses(p.ch.U3);
         const double lead[std::size(CHOKE_LEAD)] = {p.cd.F, p.cd.U3, p.rch, a.xch};
         if (a.json) {
@@ -201,7 +221,7 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
             }
             for (const ChokeCol& c : CHOKE_COLS) {
                 o += ",\"";
-                o += c.name;
+                o += col_name(c);
                 o += "\":";
                 append_json_short(o, p.ch.*c.field);
             }
@@ -235,7 +255,9 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
             }
             o += '\n';
         }
+        if (o.size() > (1u << 20) && !ctx.out.emit({})) break;  // stream out what is done
     }
+    if (unreachable) note(ctx.notices, "at some frequencies no choke resistance up to 1e12 ohms reaches the target");
 }
 
 }  // namespace
@@ -250,11 +272,19 @@ void add_choke_command(CLI::App& app, RunContext& ctx) {
     k->add_option("--freq-mhz", ck.freq, "F: frequency, MHz (minimum 1): a value or start:stop:step")
         ->required()
         ->type_name("NUM|RANGE");
-    add_number_option(k, "--choke-r", ck.rch, "choke resistance, ohms (default 0)");
+    k->add_option_function<std::string>(
+         "--choke-r",
+         [&ck](const std::string& t) {
+             ck.rch = parse_cli_number("--choke-r", t);
+             ck.rch_given = true;
+         },
+         "choke resistance, ohms (default 0)")
+        ->type_name("NUM");
     add_number_option(k, "--choke-x", ck.xch, "choke reactance, ohms (default 0)");
     add_number_option(k, "--target-u3", ck.target,
                "find, at each frequency, the least choke resistance (reactance --choke-x) that brings U3 to PCT %");
     k->get_option("--target-u3")->type_name("PCT");
+    add_z0_option(k, ck.z0, ck.z0_given);
     k->add_flag("--json", ck.json, "JSON (one object, or one per frequency) instead of the table or CSV");
     add_choke_at_option(*k, ck.at);
     add_route_options(*k, ck.route);

@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "analysis/bands.h"
 #include "analysis/sweep.h"
 #include "cli/format.h"
+#include "analysis/cost.h"
 #include "cli/options.h"
+#include "cli/progress.h"
 #include "cli/reports.h"
 #include "cli/route.h"
 #include "model/model.h"
@@ -24,7 +27,13 @@ namespace {
 struct SweepArgs {
     CaseData cd;
     std::string freq, coax, plot;
+    bool plot_given = false;
     bool jsonl = false;
+    bool quiet = false;
+    double max_seconds = DEFAULT_MAX_SECONDS;
+    Impedance z0 = PROGRAM_Z0;
+    bool z0_given = false;
+    double u3_max = 100;
     int region = 1;
     unsigned threads = 0;
     RouteArgs route;
@@ -56,7 +65,12 @@ constexpr std::array<Column, 14> FIELD_COLUMNS{{{"R5", &CaseData::R5},
 // where the height is apart.
 const char* coax_column(const SweepPlan& s) { return s.route.height_given() ? "C" : "H"; }
 
-void append_point(std::string& line, const SweepPlan& s, const RoutedCase& rc, bool jsonl) {
+// The SWR column is SWR_Z0 when the feedline is not the program's.
+const char* column_name(const Column& c, bool z0_given) {
+    return z0_given && c.field == &CaseData::SWR ? "SWR_Z0" : c.name;
+}
+
+void append_point(std::string& line, const SweepPlan& s, const RoutedCase& rc, bool jsonl, bool z0_given) {
     const CaseData& cd = rc.cd;
     const NotionalLosses nl = notional_losses(cd.U3);
     if (!jsonl) {
@@ -97,7 +111,7 @@ void append_point(std::string& line, const SweepPlan& s, const RoutedCase& rc, b
     }
     for (const Column& c : FIELD_COLUMNS) {
         line += '"';
-        line += c.name;
+        line += column_name(c, z0_given);
         line += "\":";
         append_json_short(line, cd.*c.field);
         line += ',';
@@ -115,17 +129,6 @@ void append_point(std::string& line, const SweepPlan& s, const RoutedCase& rc, b
     line += "}\n";
 }
 
-// Raises the points of a range below MINIMUM (each point is raised where it
-// is used), with one notice.
-void note_range_minimum(const Range& r, double minimum, const char* option, std::ostream& err) {
-    if (r.lowest() < minimum) {
-        std::string m = std::string(option) + " points below the minimum ";
-        append_short(m, minimum);
-        m += " are raised to it";
-        note(err, m);
-    }
-}
-
 // A file opened before the run, so that a path that cannot be written is bad
 // input before any row goes out.
 struct PlotFile {
@@ -134,13 +137,22 @@ struct PlotFile {
     ~PlotFile() {
         if (f != nullptr) std::fclose(f);
     }
+    bool to_stdout = false;
     void open(const std::string& p) {
         path = p;
+        if (p == "-") {
+            to_stdout = true;
+            return;
+        }
         errno = 0;
         f = std::fopen(p.c_str(), "wb");
         if (f == nullptr) throw CliError{"--plot: cannot write " + quote_arg(p) + ": " + std::strerror(errno)};
     }
-    void write(const std::string& body) {
+    void write(const std::string& body, Output& out) {
+        if (to_stdout) {
+            out.emit(body);
+            return;
+        }
         errno = 0;
         const bool ok = std::fwrite(body.data(), 1, body.size(), f) == body.size();
         const int why = errno;
@@ -154,22 +166,32 @@ struct PlotFile {
 
 struct Chunk {
     std::string text;
-    std::vector<double> u3, swr;  // for the plot
+    std::vector<double> u3, swr, i3;  // for the plot
+    std::size_t points = 0;
 };
+
+// The most points of one sweep. Memory no longer grows with the points (rows
+// stream out, a plot keeps only what it draws), so the bound is the time a
+// run takes (--max-seconds); this only keeps the counts far from overflow.
+constexpr double MAX_SWEEP_POINTS = 1e10;
 
 void run_sweep(SweepArgs& a, RunContext& ctx) {
     SweepPlan s;
     s.freq = parse_range("--freq-mhz", a.freq);
     s.coax = parse_range("--coax-m", a.coax);
     if (!s.freq.swept() && !s.coax.swept()) {
-        throw CliError{"sweep: give --freq-mhz or --coax-m as a range start:stop:step"};
+        throw CliError{"sweep: give --freq-mhz or --coax-m as a range start:stop:step or a list a,b,c"};
     }
-    // The output is held in memory until the run succeeds: about 320 bytes a point.
-    if (static_cast<double>(s.freq.count) * static_cast<double>(s.coax.count) > 1e7) {
-        throw CliError{"sweep: more than 10000000 points"};
+    if (static_cast<double>(s.freq.count) * static_cast<double>(s.coax.count) > MAX_SWEEP_POINTS) {
+        throw CliError{"sweep: more than 10000000000 points"};
     }
+    refuse_below_minimum(s.freq, MIN_F, "--freq-mhz");
+    refuse_below_minimum(s.coax, MIN_H, "--coax-m");
+    if (!(a.u3_max > 0)) throw CliError{"--u3-max: must be above 0 (%)"};
+    if (!a.plot.empty() || a.plot_given) refuse_empty_path("--plot", a.plot);
     const std::vector<Band> bands = amateur_bands(a.region);
     s.threads = a.threads;
+    s.z0 = a.z0;
     a.cd.F = s.freq.start;
     a.cd.H = s.coax.start;
     // Inputs that are not swept: the usual minima and notices.
@@ -177,8 +199,6 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     if (s.freq.swept()) fixed.F = MIN_F;
     if (s.coax.swept()) fixed.H = MIN_H;
     apply_minima(fixed, ctx.notices);
-    if (s.freq.swept()) note_range_minimum(s.freq, MIN_F, "--freq-mhz", ctx.notices);
-    if (s.coax.swept()) note_range_minimum(s.coax, MIN_H, "--coax-m", ctx.notices);
     s.base = fixed;
     if (!s.freq.swept()) s.freq = single_value(fixed.F);
     if (!s.coax.swept()) s.coax = single_value(fixed.H);
@@ -186,12 +206,17 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
                 ctx.notices);
     s.route = a.route;
     caution_slope_u3(a.route, ctx.notices);
+    const RunCost cost = sweep_cost(s.base, s.freq, s.coax);
+    refuse_if_too_long("sweep", cost, s.threads, a.max_seconds);
+    if (a.z0_given) note_z0(ctx.notices, a.z0);
 
-    const bool want_plot = !a.plot.empty();
+    const bool want_plot = a.plot_given;
+    const bool two_d = s.freq.swept() && s.coax.swept();
     PlotFile plot_file;
     if (want_plot) plot_file.open(a.plot);
+    const bool rows_out = !plot_file.to_stdout;  // --plot -: the picture alone on stdout
 
-    if (!a.jsonl) {
+    if (!a.jsonl && rows_out) {
         std::string h;
         if (s.freq.swept()) h += "F,";
         if (s.coax.swept()) {
@@ -199,7 +224,7 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
             h += ',';
         }
         for (const Column& c : FIELD_COLUMNS) {
-            h += c.name;
+            h += column_name(c, a.z0_given);
             h += ',';
         }
         h += "TX_LOSS_DB,RX_LOSS_S";
@@ -210,39 +235,71 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
         h += '\n';
         ctx.out.emit(h);
     }
-    SweepGrid grid;
-    if (want_plot) {
-        grid.freq.resize(s.freq.count);
-        grid.coax.resize(s.coax.count);
-        for (std::size_t j = 0; j < s.freq.count; ++j) grid.freq[j] = std::max(s.freq.at(j), MIN_F);
-        for (std::size_t i = 0; i < s.coax.count; ++i) grid.coax[i] = std::max(s.coax.at(i), MIN_H);
-        grid.u3.reserve(s.points());
-        grid.swr.reserve(s.points());
+    // What the plot keeps: the heat map's cells, or the points the lines draw.
+    std::optional<HeatCells> cells;
+    std::optional<LineThinner> thinner;
+    const std::size_t nf = s.freq.count;
+    if (want_plot && two_d) {
+        cells.emplace(std::max(s.freq.at(0), MIN_F), std::max(s.freq.at(nf - 1), MIN_F), nf,
+                      std::max(s.coax.at(0), MIN_H), std::max(s.coax.at(s.coax.count - 1), MIN_H), s.coax.count);
+    } else if (want_plot) {
+        const Range& r = s.freq.swept() ? s.freq : s.coax;
+        const double minimum = s.freq.swept() ? MIN_F : MIN_H;
+        thinner.emplace(std::max(r.at(0), minimum), std::max(r.at(r.count - 1), minimum));
     }
     const bool jsonl = a.jsonl;
+    const bool z0_given = a.z0_given;
+    const bool over_freq = s.freq.swept();
+    Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, cost.seconds(s.threads), cost.points,
+                      "points");
+    double done = 0;
+    std::size_t next_point = 0;
+    bool write_failed = false;
     sweep_stream<Chunk>(
         s,
         [&](Chunk& c, std::size_t, const RoutedCase& rc) {
-            if (c.text.empty()) c.text.reserve(SWEEP_CHUNK_POINTS * (jsonl ? 620 : 400));
-            append_point(c.text, s, rc, jsonl);
+            ++c.points;
+            if (rows_out) {
+                if (c.text.empty()) c.text.reserve(SWEEP_CHUNK_POINTS * (jsonl ? 620 : 400));
+                append_point(c.text, s, rc, jsonl, z0_given);
+            }
             if (want_plot) {
                 c.u3.push_back(rc.cd.U3);
                 c.swr.push_back(rc.cd.SWR);
+                c.i3.push_back(rc.cd.I3);
             }
         },
         [&](Chunk&& c) {
             if (want_plot) {
-                grid.u3.insert(grid.u3.end(), c.u3.begin(), c.u3.end());
-                grid.swr.insert(grid.swr.end(), c.swr.begin(), c.swr.end());
+                for (std::size_t k = 0; k < c.u3.size(); ++k, ++next_point) {
+                    const std::size_t row = next_point / nf, col = next_point % nf;
+                    if (cells) {
+                        cells->add(row, col, c.u3[k]);
+                    } else {
+                        const double x = over_freq ? std::max(s.freq.at(col), MIN_F) : std::max(s.coax.at(row), MIN_H);
+                        thinner->add(x, c.u3[k], c.swr[k], c.i3[k]);
+                    }
+                }
             }
-            return ctx.out.emit(c.text);
+            done += static_cast<double>(c.points);
+            progress.update(done);
+            if (rows_out && !ctx.out.emit(c.text)) {
+                write_failed = true;
+                return false;
+            }
+            return true;
         },
         [&] { return ctx.control.stop_requested(); });
+    progress.clear();
+    if (write_failed) return;  // main reports the write error
     if (ctx.control.stop_requested()) {
         ctx.interrupted = true;
         return;
     }
     if (want_plot) {
+        PlotOptions opt;
+        if (z0_given) opt.swr_title = "SWR on " + z0_text(a.z0) + " feedline (log scale)";
+        opt.u3_max = a.u3_max;
         std::string caption = case_caption(s.base, s.freq.swept(), s.coax.swept());
         if (s.route.height_given()) {
             // The axis says coax length = antenna height: here the height is apart.
@@ -251,8 +308,16 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
             caption += " m up, coax along route ";
             caption += route_name(s.route.route);
         }
-        plot_file.write(s.freq.swept() && s.coax.swept() ? plot_heatmap_svg(grid, bands, caption)
-                                                         : plot_line_svg(grid, s.freq.swept(), bands, caption));
+        std::string svg;
+        if (cells) {
+            if (!cells->any_finite) throw CliError{"--plot: no point of the sweep has a finite U3; nothing to draw"};
+            svg = plot_heatmap_svg(*cells, bands, caption, opt);
+        } else {
+            const SweepGrid g = thinner->finish(over_freq);
+            if (!has_finite_point(g)) throw CliError{"--plot: no point of the sweep has a finite U3; nothing to draw"};
+            svg = plot_line_svg(g, over_freq, bands, caption, opt);
+        }
+        plot_file.write(svg, ctx.out);
     }
 }
 
@@ -263,18 +328,26 @@ void add_sweep_command(CLI::App& app, RunContext& ctx) {
     SweepArgs& sw = *args;
     CLI::App* s = app.add_subcommand("sweep", "Sweep frequency and/or coax length; CSV, JSON lines, SVG plot");
     for (const char* o : {"--length-m", "--wire-mm", "--braid-mm", "--ground-ohm"}) add_case_option(*s, sw.cd, o);
-    s->add_option("--freq-mhz", sw.freq, "F: frequency, MHz (minimum 1): a value or start:stop:step")
+    s->add_option("--freq-mhz", sw.freq, "F: frequency, MHz (minimum 1): a value, start:stop:step or a list a,b,c")
         ->required()
         ->type_name("NUM|RANGE");
     s->add_option("--coax-m", sw.coax,
-                  "C: coax line length = antenna height, m (minimum 1): a value or start:stop:step")
+                  "C: coax line length = antenna height, m (minimum 1): a value, start:stop:step or a list a,b,c")
         ->required()
         ->type_name("NUM|RANGE");
     s->add_flag("--jsonl", sw.jsonl, "one JSON object per point instead of CSV; non-finite numbers are null");
-    s->add_option("--plot", sw.plot,
-                  "also draw an SVG: U3 and SWR against the swept input (amateur bands shaded), or a heat map of U3 "
-                  "when both are swept")
+    s->add_option_function<std::string>(
+         "--plot",
+         [&sw](const std::string& p) {
+             sw.plot = p;
+             sw.plot_given = true;
+         },
+         "also draw an SVG: U3, I3 and SWR against the swept input (amateur bands shaded), or a heat map of U3 "
+         "when both are swept; - writes the picture alone to standard output")
         ->type_name("FILE.svg");
+    add_number_option(s, "--u3-max", sw.u3_max, "top of the heat map's colour scale, U3 % (default 100)");
+    add_z0_option(s, sw.z0, sw.z0_given);
+    add_cost_options(s, sw.quiet, sw.max_seconds);
     add_region_option(s, sw.region);
     add_threads_option(s, sw.threads);
     add_route_options(*s, sw.route);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/feed.h"
 #include "plot/bandplan.h"
 
 #include "cli/output.h"
@@ -41,6 +42,10 @@ void add_number_option(CLI::App* sub, const std::string& name, double& target, c
 void add_threads_option(CLI::App* sub, unsigned& threads);
 void add_region_option(CLI::App* sub, int& region);
 void add_bands_option(CLI::App* sub, std::vector<std::string>& bands, int& region);
+// --z0 on SUB: sets Z0 and GIVEN.
+void add_z0_option(CLI::App* sub, Impedance& z0, bool& given);
+// The one-line notice of a run with --z0.
+void note_z0(std::ostream& err, Impedance z0);
 // The bands of --bands; an unknown name or none at all is a CliError.
 std::vector<Band> chosen_bands(const std::vector<std::string>& names, int region);
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <utility>
@@ -56,7 +57,10 @@ std::string fmt_tick(double v) {
 }
 
 // Round ticks covering [lo, hi]: a step of 1, 2 or 5 times a power of ten
-// giving about TARGET intervals.
+// giving about TARGET intervals. Any finite range gets ticks: where the span
+// is so small beside the values that multiples of the step no longer differ
+// (a range a few ulps wide), or the ticks would be far too many, the two ends
+// are the ticks.
 std::vector<double> nice_ticks(double lo, double hi, int target) {
     std::vector<double> t;
     if (!(hi > lo)) {
@@ -71,11 +75,25 @@ std::vector<double> nice_ticks(double lo, double hi, int target) {
         if (step >= raw) break;
     }
     const double first = std::ceil(lo / step - 1e-9);
-    for (double k = first;; k += 1) {
-        const double v = k * step;
-        if (v > hi + step * 1e-9) break;
-        t.push_back(std::abs(v) < step * 1e-9 ? 0 : v);
+    const double last = std::floor(hi / step + 1e-9);
+    const double count = last - first + 1;
+    // 2^53: beyond it k + 1 may equal k.
+    const bool countable = std::isfinite(step) && step > 0 && std::isfinite(first) && std::isfinite(last) &&
+                           std::fabs(first) < 9007199254740992.0 && std::fabs(last) < 9007199254740992.0;
+    if (!countable || !(count >= 1) || count > 4.0 * target + 4) {
+        t.push_back(lo);
+        t.push_back(hi);
+        return t;
     }
+    const auto n = static_cast<std::size_t>(count);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = (first + static_cast<double>(i)) * step;
+        if (v > hi + step * 1e-9) break;
+        const double tick = std::abs(v) < step * 1e-9 ? 0 : v;
+        if (!t.empty() && tick <= t.back()) continue;  // multiples that round together
+        t.push_back(tick);
+    }
+    if (t.empty()) t.push_back(lo);
     return t;
 }
 
@@ -112,9 +130,15 @@ void header(std::string& s, const std::string& title, const std::string& caption
     text(s, WIDTH / 2, 44, "middle", escape(caption), " font-size=\"12\" fill=\"#444444\"");
 }
 
-// Shaded bands that overlap [x0, x1] (MHz), labelled above the plot area.
+// Shaded bands that overlap [x0, x1] (MHz), labelled above the plot area. A
+// label that would run into the one before it goes one row higher; where
+// both rows are taken there, it is left out (the band is still shaded and
+// named in its data-band attribute).
 void draw_bands(std::string& s, const std::vector<Band>& bands, double x0, double x1, double y_top, double height,
                 bool filled) {
+    constexpr double CHAR_W = 6.2;  // about the width of a character at font size 11
+    constexpr double GAP = 4;
+    double row_end[2] = {-INF, -INF};  // right end of the last label in each row
     s += "<g class=\"bands\">\n";
     for (const Band& b : bands) {
         if (b.hi < x0 || b.lo > x1) continue;
@@ -133,7 +157,15 @@ void draw_bands(std::string& s, const std::vector<Band>& bands, double x0, doubl
         num(s, height);
         s += filled ? "\" fill=\"#f4d03f\" fill-opacity=\"0.35\"/>\n"
                     : "\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1\" stroke-dasharray=\"4 3\"/>\n";
-        text(s, a + w / 2, y_top - 4, "middle", std::string(b.name) + " m", " class=\"band-label\" font-size=\"11\"");
+        const std::string label = std::string(b.name) + " m";
+        const double mid = a + w / 2;
+        const double half = CHAR_W * static_cast<double>(label.size()) / 2;
+        for (int row = 0; row < 2; ++row) {
+            if (mid - half < row_end[row] + GAP) continue;
+            row_end[row] = mid + half;
+            text(s, mid, y_top - 4 - 13 * row, "middle", label, " class=\"band-label\" font-size=\"11\"");
+            break;
+        }
     }
     s += "</g>\n";
 }
@@ -368,7 +400,7 @@ std::string case_caption(const CaseData& base, bool freq_swept, bool coax_swept)
 }
 
 std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<Band>& bands,
-                          const std::string& caption) {
+                          const std::string& caption, const PlotOptions& opt) {
     const std::vector<double>& xv = over_freq ? g.freq : g.coax;
     std::string s;
     header(s, over_freq ? "Braid share of radiated power and SWR against frequency"
@@ -376,7 +408,8 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
            caption);
     const Axis xa = axis_of(xv, true);
     const double x0 = xa.lo, x1 = xa.hi;
-    const double umax = nice_ceiling(finite_max(g.u3));
+    const bool with_i3 = !g.i3.empty();
+    const double umax = nice_ceiling(std::max(finite_max(g.u3), with_i3 ? finite_max(g.i3) * 100 : -INF));
     const double smax_raw = finite_max(g.swr);
     const double decades = std::max(1.0, std::ceil(std::log10(std::max(smax_raw, 1.0)) - 1e-12));
 
@@ -394,7 +427,9 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
         s += "\" stroke=\"#dddddd\"/>\n";
         text(s, LEFT - 8, y + 4, "end", fmt_tick(t), " fill=\"#1f4e9c\"");
     }
-    text(s, 22, TOP + PH / 2, "middle", "U3, braid share of radiated power (%)",
+    text(s, 22, TOP + PH / 2, "middle",
+         with_i3 ? "U3, braid share of radiated power (%); I3 (% of source current)"
+                 : "U3, braid share of radiated power (%)",
          " class=\"axis-label\" fill=\"#1f4e9c\" transform=\"rotate(-90 22 280)\"");
     s += "</g>\n";
     // Right axis: SWR, logarithmic from 1.
@@ -412,17 +447,21 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
         s += "\" stroke=\"#b22222\"/>\n";
         text(s, LEFT + PW + 8, y + 4, "start", fmt_tick(std::pow(10.0, d)), " fill=\"#b22222\"");
     }
-    text(s, WIDTH - 22, TOP + PH / 2, "middle", "SWR on 75 - j2 ohm feedline (log scale)",
+    text(s, WIDTH - 22, TOP + PH / 2, "middle", escape(opt.swr_title),
          " class=\"axis-label\" fill=\"#b22222\" transform=\"rotate(90 938 280)\"");
     s += "</g>\n";
     frame(s);
     x_axis(s, x0, x1, over_freq ? "Frequency (MHz)" : "Coax length = antenna height (m)");
 
     const std::size_t n = xv.size();
-    std::vector<double> px(n), pu(n), ps(n);
+    std::vector<double> px(n), pu(n), ps(n), pi(with_i3 ? n : 0);
     for (std::size_t i = 0; i < n; ++i) {
         px[i] = LEFT + (xv[i] - x0) / (x1 - x0) * PW;
         pu[i] = std::isfinite(g.u3[i]) ? TOP + PH - std::clamp(g.u3[i] / umax, 0.0, 1.0) * PH : NOT_A_NUMBER;
+        if (with_i3) {
+            const double c = g.i3[i] * 100;
+            pi[i] = std::isfinite(c) ? TOP + PH - std::clamp(c / umax, 0.0, 1.0) * PH : NOT_A_NUMBER;
+        }
         const double sw = g.swr[i];
         ps[i] = std::isfinite(sw) && sw >= 1
                     ? TOP + PH - std::clamp(std::log10(sw) / decades, 0.0, 1.0) * PH
@@ -430,6 +469,7 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
     }
     series(s, "series-u3", "#1f4e9c", px, pu);
     series(s, "series-swr", "#b22222", px, ps);
+    if (with_i3) series(s, "series-i3", "#2e8b57", px, pi);
     // Legend.
     s += "<g class=\"legend\">\n";
     // Below the plot, left of the axis label, so it never hides a line.
@@ -437,6 +477,10 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
     text(s, 114, 532, "start", "U3 (%), left scale");
     s += "<line x1=\"84\" y1=\"545\" x2=\"108\" y2=\"545\" stroke=\"#b22222\" stroke-width=\"2\"/>\n";
     text(s, 114, 549, "start", "SWR, right scale");
+    if (with_i3) {
+        s += "<line x1=\"284\" y1=\"528\" x2=\"308\" y2=\"528\" stroke=\"#2e8b57\" stroke-width=\"2\"/>\n";
+        text(s, 314, 532, "start", "I3 (% of source current), left scale");
+    }
     s += "</g>\n</svg>\n";
     return s;
 }
@@ -462,32 +506,52 @@ std::string plot_line_marker_svg(const SweepGrid& g, double x, const std::string
     return s;
 }
 
-std::string plot_heatmap_svg(const SweepGrid& g, const std::vector<Band>& bands, const std::string& caption) {
+HeatCells::HeatCells(double f_first, double f_last, std::size_t nf_, double h_first, double h_last,
+                     std::size_t nh_)
+    : freq_ends{f_first, f_last}, coax_ends{h_first, h_last}, nf(nf_), nh(nh_) {
+    // Cells: at most 400 x 240; each shows the highest U3 of the points in it.
+    cx = std::min<std::size_t>(nf, 400);
+    cy = std::min<std::size_t>(nh, 240);
+    freq_descending = f_last < f_first;
+    coax_descending = h_last < h_first;
+    cell.assign(cx * cy, -INF);
+    bad.assign(cx * cy, 0);
+}
+
+void HeatCells::add(std::size_t r, std::size_t c, double u) {
+    // A sweep that runs downwards fills the cells from the far end.
+    const std::size_t yr = (coax_descending ? nh - 1 - r : r) * cy / nh;
+    const std::size_t xc = (freq_descending ? nf - 1 - c : c) * cx / nf;
+    double& m = cell[yr * cx + xc];
+    if (std::isfinite(u)) {
+        m = std::max(m, u);
+        any_finite = true;
+    } else {
+        bad[yr * cx + xc] = 1;
+    }
+}
+
+std::string plot_heatmap_svg(const SweepGrid& g, const std::vector<Band>& bands, const std::string& caption,
+                             const PlotOptions& opt) {
+    const std::size_t nf = g.freq.size(), nh = g.coax.size();
+    HeatCells cells(g.freq.front(), g.freq.back(), nf, g.coax.front(), g.coax.back(), nh);
+    for (std::size_t r = 0; r < nh; ++r) {
+        for (std::size_t c = 0; c < nf; ++c) cells.add(r, c, g.u3[r * nf + c]);
+    }
+    return plot_heatmap_svg(cells, bands, caption, opt);
+}
+
+std::string plot_heatmap_svg(const HeatCells& hc, const std::vector<Band>& bands, const std::string& caption,
+                             const PlotOptions& opt) {
     std::string s;
     header(s, "Braid share of radiated power U3 (%) over frequency and coax length", caption);
-    const std::size_t nf = g.freq.size(), nh = g.coax.size();
-    const Axis xa = axis_of(g.freq, true), ya = axis_of(g.coax, false);
+    const Axis xa = axis_of(hc.freq_ends, true), ya = axis_of(hc.coax_ends, false);
     const double x0 = xa.lo, x1 = xa.hi;
     const double y0 = ya.lo, y1 = ya.hi;
-    const double umax = nice_ceiling(finite_max(g.u3));
-    // Cells: at most 400 x 240; each shows the highest U3 of the points in it.
-    // A sweep that runs downwards fills them from the far end.
-    const std::size_t cx = std::min<std::size_t>(nf, 400), cy = std::min<std::size_t>(nh, 240);
-    std::vector<double> cell(cx * cy, -INF);
-    std::vector<char> bad(cx * cy, 0);
-    for (std::size_t r = 0; r < nh; ++r) {
-        const std::size_t yr = (ya.descending ? nh - 1 - r : r) * cy / nh;
-        for (std::size_t c = 0; c < nf; ++c) {
-            const std::size_t xc = (xa.descending ? nf - 1 - c : c) * cx / nf;
-            const double u = g.u3[r * nf + c];
-            double& m = cell[yr * cx + xc];
-            if (std::isfinite(u)) {
-                m = std::max(m, u);
-            } else {
-                bad[yr * cx + xc] = 1;
-            }
-        }
-    }
+    const double umax = opt.u3_max > 0 && std::isfinite(opt.u3_max) ? opt.u3_max : 100;
+    const std::size_t cx = hc.cx, cy = hc.cy;
+    const std::vector<double>& cell = hc.cell;
+    const std::vector<char>& bad = hc.bad;
     const double cw = PW / static_cast<double>(cx), ch = PH / static_cast<double>(cy);
     // A cell's colour: one of 64 levels, grey where a point has no value.
     const auto cell_colour = [&](std::size_t k) {
@@ -556,8 +620,79 @@ std::string plot_heatmap_svg(const SweepGrid& g, const std::vector<Band>& bands,
         text(s, sx + 24, TOP + PH - t / umax * PH + 4, "start", fmt_tick(t));
     }
     text(s, sx + 9, TOP - 8, "middle", "U3 %", " class=\"axis-label\"");
+    std::string scale = "scale 0-";
+    append_short(scale, umax);
+    scale += " %";
+    text(s, sx + 9, TOP + PH + 18, "middle", scale, " class=\"scale-note\" font-size=\"11\"");
     s += "</g>\n</svg>\n";
     return s;
+}
+
+bool has_finite_point(const SweepGrid& g) {
+    return std::any_of(g.u3.begin(), g.u3.end(), [](double u) { return std::isfinite(u); });
+}
+
+LineThinner::LineThinner(double first_x, double last_x) {
+    const Axis a = axis_of({first_x, last_x}, true);
+    x0_ = a.lo;
+    x1_ = a.hi;
+}
+
+void LineThinner::add(double x, double u3, double swr, double i3) {
+    // The pixel column, as the series drawing computes it.
+    const double column = std::floor(LEFT + (x - x0_) / (x1_ - x0_) * PW);
+    if (!col_.empty() && column != column_) flush();
+    column_ = column;
+    const Point p{x, u3, swr, i3, seen_++};
+    if (col_.empty()) {
+        col_.push_back(p);
+        return;
+    }
+    // Candidates: [0] first, then per series (u3, swr, i3) lowest, highest
+    // and first gap; the last point is kept apart.
+    if (col_.size() == 1) col_.resize(11, Point{0, 0, 0, 0, SIZE_MAX});
+    const auto value = [](const Point& q, int series) { return series == 0 ? q.u3 : series == 1 ? q.swr : q.i3; };
+    const auto drawn = [](double v, int series) { return series == 1 ? std::isfinite(v) && v >= 1 : std::isfinite(v); };
+    for (int series = 0; series < 3; ++series) {
+        const double v = value(p, series);
+        Point& lo = col_[static_cast<std::size_t>(1 + 3 * series)];
+        Point& hi = col_[static_cast<std::size_t>(2 + 3 * series)];
+        Point& gap = col_[static_cast<std::size_t>(3 + 3 * series)];
+        if (!drawn(v, series)) {
+            if (gap.k == SIZE_MAX) gap = p;
+            continue;
+        }
+        if (lo.k == SIZE_MAX || v < value(lo, series)) lo = p;
+        if (hi.k == SIZE_MAX || v > value(hi, series)) hi = p;
+    }
+    col_[10] = p;  // the last so far
+}
+
+void LineThinner::flush() {
+    std::vector<Point> c;
+    for (const Point& p : col_) {
+        if (p.k != SIZE_MAX) c.push_back(p);
+    }
+    std::sort(c.begin(), c.end(), [](const Point& a, const Point& b) { return a.k < b.k; });
+    for (const Point& p : c) {
+        if (kept_.empty() || kept_.back().k != p.k) kept_.push_back(p);
+    }
+    col_.clear();
+}
+
+SweepGrid LineThinner::finish(bool over_freq) {
+    if (!col_.empty()) flush();
+    SweepGrid g;
+    std::vector<double>& xs = over_freq ? g.freq : g.coax;
+    for (const Point& p : kept_) {
+        xs.push_back(p.x);
+        g.u3.push_back(p.u3);
+        g.swr.push_back(p.swr);
+        g.i3.push_back(p.i3);
+    }
+    (over_freq ? g.coax : g.freq).push_back(0);
+    kept_.clear();
+    return g;
 }
 
 }  // namespace coaxleak

@@ -15,6 +15,56 @@ namespace coaxleak {
 struct SweepGrid {
     std::vector<double> freq, coax;
     std::vector<double> u3, swr;
+    std::vector<double> i3;  // braid current per 1 A source current; empty: not drawn
+};
+
+// What a picture says beyond its figures.
+struct PlotOptions {
+    // The right axis of the line plot.
+    std::string swr_title = "SWR on 75 - j2 ohm feedline (log scale)";
+    // The top of the heat map's colour scale, U3 %: fixed, so that two maps
+    // compare; a U3 above it shows in the top colour.
+    double u3_max = 100;
+};
+
+// Keeps of a line sweep only the points the line plot draws: in each pixel
+// column the first and last point, each series' lowest and highest and its
+// first gap. Points are added in sweep order; X0 and X1 are the sweep's first
+// and last value of the swept input. A plot of the reduced grid is the plot
+// of the whole sweep, in constant memory.
+class LineThinner {
+public:
+    LineThinner(double first_x, double last_x);
+    void add(double x, double u3, double swr, double i3);
+    // The reduced grid (over frequency or coax length, as given to the plot).
+    SweepGrid finish(bool over_freq);
+    std::size_t points() const { return seen_; }
+
+private:
+    struct Point {
+        double x, u3, swr, i3;
+        std::size_t k;
+    };
+    void flush();
+    double x0_, x1_;
+    double column_ = 0;
+    std::vector<Point> col_;  // the candidates of the current column
+    std::vector<Point> kept_;
+    std::size_t seen_ = 0;
+};
+
+// The cells of a heat map (at most 400 x 240, each the highest U3 of the
+// points in it, or marked where a point has no value), filled point by point.
+struct HeatCells {
+    std::vector<double> freq_ends, coax_ends;  // first and last value of each input
+    std::size_t nf = 0, nh = 0, cx = 0, cy = 0;
+    bool freq_descending = false, coax_descending = false;
+    std::vector<double> cell;
+    std::vector<char> bad;
+    bool any_finite = false;
+
+    HeatCells(double f_first, double f_last, std::size_t nf, double h_first, double h_last, std::size_t nh);
+    void add(std::size_t row, std::size_t col, double u3);
 };
 
 // Appends the shortest text that reads back as exactly V, as std::to_chars
@@ -24,11 +74,11 @@ void append_shortest(std::string& out, double v);
 // One line per input of the case, for the picture's subtitle.
 std::string case_caption(const CaseData& base, bool freq_swept, bool coax_swept);
 
-// U3 (%, left axis, linear) and SWR (right axis, logarithmic) against the
-// swept input. Over frequency the amateur bands of BANDS are shaded and
+// U3 (%, left axis, linear), I3 (in % of the source current, on the same
+// axis) and SWR (right axis, logarithmic) against the swept input. Over frequency the amateur bands of BANDS are shaded and
 // labelled. Values that are not finite leave gaps in the lines.
 std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<Band>& bands,
-                          const std::string& caption);
+                          const std::string& caption, const PlotOptions& opt = {});
 
 // A marker for the picture plot_line_svg draws from G: a dashed vertical line
 // at X (in the units of the swept input) across the plot area with LABEL
@@ -38,6 +88,12 @@ std::string plot_line_marker_svg(const SweepGrid& g, double x, const std::string
 
 // A heat map of U3 over frequency (x) and coax length (y), with the bands of
 // BANDS marked along the frequency axis and a colour scale.
-std::string plot_heatmap_svg(const SweepGrid& g, const std::vector<Band>& bands, const std::string& caption);
+std::string plot_heatmap_svg(const SweepGrid& g, const std::vector<Band>& bands, const std::string& caption,
+                             const PlotOptions& opt = {});
+std::string plot_heatmap_svg(const HeatCells& cells, const std::vector<Band>& bands, const std::string& caption,
+                             const PlotOptions& opt = {});
+
+// Whether a picture of G would have anything to draw: some finite U3.
+bool has_finite_point(const SweepGrid& g);
 
 }  // namespace coaxleak

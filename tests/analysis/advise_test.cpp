@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "analysis/advise.h"
 #include "model/model.h"
@@ -52,6 +53,59 @@ TEST(Advise, BestLengthMatchesABruteForceSearch) {
     EXPECT_LE(adv[1].worst.worst_u3, adv[2].worst.worst_u3);
     ASSERT_EQ(adv[0].worst.band_u3.size(), 2u);
     EXPECT_EQ(adv[0].worst.worst_u3, std::max(adv[0].worst.band_u3[0], adv[0].worst.band_u3[1]));
+}
+
+TEST(Advise, AvoidListsExactlyTheLengthsWhereSomeBandExceedsTheLimit) {
+    const CaseData base = case_inputs(20, 2, 10, 6.4, 10, 0);
+    const auto bands = select_bands({"40", "20", "15"}, 1).bands;
+    const Range coax = rng(2, 30, 0.25);
+    for (const AdviseBy by : {AdviseBy::U3, AdviseBy::I3}) {
+        const double limit = by == AdviseBy::U3 ? 5.0 : 60.0;
+        SCOPED_TRACE(limit);
+        // Brute force: each length, each band's samples through CALCULATE.
+        std::vector<bool> over(coax.count);
+        for (std::size_t i = 0; i < coax.count; ++i) {
+            double worst = 0;
+            for (const Band& b : bands) {
+                for (std::size_t k = 0; k < band_sample_count(b.lo, b.hi); ++k) {
+                    CaseData cd = base;
+                    cd.H = coax.at(i);
+                    cd.F = band_sample(b.lo, b.hi, k);
+                    CALCULATE(cd);
+                    worst = std::max(worst, by == AdviseBy::U3 ? cd.U3 : cd.I3 * 100);
+                }
+            }
+            over[i] = worst > limit;
+        }
+        const auto intervals = avoid_intervals(base, bands, coax, limit, 4, by);
+        ASSERT_FALSE(intervals.empty());
+        std::vector<bool> got(coax.count, false);
+        for (const AvoidInterval& v : intervals) {
+            EXPECT_GT(v.worst, limit);
+            for (std::size_t i = 0; i < coax.count; ++i) {
+                if (coax.at(i) >= v.from && coax.at(i) <= v.to) got[i] = true;
+            }
+        }
+        EXPECT_EQ(got, over);
+        // Maximal runs: neighbouring intervals are apart by a length that is fine.
+        for (std::size_t k = 1; k < intervals.size(); ++k) EXPECT_GT(intervals[k].from - intervals[k - 1].to, 0.3);
+    }
+}
+
+TEST(Advise, RankedByBraidCurrentTheBestHasTheSmallestWorstI3) {
+    const CaseData base = case_inputs(20, 2, 10, 6.4, 10, 0);
+    const auto bands = select_bands({"40", "20"}, 1).bands;
+    const Range coax = rng(5, 30, 0.5);
+    const auto adv = advise(base, bands, coax, 3, 4, AdviseBy::I3);
+    ASSERT_EQ(adv.size(), 3u);
+    EXPECT_LE(adv[0].worst.worst_i3, adv[1].worst.worst_i3);
+    double grid_best = 1e300;
+    for (std::size_t i = 0; i < coax.count; ++i) {
+        grid_best = std::min(grid_best, worst_over_bands(base, bands, coax.at(i)).worst_i3);
+    }
+    EXPECT_LE(adv[0].worst.worst_i3, grid_best);
+    ASSERT_EQ(adv[0].worst.band_i3.size(), 2u);
+    EXPECT_EQ(adv[0].worst.worst_i3, std::max(adv[0].worst.band_i3[0], adv[0].worst.band_i3[1]));
 }
 
 }  // namespace

@@ -99,5 +99,40 @@ TEST(Bands, NoResonanceWhereUThreeOnlyFalls) {
     EXPECT_TRUE(band_resonances(base, select_bands({"40"}, 1).bands[0]).empty());
 }
 
+TEST(Bands, WorstBraidCurrentMatchesABruteForceSweep) {
+    // The 40 m dipole on 20 m (a high-impedance feed: a full wave of dipole)
+    // and the 20 m dipole on 40 and 15 m.
+    struct Case {
+        CaseData base;
+        const char* band;
+        bool high_impedance;
+    };
+    const Case cases[] = {
+        {case_inputs(40, 2, 10, 5, 10, 0), "20", true},
+        {case_inputs(20, 2, 10, 6.4, 10, 0), "40", false},
+        {case_inputs(20, 2, 10, 6.4, 10, 0), "15", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.band);
+        const Band b = select_bands({c.band}, 1).bands[0];
+        double worst = -1, at = 0, max_rin1 = 0;
+        for (double f = b.lo; f <= b.hi + 1e-9; f += 1e-4) {  // every 100 Hz
+            CaseData cd = c.base;
+            cd.F = f;
+            CALCULATE(cd);
+            if (cd.I3 > worst) {
+                worst = cd.I3;
+                at = f;
+            }
+            max_rin1 = std::max(max_rin1, cd.RIN1);
+        }
+        const BandStats st = band_stats(c.base, b);
+        EXPECT_NEAR(st.worst_i3, worst, 1e-3 * worst);
+        EXPECT_LE(st.worst_i3, worst * (1 + 1e-12));
+        EXPECT_NEAR(st.worst_i3_f, at, 1.5e-3);
+        EXPECT_EQ(st.max_rin1 > HIGH_IMPEDANCE_OHMS, c.high_impedance) << max_rin1;
+    }
+}
+
 }  // namespace
 }  // namespace coaxleak

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <thread>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -144,7 +148,7 @@ TEST(RunCli, NonFiniteFiguresBecomeJsonNull) {
     ASSERT_EQ(r.rc, 0);
     EXPECT_EQ(json_value(r.out, "U3"), "null");
     EXPECT_EQ(json_value(r.out, "SWR"), "null");
-    EXPECT_EQ(json_value(r.out, "L"), "100000");
+    EXPECT_EQ(num(json_value(r.out, "L")), 100000);
     EXPECT_EQ(r.out.find("nan"), std::string::npos);
     EXPECT_EQ(r.out.find("inf"), std::string::npos);
     EXPECT_NE(r.err.find("not finite"), std::string::npos);
@@ -206,6 +210,208 @@ TEST(RunCli, HelpOnEverySubcommandShowsAnExample) {
     const CliRun v = run({"--version"});
     EXPECT_EQ(v.rc, 0);
     EXPECT_EQ(v.out.rfind("coaxleak-cli ", 0), 0u);
+}
+
+TEST(RunCli, MessagesNameWhatIsWrongAndWhereToLook) {
+    const auto calc = with({"calc"}, CASE);
+    const auto sweep4 = std::vector<std::string>{"sweep", "--length-m", "20", "--wire-mm", "2", "--braid-mm", "6.4",
+                                                 "--ground-ohm", "10"};
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;  // the whole stderr line after "coaxleak-cli: error: "
+    };
+    const Case cases[] = {
+        {{}, "a subcommand is required: calc, sweep, bands, advise, choke or nec; try coaxleak-cli --help"},
+        {{"foo"}, "unknown subcommand 'foo' (known: calc, sweep, bands, advise, choke or nec); try coaxleak-cli --help"},
+        {{"--bogus"}, "unknown option '--bogus' (a subcommand comes first: calc, sweep, bands, advise, choke or nec); "
+                      "try coaxleak-cli --help"},
+        {{"-V"}, "unknown option '-V' (a subcommand comes first: calc, sweep, bands, advise, choke or nec); try "
+                 "coaxleak-cli --help"},
+        {with(calc, {"--colour", "red"}), "calc: unknown option '--colour'; try coaxleak-cli calc --help"},
+        {with(calc, {"--freq-mhz", "7", "--freq-mhz", "8"}), "calc: option --freq-mhz given more than once"},
+        {with(calc, {"--json", "--freq-mhz", "7", "--json"}), "calc: option --json given more than once"},
+        {with(calc, {"--freq-mhz", "1:30:1"}),
+         "--freq-mhz: '1:30:1' is a range or list: calc takes one value here; sweep takes ranges"},
+        {with(sweep4, {"--coax-m", "10", "--freq-mhz", "-5:30:1"}),
+         "--freq-mhz: the range reaches -5, below the minimum 1"},
+        {with(sweep4, {"--coax-m", "0.5,2", "--freq-mhz", "7"}), "--coax-m: the range reaches 0.5, below the minimum 1"},
+        {with(sweep4, {"--coax-m", "10", "--freq-mhz", "1:30:1", "--plot", ""}),
+         "--plot: an empty path (give a file name, or - for standard output)"},
+        {with(sweep4, {"--coax-m", "10", "--freq-mhz", "1:30:1", "--plot", "/nonexistent-dir/x.svg"}),
+         "--plot: cannot write '/nonexistent-dir/x.svg': No such file or directory"},
+        {with(with({"choke"}, CASE), {"--freq-mhz", "7", "--choke-r", "5", "--target-u3", "1"}),
+         "--choke-r and --target-u3 do not go together: --target-u3 finds the resistance itself"},
+        {with(with({"choke"}, CASE), {"--freq-mhz", "0.5:3:0.5"}),
+         "--freq-mhz: the range reaches 0.5, below the minimum 1"},
+        {with(calc, {"--freq-mhz", "7", "--z0", "50+j"}),
+         "--z0: '50+j' is not an impedance R, R+jX or R-jX in ohms (e.g. 50, 75-j2)"},
+        // Arguments are quoted, escaped and cut short.
+        {with(calc, {"--freq-mhz", "\x1b]0;x\a\x1b[2J"}), "--freq-mhz: '\\x1b]0;x\\x07\\x1b[2J' is not a number"},
+        {with(calc, {"--freq-mhz", "7\n1"}), "--freq-mhz: '7\\n1' is not a number"},
+        {with(calc, {"--freq-mhz", "\xff\xfe" "7"}), "--freq-mhz: '\\xff\\xfe7' is not a number"},
+        {with(calc, {"--freq-mhz", std::string(100000, '9') + "x"}),
+         "--freq-mhz: '" + std::string(60, '9') + "...' is not a number"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined.substr(0, 200));
+        const CliRun r = run(c.args);
+        EXPECT_EQ(r.rc, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, std::string("coaxleak-cli: error: ") + c.message + "\n");
+    }
+}
+
+TEST(RunCli, VersionAnywhereAndHelpAsASubcommand) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"calc", "--version"},
+                                                 std::vector<std::string>{"--version"}}) {
+        const CliRun r = run(args);
+        EXPECT_EQ(r.rc, 0);
+        EXPECT_EQ(r.out.rfind("coaxleak-cli ", 0), 0u);
+    }
+    const CliRun h = run({"help"});
+    EXPECT_EQ(h.rc, 0);
+    EXPECT_NE(h.out.find("SUBCOMMAND"), std::string::npos);
+}
+
+TEST(RunCli, SmallInputsAndSignsAreReadAlike) {
+    // 1e-400 is below the smallest double, 1e-320 a denormal: both are below
+    // the minimum and raised to it the same way.
+    for (const char* tiny : {"1e-400", "1e-320", "-1e-400"}) {
+        SCOPED_TRACE(tiny);
+        const CliRun r = run(with(with({"calc"}, CASE), {"--freq-mhz", tiny, "--json"}));
+        ASSERT_EQ(r.rc, 0) << r.err;
+        EXPECT_EQ(json_value(r.out, "F"), "1");
+        EXPECT_NE(r.err.find("--freq-mhz"), std::string::npos);
+    }
+    // choke --choke-r -0 is a choke of 0 ohms, shown as 0.
+    const CliRun z = run(with(with({"choke"}, CASE), {"--freq-mhz", "7.1", "--choke-r", "-0"}));
+    ASSERT_EQ(z.rc, 0) << z.err;
+    EXPECT_NE(z.out.find("Choke of 0 + j0 ohms"), std::string::npos) << z.out.substr(0, 80);
+    // Bands named twice are listed once.
+    const CliRun b = run(with(with({"bands"}, CASE), {"--bands", "40,20,40m,20", "--json"}));
+    ASSERT_EQ(b.rc, 0) << b.err;
+    EXPECT_EQ(b.out.find("\"band\":\"40\""), b.out.rfind("\"band\":\"40\""));
+    EXPECT_NE(b.out.find("\"band\":\"20\""), std::string::npos);
+}
+
+TEST(RunCli, AnotherFeedlineNamesItsSwrAndStatesTheReference) {
+    CaseData cd = case_inputs(20, 2, 10, 6.4, 10, 7.1);
+    CALCULATE(cd);
+    // By hand: Y = |Z - 50| / |Z + 50| for the feed point Z = R5 + jX5.
+    const double y = std::sqrt(((cd.R5 - 50) * (cd.R5 - 50) + cd.X5 * cd.X5) /
+                               ((cd.R5 + 50) * (cd.R5 + 50) + cd.X5 * cd.X5));
+    const double want = (1 + y) / (1 - y);
+    const CliRun j = run(with(with({"calc"}, CASE), {"--freq-mhz", "7.1", "--json", "--z0", "50"}));
+    ASSERT_EQ(j.rc, 0) << j.err;
+    EXPECT_EQ(json_value(j.out, "SWR"), "<missing>");
+    EXPECT_NEAR(num(json_value(j.out, "SWR_Z0")), want, 1e-12 * want);
+    EXPECT_EQ(j.err, "coaxleak-cli: note: SWR_Z0 is the SWR against a 50 ohms feedline\n");
+    const CliRun t = run(with(with({"calc"}, CASE), {"--freq-mhz", "7.1", "--z0", "50"}));
+    EXPECT_NE(t.out.find("SWR against 50 ohms"), std::string::npos);
+    EXPECT_NE(t.out.find("SWR_Z0"), std::string::npos);
+    // The sweep's column, the choke's key.
+    const CliRun s = run({"sweep", "--length-m", "20", "--wire-mm", "2", "--braid-mm", "6.4", "--ground-ohm", "10",
+                          "--coax-m", "10", "--freq-mhz", "7.1,7.2", "--z0", "50-j0"});
+    ASSERT_EQ(s.rc, 0) << s.err;
+    const auto lines = split(s.out, '\n');
+    EXPECT_EQ(lines[0], "F,R5,X5,SWR_Z0,RIN1,XIN1,RCOAX,XCOAX,R4,X4,I2,I3,U1,U2,U3,TX_LOSS_DB,RX_LOSS_S,I3MAX,S_I3MAX,I_SHACK");
+    EXPECT_NEAR(num(split(lines[1], ',')[3]), want, 1e-12 * want);
+    const CliRun k = run(with(with({"choke"}, CASE), {"--freq-mhz", "7.1", "--json", "--z0", "50"}));
+    EXPECT_NE(k.out.find("\"SWR_Z0\":"), std::string::npos);
+    // Without --z0 nothing changes: the default is the program's line.
+    const CliRun d = run(with(with({"calc"}, CASE), {"--freq-mhz", "7.1", "--json", "--z0", "75-j2"}));
+    EXPECT_EQ(num(json_value(d.out, "SWR_Z0")), cd.SWR);
+}
+
+TEST(RunCli, SpotFrequencyListsWhereverARangeIsTaken) {
+    const CliRun s = run({"sweep", "--length-m", "20", "--wire-mm", "2", "--braid-mm", "6.4", "--ground-ohm", "10",
+                          "--coax-m", "10", "--freq-mhz", "3.6,7.1,14.2"});
+    ASSERT_EQ(s.rc, 0) << s.err;
+    const auto lines = split(s.out, '\n');
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(split(lines[2], ',')[0], "7.1");
+    const CliRun k = run(with(with({"choke"}, CASE), {"--freq-mhz", "14.2,7.1", "--choke-r", "500"}));
+    ASSERT_EQ(k.rc, 0) << k.err;
+    EXPECT_EQ(split(split(k.out, '\n')[1], ',')[0], "14.2");
+    // One point written as a range is swept, alike for every subcommand.
+    const CliRun one = run(with(with({"choke"}, CASE), {"--freq-mhz", "7.1:7.1:1"}));
+    EXPECT_EQ(one.out.rfind("F,U3_NO_CHOKE", 0), 0u);
+}
+
+// Each line of GOT is the line of WANT with the route's three columns
+// (I3MAX, S_I3MAX, I_SHACK, added since WANT was captured) after it.
+void expect_reference_rows(const std::string& got, const std::string& want) {
+    const auto g = split(got, '\n'), w = split(want, '\n');
+    ASSERT_EQ(g.size(), w.size());
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+        ASSERT_EQ(g[i].rfind(w[i] + ",", 0), 0u) << "line " << i << ": " << g[i];
+        ASSERT_EQ(std::count(g[i].begin() + static_cast<long>(w[i].size()), g[i].end(), ','), 3) << i;
+    }
+    EXPECT_EQ(g.back(), "");
+}
+
+TEST(RunCli, StreamedOutputIsTheReferenceByteForByte) {
+    // Captured from coaxleak-cli before its rows were streamed.
+    std::ifstream in(std::string(COAXLEAK_SOURCE_DIR) + "/tests/cli/reference/sweep_2d.csv", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string want = text.str();
+    ASSERT_FALSE(want.empty());
+    const std::vector<std::string> args = {"sweep", "--length-m", "20", "--wire-mm", "2", "--braid-mm", "6.4",
+                                           "--ground-ohm", "10", "--coax-m", "1:3:0.5", "--freq-mhz", "1:30:0.5"};
+    for (const char* threads : {"1", "3", "16"}) {
+        SCOPED_TRACE(threads);
+        std::FILE* f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        Output out(f);
+        std::ostringstream err;
+        std::vector<std::string> a = args;
+        a.insert(a.end(), {"--threads", threads});
+        ASSERT_EQ(run_cli(a, out, err), 0) << err.str();
+        ASSERT_TRUE(out.finish());
+        std::rewind(f);
+        std::string got;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) got.append(buf, n);
+        std::fclose(f);
+        expect_reference_rows(got, want);
+        EXPECT_EQ(run(a).out, got);  // collected in memory alike
+    }
+}
+
+TEST(RunCli, AStopRequestEndsOnACompleteRowWithExit130) {
+    std::atomic<bool> stop{false};
+    RunControl control;
+    control.interrupted = &stop;
+    // A consumer that asks to stop after the first rows: an Output whose
+    // stream is a file, and a flag set once the file has grown.
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    Output out(f);
+    std::ostringstream err;
+    std::thread stopper([&] {
+        while (std::ftell(f) < 200000) std::this_thread::yield();
+        stop = true;
+    });
+    const int rc = run_cli({"sweep", "--length-m", "20", "--wire-mm", "2", "--braid-mm", "6.4", "--ground-ohm", "10",
+                            "--coax-m", "10", "--freq-mhz", "1:30:0.00001", "--threads", "4"},
+                           out, err, control);
+    stopper.join();
+    ASSERT_TRUE(out.finish());
+    EXPECT_EQ(rc, 130);
+    std::rewind(f);
+    std::string got;
+    char buf[65536];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) got.append(buf, n);
+    std::fclose(f);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), '\n');
+    const auto lines = split(got, '\n');
+    EXPECT_LT(lines.size(), 2'900'002u);  // stopped well before the end
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) ASSERT_EQ(split(lines[i], ',').size(), 20u) << i;
+    EXPECT_NE(err.str().find("interrupted"), std::string::npos);
 }
 
 }  // namespace

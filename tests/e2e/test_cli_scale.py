@@ -1,0 +1,185 @@
+"""coaxleak-cli at scale: a 10^7-point sweep in bounded memory (with and
+without a plot, and under a virtual-memory limit far below what holding every
+row needed), Ctrl-C in the middle of a run, and the progress line on a
+terminal's stderr. Heavy runs are skipped in the sanitizer build, whose
+memory and speed say nothing about the program's."""
+import os
+import pty
+import resource
+import select
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+BUILD = os.environ.get("COAXLEAK_BINARY_DIR", "build")
+BIN = os.path.join(BUILD, "src", "cli", "coaxleak-cli")
+CASE = ["--length-m", "20", "--wire-mm", "2", "--braid-mm", "6.4", "--ground-ohm", "10"]
+# 1 to 30 MHz in steps of 2.9 Hz: 10,000,001 points.
+TEN_MILLION = ["sweep", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:2.9e-6"]
+ONE_MILLION = ["sweep", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:2.9e-5"]
+
+
+def sanitized():
+    try:
+        with open(os.path.join(BUILD, "CMakeCache.txt")) as f:
+            return "COAXLEAK_SANITIZE:BOOL=ON" in f.read()
+    except OSError:
+        return False
+
+
+def peak_rss_mb(args, **kw):
+    """Runs the binary (stdout to /dev/null) and returns (exit code, stderr,
+    its peak resident memory in MB, from getrusage of the child alone)."""
+    with open(os.devnull, "wb") as null, tempfile.TemporaryFile() as err:
+        p = subprocess.Popen([BIN, *args], stdout=null, stderr=err, **kw)
+        _, status, usage = os.wait4(p.pid, 0)
+        p.returncode = os.waitstatus_to_exitcode(status)
+        err.seek(0)
+        return p.returncode, err.read().decode(), usage.ru_maxrss / 1024.0
+
+
+@unittest.skipIf(sanitized(), "sanitizer build")
+class BoundedMemory(unittest.TestCase):
+    def test_ten_million_points_csv_and_plot_stay_under_64_mb(self):
+        with tempfile.TemporaryDirectory() as d:
+            for extra in ([], ["--plot", os.path.join(d, "p.svg")]):
+                with self.subTest(extra=extra):
+                    rc, err, mb = peak_rss_mb(TEN_MILLION + extra + ["--quiet"])
+                    self.assertEqual(rc, 0, err)
+                    print("peak resident %s: %.1f MB" % ("with plot" if extra else "csv", mb))
+                    self.assertLessEqual(mb, 64.0)
+            self.assertGreater(os.path.getsize(os.path.join(d, "p.svg")), 10000)
+
+    def test_a_sweep_under_a_virtual_memory_limit_succeeds(self):
+        # Holding every row took 2.9 GB for this run; 600 MB of address space
+        # (thread stacks and malloc arenas included) is plenty now.
+        limit = 600 * 1024 * 1024
+
+        def cap():
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+        env = dict(os.environ, MALLOC_ARENA_MAX="2")
+        # The rows go to a file and are counted from it piece by piece: held
+        # in this process, they would also swell the peak memory that later
+        # children inherit at fork.
+        with tempfile.TemporaryFile() as out:
+            p = subprocess.run([BIN, *TEN_MILLION, "--threads", "4", "--quiet"], stdout=out,
+                               stderr=subprocess.PIPE, preexec_fn=cap, env=env, timeout=600)
+            self.assertEqual(p.returncode, 0, p.stderr.decode())
+            out.seek(0)
+            lines = 0
+            for block in iter(lambda: out.read(1 << 20), b""):
+                lines += block.count(b"\n")
+        self.assertEqual(lines, 10_000_002)
+
+    def test_out_of_memory_is_one_line_and_exit_2_never_an_abort(self):
+        # Address space from too little to start the workers to just enough:
+        # each run either succeeds (with fewer threads) or fails with one
+        # line and exit code 2.
+        failed = 0
+        for mb in (12, 16, 20, 24, 32):
+            limit = mb * 1024 * 1024
+
+            def cap(limit=limit):
+                resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+            with self.subTest(mb=mb):
+                p = subprocess.run([BIN, *ONE_MILLION, "--quiet"], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE, preexec_fn=cap, timeout=600)
+                err = p.stderr.decode()
+                self.assertIn(p.returncode, (0, 2), err)
+                if p.returncode == 2:
+                    failed += 1
+                    self.assertEqual(err, "coaxleak-cli: error: out of memory\n")
+        print("out of memory in %d of 5 runs" % failed)
+
+
+@unittest.skipIf(sanitized(), "sanitizer build")
+class Interrupt(unittest.TestCase):
+    def test_ctrl_c_stops_within_a_fifth_of_a_second_on_a_complete_row(self):
+        with tempfile.TemporaryFile() as out:
+            p = subprocess.Popen([BIN, *TEN_MILLION, "--quiet"], stdout=out, stderr=subprocess.PIPE)
+            time.sleep(0.6)
+            self.assertIsNone(p.poll(), "finished before the interrupt")
+            sent = time.monotonic()
+            p.send_signal(signal.SIGINT)
+            p.wait(timeout=10)
+            took = time.monotonic() - sent
+            err = p.stderr.read().decode()
+            p.stderr.close()
+            self.assertEqual(p.returncode, 130, err)
+            print("stopped %.3f s after SIGINT" % took)
+            self.assertLess(took, 0.2)
+            out.seek(0)
+            text = out.read()
+        self.assertTrue(text.endswith(b"\n"))
+        lines = text.split(b"\n")[:-1]
+        self.assertGreater(len(lines), 1000)
+        self.assertLess(len(lines), 10_000_002)
+        self.assertTrue(all(line.count(b",") == 19 for line in lines[1:]))
+        self.assertIn("interrupted", err)
+
+
+class Progress(unittest.TestCase):
+    def run_on_pty(self, extra):
+        """stdout to a file, stderr on a pseudo-terminal: (stdout, stderr)."""
+        master, slave = pty.openpty()
+        with tempfile.TemporaryFile() as out:
+            # One thread: long enough (several seconds estimated) on any machine.
+            p = subprocess.Popen([BIN, "sweep", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:0.00001",
+                                  "--threads", "1", *extra], stdout=out, stderr=slave, stdin=subprocess.DEVNULL)
+            os.close(slave)
+            seen = b""
+            while True:
+                r, _, _ = select.select([master], [], [], 0.2)
+                if r:
+                    try:
+                        chunk = os.read(master, 4096)
+                    except OSError:
+                        break
+                    if not chunk:
+                        break
+                    seen += chunk
+                elif p.poll() is not None:
+                    break
+            p.wait(timeout=120)
+            os.close(master)
+            out.seek(0)
+            return p.returncode, out.read(), seen
+
+    def test_progress_line_on_a_terminal_stderr_only(self):
+        rc, out, err = self.run_on_pty([])
+        self.assertEqual(rc, 0)
+        self.assertIn(b"points", err)
+        self.assertIn(b"s left", err)
+        self.assertIn(b"\r", err)
+        self.assertNotIn(b"coaxleak-cli", out)
+        self.assertTrue(out.startswith(b"F,R5,"))
+        # Cleared at the end: the last thing on the line is blanks and a return.
+        self.assertTrue(err.rstrip(b" ").endswith(b"\r"), err[-80:])
+
+    def test_quiet_and_a_pipe_show_none(self):
+        rc, _, err = self.run_on_pty(["--quiet"])
+        self.assertEqual(rc, 0)
+        self.assertNotIn(b"points", err)
+        p = subprocess.run([BIN, "sweep", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:0.0001", "--threads", "1"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
+        self.assertEqual(p.stderr, b"")
+
+    def test_a_run_estimated_beyond_max_seconds_is_refused_with_the_estimate(self):
+        p = subprocess.run([BIN, "advise", *CASE, "--coax-m", "1:1000:0.01", "--bands", "all"],
+                           capture_output=True, text=True, timeout=60)
+        self.assertEqual(p.returncode, 2)
+        self.assertEqual(p.stdout, "")
+        self.assertRegex(p.stderr, r"^coaxleak-cli: error: advise: this run would take about [0-9.e+]+ s .*"
+                                   r"more than --max-seconds 60")
+        p = subprocess.run([BIN, *TEN_MILLION, "--max-seconds", "0.001"], capture_output=True, text=True,
+                           timeout=60)
+        self.assertEqual(p.returncode, 2)
+        self.assertIn("--max-seconds 0.001", p.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
