@@ -143,12 +143,21 @@ public:
             note_time(cpu - last_cpu_, std::chrono::duration<double>(wall - last_wall_).count(), con);
             spent_ += cpu - last_cpu_;
         }
+        // Where the program waits, from the screen. A line typed in an entry
+        // can make the prompt bar read like a menu line, so the rest of the
+        // screen decides too: the working screen's input panel is blue, and
+        // in the command loop its hint rows hold the vary lines.
         const std::string row25 = con.row_text(25);
-        const bool menu = row25 == padded(INTRO_MENU) || row25 == padded(NOTES_MENU);
-        const bool in_loop = row25 == padded(MENU_LINE);
+        const bool working_screen = con.cell(1, 1).bg == BLUE;
+        const bool menu = !working_screen && (row25 == padded(INTRO_MENU) || row25 == padded(NOTES_MENU));
+        const bool in_loop = working_screen && row25 == padded(MENU_LINE) && con.row_text(23) == padded(VARY_1) &&
+                             con.row_text(24) == padded(VARY_2);
         if (owed_) check_after_key(con, in_loop);
         if (line_closed_) {
-            if (con.last_line() != mirror_.closed) fail("the line editor took another line than was typed", con);
+            if (con.last_line() != mirror_.closed)
+                fail("the line editor took '" + std::string(con.last_line()) + "', the keys typed '" + mirror_.closed +
+                         "'",
+                     con);
             line_closed_ = false;
         }
         if (in_loop) {
