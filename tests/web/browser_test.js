@@ -196,13 +196,17 @@ test("P: the print dialog asked for with the copy of the screen, which can be sa
 
 // ------------------------------------------------------------ key pad
 
-test("the key pad and the device keyboard's typing work the program on a 360-pixel phone",
+test("the key pad, shown by itself on a touch screen, and the device keyboard's typing work the program on a 360-pixel phone",
      async ({ browser, url }) => {
   const page = await browser.newPage();
   try {
     await page.setViewportSize({ width: 360, height: 740 });
+    // A touch screen: the key pad is there without asking.
+    const cdp = await browser.newCDPSession(page);
+    await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
     await web.open(page, url);
-    await page.click("#keypad-toggle");
+    assert.ok(await page.evaluate(() => matchMedia("(pointer: coarse)").matches));
+    assert.ok(await page.isVisible("#keypad"));
     const pad = async (k) => { await page.click('#keypad button[data-key="' + k + '"]'); };
     await pad("E");
     for (const v of ["20", "2", "10"]) {
@@ -237,6 +241,13 @@ test("the key pad and the device keyboard's typing work the program on a 360-pix
     assert.ok(fit.smallest >= 24, "key pad buttons too small: " + JSON.stringify(fit));
     await pad("Q");
     await page.waitForFunction(() => document.getElementById("screen").dataset.exitCode === "0");
+    // Elsewhere its button opens and closes it.
+    await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: false });
+    await page.reload();
+    await web.settle(page);
+    assert.ok(!(await page.isVisible("#keypad")));
+    await page.click("#keypad-toggle");
+    assert.ok(await page.isVisible("#keypad"));
   } finally {
     await page.close();
   }
