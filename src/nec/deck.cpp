@@ -11,12 +11,6 @@ namespace {
 
 constexpr double WAVE_SPEED = 300;  // m/us, as in the model
 
-std::string num(double v) {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%.10g", v);
-    return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
-}
-
 // Segments of at most TARGET on LENGTH, at least NEC_MIN_SEGMENTS; as a
 // double, since a structure far beyond the limit needs more than an int holds.
 double segments_for(double length, double target) { return segments_needed(length, target, NEC_MIN_SEGMENTS); }
@@ -29,6 +23,12 @@ std::string count_text(double n) {
 }
 
 }  // namespace
+
+std::string card_number(double v) {
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%.10g", v);
+    return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
 
 NecLayout nec_layout(const CaseData& cd, double highest_mhz) { return nec_layout(cd, highest_mhz, BraidPath{}); }
 
@@ -64,7 +64,7 @@ NecLayout nec_layout(const CaseData& cd, double highest_mhz, const BraidPath& pa
     }
     const double total = 2 * seg_half + seg_braid;
     if (!(total <= NEC_MAX_SEGMENTS)) {
-        throw NecInputError{"nec: the structure needs " + count_text(total) + " segments at " + num(highest_mhz) +
+        throw NecInputError{"nec: the structure needs " + count_text(total) + " segments at " + card_number(highest_mhz) +
                             " MHz, more than the " + std::to_string(NEC_MAX_SEGMENTS) + " a run may have"};
     }
     lay.seg_half = static_cast<int>(seg_half);
@@ -82,7 +82,7 @@ std::vector<double> nec_frequencies(const NecSweep& freq) {
                             std::to_string(NEC_MAX_FREQUENCIES) + " a run may have"};
     }
     if (freq.count > 1 && std::min(freq.start, freq.at(freq.count - 1)) < MIN_F) {
-        throw NecInputError{"--freq-mhz: a sweep must stay at or above " + num(MIN_F) + " MHz"};
+        throw NecInputError{"--freq-mhz: a sweep must stay at or above " + card_number(MIN_F) + " MHz"};
     }
     std::vector<double> f(freq.count);
     for (std::size_t i = 0; i < freq.count; ++i) f[i] = std::max(freq.at(i), MIN_F);
@@ -107,9 +107,9 @@ std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& f
     } else {
         d += "CM as wires from the feed point along the feedline's route to the station ground.\n";
     }
-    d += "CM inputs: L " + num(cd.L) + " m, DIA " + num(cd.DIA) + " mm, H " + num(cd.H) + " m, DIA2 " +
-         num(cd.DIA2) + " mm, RG " + num(cd.RG) + " ohm";
-    if (!straight) d += ", coax " + num(lay.braid.length()) + " m";
+    d += "CM inputs: L " + card_number(cd.L) + " m, DIA " + card_number(cd.DIA) + " mm, H " + card_number(cd.H) + " m, DIA2 " +
+         card_number(cd.DIA2) + " mm, RG " + card_number(cd.RG) + " ohm";
+    if (!straight) d += ", coax " + card_number(lay.braid.length()) + " m";
     d += "\n";
     d += "CM wire 1: left half-dipole, outer end to centre; 1 V source on its last segment " +
          std::to_string(lay.seg_half) + ", next to the junction\n";
@@ -135,40 +135,40 @@ std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& f
     BraidWires::Place at{};
     if (choke != nullptr) {
         at = lay.braid.place_of(choke->at_m);
-        d += "CM choke " + num(choke->R) + (choke->X < 0 ? " - j" : " + j") + num(std::abs(choke->X)) + " ohm, " +
-             num(choke->at_m) + " m down the braid: fixed impedance on wire " +
+        d += "CM choke " + card_number(choke->R) + (choke->X < 0 ? " - j" : " + j") + card_number(std::abs(choke->X)) + " ohm, " +
+             card_number(choke->at_m) + " m down the braid: fixed impedance on wire " +
              std::to_string(lay.braid_tag(at.wire)) + " segment " + std::to_string(at.segment) + "\n";
     }
-    d += "CM all wires copper, " + num(NEC_COPPER_S_PER_M) + " S/m\n";
+    d += "CM all wires copper, " + card_number(NEC_COPPER_S_PER_M) + " S/m\n";
     d += "CE\n";
-    d += "GW " + std::to_string(NEC_TAG_LEFT) + " " + std::to_string(lay.seg_half) + " " + num(-lay.half) + " 0 " +
-         num(h) + " 0 0 " + num(h) + " " + num(lay.wire_radius) + "\n";
-    d += "GW " + std::to_string(NEC_TAG_RIGHT) + " " + std::to_string(lay.seg_half) + " 0 0 " + num(h) + " " +
-         num(lay.half) + " 0 " + num(h) + " " + num(lay.wire_radius) + "\n";
+    d += "GW " + std::to_string(NEC_TAG_LEFT) + " " + std::to_string(lay.seg_half) + " " + card_number(-lay.half) + " 0 " +
+         card_number(h) + " 0 0 " + card_number(h) + " " + card_number(lay.wire_radius) + "\n";
+    d += "GW " + std::to_string(NEC_TAG_RIGHT) + " " + std::to_string(lay.seg_half) + " 0 0 " + card_number(h) + " " +
+         card_number(lay.half) + " 0 " + card_number(h) + " " + card_number(lay.wire_radius) + "\n";
     if (straight) {
-        d += "GW " + std::to_string(NEC_TAG_BRAID) + " " + std::to_string(lay.seg_braid) + " 0 0 " + num(h) +
-             " 0 0 0 " + num(lay.braid_radius) + "\n";
+        d += "GW " + std::to_string(NEC_TAG_BRAID) + " " + std::to_string(lay.seg_braid) + " 0 0 " + card_number(h) +
+             " 0 0 0 " + card_number(lay.braid_radius) + "\n";
     } else {
         for (std::size_t k = 0; k < lay.braid.count; ++k) {
             const NecWire& w = lay.braid.wire[k];
-            d += "GW " + std::to_string(lay.braid_tag(k)) + " " + std::to_string(w.segments) + " " + num(w.x1) + " " +
-                 num(w.y1) + " " + num(w.z1) + " " + num(w.x2) + " " + num(w.y2) + " " + num(w.z2) + " " +
-                 num(lay.braid_radius) + "\n";
+            d += "GW " + std::to_string(lay.braid_tag(k)) + " " + std::to_string(w.segments) + " " + card_number(w.x1) + " " +
+                 card_number(w.y1) + " " + card_number(w.z1) + " " + card_number(w.x2) + " " + card_number(w.y2) + " " + card_number(w.z2) + " " +
+                 card_number(lay.braid_radius) + "\n";
         }
     }
     d += "GE 1\n";
     d += "GN 1\n";
-    d += "LD 5 0 0 0 " + num(NEC_COPPER_S_PER_M) + "\n";
+    d += "LD 5 0 0 0 " + card_number(NEC_COPPER_S_PER_M) + "\n";
     d += "LD 0 " + std::to_string(foot_tag) + " " + std::to_string(foot_seg) + " " + std::to_string(foot_seg) + " " +
-         num(cd.RG) + " 0 0\n";
+         card_number(cd.RG) + " 0 0\n";
     if (choke != nullptr) {
         const std::string seg = std::to_string(at.segment);
-        d += "LD 4 " + std::to_string(lay.braid_tag(at.wire)) + " " + seg + " " + seg + " " + num(choke->R) + " " +
-             num(choke->X) + "\n";
+        d += "LD 4 " + std::to_string(lay.braid_tag(at.wire)) + " " + seg + " " + seg + " " + card_number(choke->R) + " " +
+             card_number(choke->X) + "\n";
     }
     d += "EX 0 " + std::to_string(NEC_TAG_LEFT) + " " + std::to_string(lay.seg_half) + " 0 1 0\n";
     const double step = f.size() > 1 ? freq.step : 0;
-    d += "FR 0 " + std::to_string(f.size()) + " 0 0 " + num(f.front()) + " " + num(step) + "\n";
+    d += "FR 0 " + std::to_string(f.size()) + " 0 0 " + card_number(f.front()) + " " + card_number(step) + "\n";
     d += "XQ\n";
     d += "EN\n";
     return d;

@@ -117,6 +117,10 @@ std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& f
 // adds to RG).
 std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& freq, const BraidChoke* choke);
 
+// V as the deck writes numbers on its cards ("%.10g"); the printout's
+// messages name frequencies the same way.
+std::string card_number(double v);
+
 // The longest the solver may take on a deck of LAY at FREQUENCIES
 // frequencies: half a minute, plus for each frequency 4 s times (N/1000)^2
 // times (1 + N/1000) for N segments (its matrix fill grows with N^2, its

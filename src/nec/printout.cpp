@@ -13,12 +13,6 @@ namespace coaxleak {
 
 namespace {
 
-std::string num(double v) {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%.10g", v);
-    return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
-}
-
 std::vector<std::string_view> tokens(std::string_view line) {
     std::vector<std::string_view> out;
     std::size_t i = 0;
@@ -250,8 +244,8 @@ private:
 
     void finish_frequency() {
         if (!in_frequency_) return;
-        if (!have_feed_) bad_output("no feed figures at " + num(cur_.freq_mhz) + " MHz");
-        if (!have_currents_) bad_output("no currents at " + num(cur_.freq_mhz) + " MHz");
+        if (!have_feed_) bad_output("no feed figures at " + card_number(cur_.freq_mhz) + " MHz");
+        if (!have_currents_) bad_output("no currents at " + card_number(cur_.freq_mhz) + " MHz");
         rep_.solutions.push_back(cur_);
         in_frequency_ = false;
     }
