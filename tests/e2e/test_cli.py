@@ -149,6 +149,11 @@ def test_routes():
     rows = list(csv.DictReader(io.StringIO(out)))
     check(rc == 0 and [float(r["C"]) for r in rows] == [10, 20, 30] and "I_SHACK" in rows[0],
           "sweep of the coax length at a fixed height")
+    rc, out, _ = run("bands", *CASE, "--coax-m", "25", "--height-m", "10", "--route", "ground", "--bands", "40,20",
+                     "--json")
+    d = json.loads(out)
+    check(rc == 0 and all(b["worst_i3max"] >= b["worst_i3"] > 0 for b in d["bands"]),
+          "bands: the worst I3MAX per band, never below the worst I3")
     rc, out, _ = run("advise", *CASE, "--height-m", "8", "--route", "ground", "--coax-m", "8:40:0.5", "--bands",
                      "40", "--top", "2", "--json")
     d = json.loads(out)
