@@ -497,11 +497,11 @@ std::string plot_line_marker_svg(const SweepGrid& g, double x, const std::string
     num(s, px);
     s += "\" y2=\"";
     num(s, TOP + PH);
-    s += "\" stroke=\"#2e7d32\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n";
+    s += "\" stroke=\"#7b1fa2\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n";
     // The label inside the plot area, on the side of the line with more room.
     const bool left_side = px > LEFT + PW * 0.8;
     text(s, left_side ? px - 5 : px + 5, TOP + 15, left_side ? "end" : "start", escape(label),
-         " fill=\"#2e7d32\" font-weight=\"bold\"");
+         " fill=\"#7b1fa2\" font-weight=\"bold\"");
     s += "</g>\n";
     return s;
 }

@@ -288,13 +288,15 @@ test("the live plot is coaxleak-cli sweep's picture at the same inputs, after ev
     assert.strictEqual(start, f / 2);
     assert.strictEqual(stop, f * 2);
     assert.strictEqual(p.dataset, p.range);
-    assert.strictEqual(p.paths, 2);
     // The page's picture is the CLI's with the marker at F added.
     const marker = /<g class="marker">[\s\S]*?<\/g>\n/.exec(p.svg);
     assert.ok(marker, "no marker at F after key " + key);
     assert.match(marker[0], new RegExp("F = " + String(f).replace(".", "\\.") + " MHz"));
     const want = cliPlot(p.inputs, p.range);
     assert.strictEqual(p.svg.replace(marker[0], ""), want, "the plot after key " + JSON.stringify(key));
+    // The page shows that picture: every line of it in the DOM.
+    assert.strictEqual(p.paths, (want.match(/<path /g) || []).length);
+    assert.ok(p.paths >= 2);
     seen.add(p.svg);
   }
   assert.strictEqual(seen.size, 10, "the plot did not follow every key");

@@ -25,19 +25,15 @@ LivePlot live_plot(const CaseData& cd) {
     // The case as a sweep over frequency sees it: the frequency of each point
     // raised to its minimum, the other inputs as they are.
     CaseData base = case_inputs(cd.L, cd.DIA, cd.H, cd.DIA2, cd.RG, MIN_F);
-    SweepGrid g;
-    g.coax = {base.H};
-    g.freq.resize(p.count);
-    g.u3.resize(p.count);
-    g.swr.resize(p.count);
+    // The points the picture draws, kept as coaxleak-cli's sweep keeps them.
+    LineThinner thin(std::max(p.start, MIN_F), std::max(p.start + static_cast<double>(p.count - 1) * p.step, MIN_F));
     for (std::size_t i = 0; i < p.count; ++i) {
         CaseData pt = base;
         pt.F = std::max(p.start + static_cast<double>(i) * p.step, MIN_F);
         CALCULATE(pt);
-        g.freq[i] = pt.F;
-        g.u3[i] = pt.U3;
-        g.swr[i] = pt.SWR;
+        thin.add(pt.F, pt.U3, pt.SWR, pt.I3);
     }
+    const SweepGrid g = thin.finish(true);
     p.svg = plot_line_svg(g, true, amateur_bands(1), case_caption(base, true, false));
     std::string label = "F = ";
     append_shortest(label, cd.F);
