@@ -13,6 +13,7 @@
 
 #include "model/braid_line.h"
 #include "model/model.h"
+#include "support/examples.h"
 
 namespace coaxleak {
 namespace {
@@ -54,11 +55,16 @@ struct Case {
     double L, DIA, H, DIA2, RG, F;
 };
 
+// The six inputs of one of the shared cases (tests/support/examples.h).
+constexpr Case of(const testing::WorkedCase& w) {
+    return {w.inputs.L, w.inputs.DIA, w.inputs.H, w.inputs.DIA2, w.inputs.RG, w.inputs.F};
+}
+
 // The worked examples, a full-wave dipole, all inputs at their minima, a
 // braid near a half and a whole wave, a long braid at 50 MHz.
 const Case kTable[] = {
-    {20, 2, 10, 6.4, 10, 7.1},      {10.2, 1.65, 10.5, 9.5, 5, 14.15}, {40, 2.07, 20.5, 9.5, 3, 7.05},
-    {1, 0.1, 1, 1, 0.001, 1},       {20.7, 2, 21, 6.4, 1, 7.1},         {40, 2, 42.25, 7, 30, 7.1},
+    of(testing::EXAMPLE_1),   of(testing::EXAMPLE_2),     of(testing::FULL_WAVE),
+    of(testing::MINIMA),      {20.7, 2, 21, 6.4, 1, 7.1}, {40, 2, 42.25, 7, 30, 7.1},
     {2.9, 1, 60, 5, 2, 50},         {5, 1, 3, 1, 1000, 30},
 };
 
@@ -204,9 +210,9 @@ const ProfileCase kProfiles[] = {
     {"down, 1.5 waves", {20, 2, 63, 6.4, 5, 7.1}, BraidRoute::down, 63, false, {}},
     {"ground, C = 2H", {20, 2, 10.5, 6.4, 10, 7.1}, BraidRoute::ground, 21, false, {}},
     {"ground, C = 3H, low run", {10.2, 1.65, 5, 9.5, 5, 14.15}, BraidRoute::ground, 15, false, {}, },
-    {"slope, C = 1.5H", {10.2, 1.65, 10.5, 9.5, 5, 14.15}, BraidRoute::slope, 15.75, false, {}},
-    {"ground, choke a quarter-wave down", {20, 2, 10, 6.4, 10, 7.1}, BraidRoute::ground, 30, true, {10.56, 800, 400}},
-    {"ground, choke in the run", {20, 2, 10, 6.4, 10, 7.1}, BraidRoute::ground, 30, true, {20, 200, -900}},
+    {"slope, C = 1.5H", of(testing::EXAMPLE_2), BraidRoute::slope, 15.75, false, {}},
+    {"ground, choke a quarter-wave down", of(testing::EXAMPLE_1), BraidRoute::ground, 30, true, {10.56, 800, 400}},
+    {"ground, choke in the run", of(testing::EXAMPLE_1), BraidRoute::ground, 30, true, {20, 200, -900}},
     {"slope, choke half-way", {20, 2, 10, 6.4, 3, 14.2}, BraidRoute::slope, 20, true, {10, 1000, 0}},
     {"down, choke at the foot", {20, 2, 10, 6.4, 3, 14.2}, BraidRoute::down, 10, true, {10, 300, 300}},
     {"down, choke at the top", {20, 2, 10, 6.4, 3, 14.2}, BraidRoute::down, 10, true, {0, 300, 300}},
