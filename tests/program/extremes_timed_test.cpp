@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/numfield.h"
@@ -121,6 +122,13 @@ std::array<std::string, 6> typed(const WorkedCase& c) {
 }
 // Typical values: the first worked example.
 const std::array<std::string, 6> TYPICAL = typed(EXAMPLE_1);
+
+// The first worked example with input `index` (0 for A .. 5 for F) typed as `value`.
+std::array<std::string, 6> example1_with(std::size_t index, std::string value) {
+    std::array<std::string, 6> t = TYPICAL;
+    t[index] = std::move(value);
+    return t;
+}
 constexpr const char* INPUT_NAMES[6] = {"L", "DIA", "H", "DIA2", "RG", "F"};
 
 std::string exact(double v) {
@@ -181,7 +189,7 @@ std::vector<Extreme> extremes() {
     // The braid has no impedance; the half-dipole's (steps without DIA2)
     // is that of the first worked example.
     out.push_back({"RO3_at_zero",
-                   {"20", "2", "10", exact(2000 * 10 / std::exp(1.0)), "10", "7.1"},
+                   example1_with(3, exact(2000 * 10 / std::exp(1.0))),
                    {{RIN1, "30"}, {XIN1, "-47"}, {RCOAX, "NAN"}, {R4, "NAN"}, {U3, "NAN"}, {TX_LOSS, "NAN"}}});
     // The reflection on the feedline at 1 (2 X5 = 75 R5), step 54 divides by
     // 1 - Y: found by bisection on a path of inputs, with ROT small.
@@ -275,11 +283,7 @@ struct LongConductors {
 };
 void PrintTo(const LongConductors& c, std::ostream* os) { *os << c.name; }
 
-std::array<std::string, 6> example1_at(const char* f) {
-    std::array<std::string, 6> t = TYPICAL;
-    t[5] = f;
-    return t;
-}
+std::array<std::string, 6> example1_at(const char* f) { return example1_with(5, f); }
 
 class LongConductorKeys : public ::testing::TestWithParam<LongConductors> {};
 

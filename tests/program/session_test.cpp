@@ -149,7 +149,7 @@ TEST(Session, AnOverWideFigureLeavesNothingBehind) {
 
     Script back = example1_then("A");
     back.line("123456").type("C").line("99999").type("F").line("1e6");
-    back.type("A").line("20").type("C").line("10").type("F").line("7.1");
+    back.type("A").line(EXAMPLE_1.typed[0]).type("C").line(EXAMPLE_1.typed[2]).type("F").line(EXAMPLE_1.typed[5]);
     Session after(back);
     after.run();
     Session fresh(example1_then(""));
