@@ -2,6 +2,10 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +32,7 @@ struct NecArgs {
     CaseData cd;
     std::string freq_text;
     std::string out_file;
+    bool out_given = false;
     bool run = false;
     bool csv = false;
     RouteArgs route;
@@ -63,21 +68,34 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
     if (has_choke) {
         choke = check_choke(a.choke_at, a.choke_r, a.choke_x, braid_length(path, a.cd.H));
     }
-    const NecLayout lay = nec_layout(a.cd, highest, path);
+    // A deck that is only written may be of any size; the solver's run is
+    // refused above NEC_MAX_SEGMENTS.
+    const NecLayout lay =
+        nec_layout(a.cd, highest, path, a.run ? NEC_MAX_SEGMENTS : std::numeric_limits<int>::max());
+    if (lay.total_segments() > NEC_MAX_SEGMENTS) {
+        err << "coaxleak-cli: note: the deck has " << lay.total_segments() << " segments, more than the "
+            << NEC_MAX_SEGMENTS << " that nec --run takes (nec2c's matrix grows with the square of them)\n";
+    }
     const std::string deck = nec_deck(a.cd, lay, freq, has_choke ? &choke : nullptr);
     if (nec_thinness(lay) < NEC_THIN_WIRE_RATIO) {
         err << "coaxleak-cli: note: some segments are shorter than " << NEC_THIN_WIRE_RATIO
             << " wire radii; the solver's thin-wire figures lose accuracy there\n";
     }
 
-    if (!a.out_file.empty()) {
-        std::ofstream f(a.out_file, std::ios::binary);
-        f << deck;
-        f.close();
-        if (!f) throw CliError{"nec: cannot write the deck to '" + a.out_file + "'"};
+    const bool to_file = a.out_given && a.out_file != "-";  // -o -: standard output
+    if (to_file) {
+        errno = 0;
+        std::FILE* f = std::fopen(a.out_file.c_str(), "wb");
+        bool ok = f != nullptr && std::fwrite(deck.data(), 1, deck.size(), f) == deck.size();
+        const int why = errno;
+        if (f != nullptr) ok = std::fclose(f) == 0 && ok;
+        if (!ok) {
+            throw CliError{"nec: cannot write the deck to " + quote_arg(a.out_file) + ": " +
+                           std::strerror(why != 0 ? why : errno)};
+        }
     }
     if (!a.run) {
-        if (a.out_file.empty()) out.text() += deck;
+        if (!to_file) out.text() += deck;
         return;
     }
 
@@ -121,7 +139,14 @@ void add_nec_command(CLI::App& app, RunContext& ctx) {
                     "F: frequency, MHz (minimum 1): a value or start:stop:step (the segments suit the highest)")
         ->required()
         ->type_name("NUM|RANGE");
-    sub->add_option("-o,--output", args->out_file, "write the deck to FILE (default: standard output)")
+    sub->add_option_function<std::string>(
+           "-o,--output",
+           [args](const std::string& p) {
+               refuse_empty_path("-o", p);
+               args->out_file = p;
+               args->out_given = true;
+           },
+           "write the deck to FILE (default, or -: standard output)")
         ->type_name("FILE");
     sub->add_flag("--run", args->run,
                   "run nec2c (found on PATH) on the deck and print its feed impedance, SWR and currents beside the "

@@ -49,7 +49,7 @@ double NecLayout::braid_distance(int seg) const {
     return braid.length();
 }
 
-NecLayout nec_layout(const CaseData& cd, double highest_mhz, const BraidPath& path) {
+NecLayout nec_layout(const CaseData& cd, double highest_mhz, const BraidPath& path, int max_segments) {
     NecLayout lay;
     lay.half = cd.L / 2;
     lay.height = cd.H;
@@ -63,9 +63,10 @@ NecLayout nec_layout(const CaseData& cd, double highest_mhz, const BraidPath& pa
         seg_braid += segments_for(lay.braid.wire[k].length, target);
     }
     const double total = 2 * seg_half + seg_braid;
-    if (!(total <= NEC_MAX_SEGMENTS)) {
+    if (!(total <= max_segments)) {
         throw NecInputError{"nec: the structure needs " + count_text(total) + " segments at " + card_number(highest_mhz) +
-                            " MHz, more than the " + std::to_string(NEC_MAX_SEGMENTS) + " a run may have"};
+                            " MHz, more than the " + std::to_string(max_segments) +
+                            (max_segments == NEC_MAX_SEGMENTS ? " a run may have" : " a deck may have")};
     }
     lay.seg_half = static_cast<int>(seg_half);
     lay.seg_braid = static_cast<int>(seg_braid);

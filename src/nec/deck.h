@@ -92,8 +92,11 @@ struct NecSweep {
 // NEC_MAX_SEGMENTS in all is a NecInputError that gives the number the
 // structure would need.
 NecLayout nec_layout(const CaseData& cd, double highest_mhz);
-// The same with the braid along PATH (CD.H the antenna height).
-NecLayout nec_layout(const CaseData& cd, double highest_mhz, const BraidPath& path);
+// The same with the braid along PATH (CD.H the antenna height), refusing
+// more than MAX_SEGMENTS (a deck that is only written may be larger than the
+// solver's run allows).
+NecLayout nec_layout(const CaseData& cd, double highest_mhz, const BraidPath& path,
+                     int max_segments = NEC_MAX_SEGMENTS);
 
 // Shortest segment length over its wire radius, for either wire. Below
 // NEC_THIN_WIRE_RATIO the solver's thin-wire kernel loses accuracy.

@@ -64,13 +64,20 @@ def refused():
         (EXAMPLE1 + ["--freq-mhz", "7.1", "--csv"], "--csv"),
         (EXAMPLE1 + ["--freq-mhz", "1:30:0.01"], "frequencies"),
         (["--length-m", "300", "--wire-mm", "2", "--coax-m", "60", "--braid-mm", "7", "--ground-ohm", "10",
-          "--freq-mhz", "29"], "segments"),
+          "--freq-mhz", "29", "--run"], "segments"),
         (EXAMPLE1 + ["--freq-mhz", "seven"], "--freq-mhz"),
         # Each half alone needs more than the limit: the count given is the
         # structure's own, not one capped at the limit.
         (["--length-m", "1000", "--wire-mm", "2", "--coax-m", "60", "--braid-mm", "7", "--ground-ohm", "10",
-          "--freq-mhz", "29"], "needs 16396 segments"),
+          "--freq-mhz", "29", "--run"], "needs 16396 segments"),
+        (EXAMPLE1 + ["--freq-mhz", "7.1", "-o", ""], "an empty path"),
     ]
+    # Without --run a deck of any size is written, with a warning.
+    p = run(["--length-m", "1000", "--wire-mm", "2", "--coax-m", "60", "--braid-mm", "7", "--ground-ohm", "10",
+             "--freq-mhz", "29"])
+    check(p.returncode == 0 and p.stdout.endswith("EN\n"), "a large deck is written: exit %d" % p.returncode)
+    check("the deck has 16396 segments, more than the 2400 that nec --run takes" in p.stderr,
+          "a large deck: the warning, got %r" % p.stderr)
     for args, word in cases:
         p = run(args)
         check(p.returncode == 2, "refused %r: exit 2, got %d" % (args[-1], p.returncode))
