@@ -6,7 +6,8 @@
 //   - navigation to the first complete screen over loopback, the hosted
 //     site and the single file from file://;
 //   - the sizes, as served and gzipped.
-// Prints a Markdown table for docs/performance.md.
+// Prints Markdown tables for docs/performance.md, then PASS or MISS for
+// each target (a miss does not fail the run: machines vary).
 //
 //   node bench/web_bench.js SITE_DIR [KEYS]
 "use strict";
@@ -82,6 +83,13 @@ async function firstScreen(context, url) {
     console.log("| **hosted site in all** | " + raw + " | " + gz + " |");
     console.log("| coaxleak.html (single file) | " + singleBody.length + " | " +
                 zlib.gzipSync(singleBody, { level: 9 }).length + " |");
+    console.log("");
+    const target = (ok, what) => console.log((ok ? "  PASS  " : "  MISS  ") + what);
+    target(quantile(t, 0.5) <= 2, "key to updated screen and plot, median <= 2 ms");
+    target(quantile(t, 0.95) <= 8, "key to updated screen and plot, 95th percentile <= 8 ms");
+    target(quantile(hosted, 0.5) <= 150, "navigation to the first complete screen <= 150 ms (median)");
+    target(gz <= 120 * 1024, "the hosted site <= 120 KB gzipped");
+    target(singleBody.length <= 250 * 1024, "the single file <= 250 KB");
   } finally {
     await chrome.close();
     server.close();
