@@ -4,6 +4,14 @@
 # program is one ctest test run by node; it reads the golden screens straight
 # from the source tree (NODERAWFS). The timed tests stay native: they read
 # the thread's processor clock.
+# `make web` needs no tests: without GoogleTest's sources (`scripts/install-deps
+# test`) only the site is built, and `make test-web` configures again.
+if(NOT EXISTS /usr/src/googletest/CMakeLists.txt)
+  message(STATUS "GoogleTest sources not found: the wasm tests are not built (scripts/install-deps test)")
+  set(COAXLEAK_WEB_HAVE_GTEST OFF CACHE INTERNAL "")
+  return()
+endif()
+set(COAXLEAK_WEB_HAVE_GTEST ON CACHE INTERNAL "")
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
