@@ -81,6 +81,22 @@ def help_options(text):
     return names
 
 
+def help_option_values(text):
+    """{option: the placeholder of its value as --help shows it ('NUM',
+    '1|2|3', 'FILE', ...), or None for a flag}."""
+    values = {}
+    in_options = False
+    for line in text.splitlines():
+        if line.rstrip().endswith(":") and not line.startswith(" "):
+            in_options = line.startswith("Options:")
+            continue
+        m = re.match(r"^\s{2,}(-[^\s]+)(?: ([^\s]+))?", line)
+        if in_options and m:
+            for name in (n for n in m.group(1).split(",") if n.startswith("-")):
+                values[name] = m.group(2)
+    return values
+
+
 def help_subcommands(text):
     """The subcommand names listed under 'Subcommands:'."""
     subs = []

@@ -10,7 +10,8 @@ import shutil
 import subprocess
 import tempfile
 
-from pkglib import BUILT_CLI, SOURCE_DIR, check, help_options, help_subcommands, help_text, main
+from pkglib import (BUILT_CLI, SOURCE_DIR, check, help_option_values, help_options, help_subcommands,
+                    help_text, main)
 
 SCRIPT = os.path.join(SOURCE_DIR, "completions", "coaxleak-cli.bash")
 NAME = "completions/coaxleak-cli.bash"
@@ -65,14 +66,26 @@ def test_each_subcommand_offers_exactly_its_options():
         for opt in offered:
             check(opt in listed, "%s: offers %s after 'coaxleak-cli %s', which 'coaxleak-cli %s --help' "
                   "does not list" % (NAME, opt, sub, sub))
-    # An option already given is not offered again; a value after an option
-    # that takes a number gets nothing.
+    # An option already given is not offered again.
     offered = complete(["coaxleak-cli", "calc", "--length-m", "20", "--json", "--"])
     check("--length-m" not in offered and "--json" not in offered and "--wire-mm" in offered,
           "%s: after --length-m 20 --json offers %s" % (NAME, offered))
-    for opt in ("--length-m", "--freq-mhz", "--threads", "--choke-r"):
-        check(complete(["coaxleak-cli", "sweep", opt, ""]) == [],
-              "%s: offers words after %s, which takes a number" % (NAME, opt))
+
+
+def test_values_after_each_option():
+    """After an option whose --help shows its choices (1|2|3, u3|i3) exactly
+    those; after one that takes a number, a range or a percentage, nothing
+    (not the option list). Files, bands and routes have tests of their own."""
+    for sub in help_subcommands(help_text(BUILT_CLI)):
+        for opt, value in sorted(help_option_values(help_text(BUILT_CLI, sub)).items()):
+            if value is None or "FILE" in value or opt in ("--bands", "--route"):
+                continue
+            got = sorted(complete(["coaxleak-cli", sub, opt, ""]))
+            if re.fullmatch(r"[a-z0-9]+(\|[a-z0-9]+)+", value):
+                want = sorted(value.split("|"))
+            else:
+                want = []
+            check(got == want, "%s: after '%s %s' (%s) offers %s, not %s" % (NAME, sub, opt, value, got, want))
 
 
 def test_file_names_after_plot_and_output():
