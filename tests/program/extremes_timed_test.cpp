@@ -49,7 +49,13 @@ double thread_ms() {
 #define COAXLEAK_INSTRUMENTED 1
 #endif
 #endif
-#if defined(NDEBUG) && !defined(COAXLEAK_INSTRUMENTED)
+#if defined(NDEBUG) && !defined(COAXLEAK_INSTRUMENTED) && defined(_WIN32)
+// The Windows build's cos is mingw-w64's, the x87 instruction: 28 ns a call
+// under wine against glibc's 8 ns, and neither Debian nor the compiler has a
+// faster one for this target. The keys of the 1e5-wavelength case take about
+// 190 ms there.
+constexpr double KEY_BUDGET_MS = 300;
+#elif defined(NDEBUG) && !defined(COAXLEAK_INSTRUMENTED)
 constexpr double KEY_BUDGET_MS = 100;
 #else
 constexpr double KEY_BUDGET_MS = 300;
