@@ -109,7 +109,6 @@ std::optional<Key> pc_key(const KeyRecord& r) {
     const bool alt = (r.state & (LEFT_ALT | RIGHT_ALT)) != 0;
     const bool ctrl = (r.state & (LEFT_CTRL | RIGHT_CTRL)) != 0;
     const bool shift = (r.state & SHIFT) != 0;
-    const bool enhanced = (r.state & ENHANCED) != 0;
 
     if (!r.down) {
         // A character composed with Alt and the keypad's digits comes with
@@ -119,13 +118,13 @@ std::optional<Key> pc_key(const KeyRecord& r) {
     }
     if (r.vk >= VK_F1 && r.vk <= VK_F12)
         return Key::scan(scan_for(FKEYS[static_cast<std::size_t>(r.vk - VK_F1)], shift, ctrl, alt));
-    for (const CursorKey& k : CURSOR) {
-        if (k.vk != r.vk) continue;
-        // Alt with the keypad (not the grey keys, which are "enhanced")
-        // is a digit of a character being composed, as on a PC.
-        if (alt && !enhanced) return std::nullopt;
-        return Key::scan(scan_for(k.codes, shift, ctrl, alt));
-    }
+    for (const CursorKey& k : CURSOR)
+        if (k.vk == r.vk) return Key::scan(scan_for(k.codes, shift, ctrl, alt));
+    // Alt with the keypad's digits composes a character (given when Alt is
+    // released), as on a PC. With Num Lock off those keys are the cursor
+    // block's, and only the "enhanced" flag tells the grey keys apart; wine
+    // sets it for none, so there they count as the grey keys and Alt-Home
+    // and the like arrive.
     if (alt && (r.vk == VK_CLEAR || (r.vk >= VK_NUMPAD0 && r.vk <= VK_NUMPAD9))) return std::nullopt;
     if (r.vk == VK_CLEAR) return Key::scan(SCAN_KEYPAD_5);
     if (r.vk == VK_CANCEL) return Key::brk();  // Ctrl-Break

@@ -73,7 +73,7 @@ const Case KEYS[] = {
     {"half of a surrogate pair", vk(0, 0, u'\xD83D'), std::nullopt},
     // Alt and the keypad's digits compose a character, given with Alt's release.
     {"Alt released after 1 3 0", KeyRecord{false, 0x12, u'é', 0}, Key::ch(130)},
-    {"Alt-keypad 1 (Num Lock off)", vk(0x23, LEFT_ALT), std::nullopt},
+    {"Alt-keypad 1 (Num Lock off): read as Alt-End", vk(0x23, LEFT_ALT), Key::scan(159)},
     {"Alt-keypad 5 (Num Lock off)", vk(0x0C, LEFT_ALT), std::nullopt},
     {"Alt-keypad 1 (Num Lock on)", vk(0x61, LEFT_ALT), std::nullopt},
     // Cursor block: plain, Shift (the plain code), Ctrl, Alt on the grey keys.
@@ -102,6 +102,7 @@ const Case KEYS[] = {
     {"Ctrl-Ins", vk(0x2D, LEFT_CTRL | ENHANCED), Key::scan(146)},
     {"Ctrl-Del", vk(0x2E, LEFT_CTRL | ENHANCED), Key::scan(147)},
     {"Alt-Home", vk(0x24, LEFT_ALT | ENHANCED), Key::scan(151)},
+    {"Alt-Up, not flagged enhanced (wine)", vk(0x26, LEFT_ALT), Key::scan(152)},
     {"Alt-Up", vk(0x26, LEFT_ALT | ENHANCED), Key::scan(152)},
     {"Alt-PgUp", vk(0x21, LEFT_ALT | ENHANCED), Key::scan(153)},
     {"Alt-Left", vk(0x25, LEFT_ALT | ENHANCED), Key::scan(155)},

@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""A whole session of coaxleak.exe under wine, in tmux (own socket, 80x25).
+
+The steps and key scripts of the terminal edition's session test: the
+introduction, the notes, the two worked examples, vary keys, P, S and Q,
+each screen's text compared with the golden screens. wine has no printer
+here, so P appends the copy to coaxleak.prn in the working directory. Then
+Ctrl-C during an entry ends the program with 255.
+
+Only the text is compared: wine's terminal output drops some background
+colours, so the colours of the cells are checked by the backend's self-test,
+which reads them back from the console itself.
+"""
+
+import os
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from winelib import START_TIMEOUT, exe, wine, wine_env  # noqa: E402
+from tmuxlib import Tmux, TmuxError, have_tmux  # noqa: E402
+from test_session import (EXAMPLE1, EXAMPLE2, INTRO_MENU, PROMPTS, enter_values,  # noqa: E402
+                          load_golden, wait_row)
+
+
+def check_text(t, name, timeout=5.0):
+    text = load_golden(name)[0]
+    t.wait_for(lambda ls: [l.ljust(80) for l in ls] == text, timeout, what="golden screen " + name)
+
+
+def whole_session(workdir):
+    prn = os.path.join(workdir, "coaxleak.prn")
+    with Tmux(remain_on_exit=True, alternate_screen=False) as t:
+        t.start([wine(), exe("COAXLEAK_BIN")], env=wine_env(), cwd=workdir)
+        check_text(t, "intro", START_TIMEOUT)
+        t.send_keys("f")
+        check_text(t, "notes")
+        t.send_keys("b")
+        check_text(t, "intro")
+        t.send_keys("e")
+        check_text(t, "entry_a")
+        enter_values(t, EXAMPLE1)
+        check_text(t, "example1")
+
+        t.send_keys("2")
+        check_text(t, "vary_2")
+        t.send_keys("1")
+        wait_row(t, 1, lambda r: r[33:41] == "   20.00", "L back at 20.00")
+        t.send_keys("=")
+        wait_row(t, 3, lambda r: r[71:79] == "   7.171", "F stepped to 7.171")
+        t.send_keys("-", "+", "F1")
+        wait_row(t, 3, lambda r: r[71:79] == "   7.100", "F back at 7.100")
+        check_text(t, "example1")
+
+        # P without a printer: the copy of the screen as it stands, CR LF
+        # line ends and a form feed, appended to coaxleak.prn.
+        before = t.capture()
+        t.send_keys("p")
+        want = "".join(l.rstrip() + "\r\n" for l in before) + "\f\r\n"
+        deadline = time.monotonic() + 10
+        while not (os.path.exists(prn) and os.path.getsize(prn) >= len(want)):
+            if time.monotonic() > deadline:
+                raise TmuxError("no copy in coaxleak.prn; screen:\n" + t.screen_dump())
+            time.sleep(0.05)
+        with open(prn, "rb") as f:
+            copy = f.read().decode("latin-1")
+        if copy != want:
+            raise TmuxError("coaxleak.prn differs from the screen:\n--- file\n%r\n--- screen\n%r" % (copy, want))
+        time.sleep(0.3)
+        if t.capture() != before:
+            raise TmuxError("P changed the screen:\n" + t.screen_dump())
+
+        t.send_keys("s")
+        check_text(t, "intro")
+        t.send_keys("e")
+        check_text(t, "entry_a")
+        enter_values(t, EXAMPLE2)
+        check_text(t, "example2")
+
+        t.send_keys("q")
+        status = t.wait_dead(timeout=10)
+        if status != 0:
+            raise TmuxError("exit status %r after Q, expected 0" % status)
+
+
+def ctrl_c_in_entry(workdir):
+    with Tmux(remain_on_exit=True, alternate_screen=False) as t:
+        t.start([wine(), exe("COAXLEAK_BIN")], env=wine_env(), cwd=workdir)
+        t.wait_for_text(INTRO_MENU.strip(), timeout=START_TIMEOUT)
+        t.send_keys("e")
+        wait_row(t, 25, lambda r: r.startswith(PROMPTS[0]), "prompt A")
+        t.send_text("12")
+        wait_row(t, 25, lambda r: r.startswith(PROMPTS[0] + "  12"), "12 typed")
+        t.send_keys("C-c")
+        status = t.wait_dead(timeout=10)
+        if status != 255:
+            raise TmuxError("exit status %r after Ctrl-C, expected 255" % status)
+
+
+def main():
+    if not have_tmux():
+        print("SKIP: tmux is not installed")
+        return 0
+    with tempfile.TemporaryDirectory(prefix="coaxleak-wine-session-") as workdir:
+        whole_session(workdir)
+    with tempfile.TemporaryDirectory(prefix="coaxleak-wine-ctrlc-") as workdir:
+        ctrl_c_in_entry(workdir)
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
