@@ -5,20 +5,21 @@
 # and ncurses, `make test` all that the tests need.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+WIN_BUILD  ?= build-windows
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 # Warnings are errors in CI; locally they are shown and the build goes on.
 WERROR     ?= $(if $(CI),ON,OFF)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps deps-run deps-test deps-bench deps-fuzz deps-package deps-validate deps-web \
-        build run install package test test-fast test-asan test-web web serve bench bench-smoke bench-web \
-        fuzz fuzz-build validate format tidy clean
+.PHONY: all deps deps-run deps-test deps-windows deps-bench deps-fuzz deps-package deps-validate deps-web \
+        build run install package test test-fast test-asan test-web test-windows web serve windows bench bench-smoke \
+        bench-web fuzz fuzz-build validate format tidy clean
 
 all: build
 
 deps: deps-run
-deps-run deps-test deps-bench deps-fuzz deps-package deps-validate deps-web:
+deps-run deps-test deps-windows deps-bench deps-fuzz deps-package deps-validate deps-web:
 	@scripts/install-deps $(@:deps-%=%)
 
 CONFIGURE := cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOAXLEAK_WERROR=$(WERROR)
@@ -50,8 +51,8 @@ package: deps-package build
 	@if command -v lintian >/dev/null; then lintian $(BUILD)/coaxleak_*.deb; fi
 
 # Every test: the normal build, then the sanitizer build, then the browser
-# edition's.
-test: test-fast test-asan test-web
+# edition's and the Windows edition's (under wine).
+test: test-fast test-asan test-web test-windows
 
 test-fast: deps-test $(BUILD)/build.ninja
 	$(call reconfigure_for,COAXLEAK_HAVE_GTEST)
@@ -106,6 +107,19 @@ test-web: deps-test $(WEB_BUILD)/build.ninja node_modules/.package-lock.json
 bench-web: web node_modules/.package-lock.json
 	NODE_PATH=$(CURDIR)/node_modules node bench/web_bench.js $(WEB_BUILD)/site
 
+# The Windows edition: one static, stripped $(WIN_BUILD)/coaxleak.exe,
+# cross-compiled with mingw-w64 (the `windows` preset).
+$(WIN_BUILD)/build.ninja: | deps-windows
+	cmake --preset windows -DCOAXLEAK_WERROR=$(WERROR)
+
+windows: deps-windows $(WIN_BUILD)/build.ninja
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target coaxleak
+
+# The core's unit tests, the console backend and whole sessions, under wine.
+test-windows: deps-test $(WIN_BUILD)/build.ninja
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	ctest --test-dir $(WIN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
 # Benchmarks: the model, a command-loop pass and number fields (Google
 # Benchmark), then the real binary in a pseudo-terminal (bytes and latency per key).
 bench: deps-bench $(BUILD)/build.ninja
@@ -145,4 +159,4 @@ tidy: build
 	clang-tidy -p $(BUILD) --quiet $(shell git ls-files 'src/*.cpp')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WIN_BUILD)

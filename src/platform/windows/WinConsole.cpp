@@ -87,6 +87,8 @@ LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
+constexpr DWORD SMALL_RECHECK_MS = 250;
+
 constexpr WORD attribute(const Cell& c) {
     return static_cast<WORD>((c.fg & 15) | ((c.bg & 7) << 4));
 }
@@ -104,7 +106,7 @@ struct WinConsole::Impl {
     bool painted = false;       // the buffer holds the console's current screen
     bool small = false;         // the window cannot show 80x25
     bool notice = false;        // the too-small notice is showing
-    int window_cols = SCREEN_COLS, window_rows = SCREEN_ROWS;
+    int window_cols = 0, window_rows = 0;  // what the window shows of the buffer
     std::uint64_t generation = 0;
     int cursor_col = 0, cursor_row = 0;
     std::array<Cell, SCREEN_COLS * SCREEN_ROWS> shown{};
@@ -128,11 +130,12 @@ struct WinConsole::Impl {
     }
 
     // Makes the buffer 80x25 where the console allows it, and notes whether
-    // the window shows all of it.
+    // the window shows all of it. Whatever changed is painted afresh.
     void fit() {
         CONSOLE_SCREEN_BUFFER_INFO info{};
         if (::GetConsoleScreenBufferInfo(buffer, &info) == 0) return;
         const COORD want{static_cast<SHORT>(SCREEN_COLS), static_cast<SHORT>(SCREEN_ROWS)};
+        bool changed = false;
         if (info.dwSize.X != want.X || info.dwSize.Y != want.Y) {
             // A buffer cannot be smaller than its window: shrink the window
             // to fit first, then size the buffer.
@@ -143,11 +146,16 @@ struct WinConsole::Impl {
             ::SetConsoleWindowInfo(buffer, TRUE, &win);
             ::SetConsoleScreenBufferSize(buffer, want);
             ::GetConsoleScreenBufferInfo(buffer, &info);
+            changed = true;
         }
-        window_cols = info.srWindow.Right - info.srWindow.Left + 1;
-        window_rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-        small = window_cols < SCREEN_COLS || window_rows < SCREEN_ROWS;
+        const int cols = info.srWindow.Right - info.srWindow.Left + 1;
+        const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+        if (!changed && cols == window_cols && rows == window_rows) return;
+        window_cols = cols;
+        window_rows = rows;
+        small = cols < SCREEN_COLS || rows < SCREEN_ROWS;
         painted = false;
+        notice = false;
     }
 
     void write_rect(SHORT left, SHORT top, SHORT right, SHORT bottom) {
@@ -306,7 +314,13 @@ Key WinConsole::wait_key(const Console& screen) {
         if (t.q_size > 0) return t.pop();
         t.present(screen);
         const HANDLE handles[2] = {g.input, g.wake};
-        const DWORD w = ::WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+        // A window too small is looked at again every so often: a console
+        // reports a change of its buffer's size, not of its window's.
+        const DWORD w = ::WaitForMultipleObjects(2, handles, FALSE, t.small ? SMALL_RECHECK_MS : INFINITE);
+        if (w == WAIT_TIMEOUT) {
+            t.fit();
+            continue;
+        }
         if (w == WAIT_OBJECT_0 + 1) continue;  // a control event: the flags say which
         if (w != WAIT_OBJECT_0 || !t.read_ready()) throw ProgramExit{HANGUP_EXIT};
     }
