@@ -13,6 +13,7 @@ which reads them back from the console itself.
 """
 
 import os
+import subprocess
 import sys
 import tempfile
 import time
@@ -98,7 +99,23 @@ def ctrl_c_in_entry(workdir):
             raise TmuxError("exit status %r after Ctrl-C, expected 255" % status)
 
 
+def without_a_console():
+    """--version answers before the console is touched; with no console
+    (standard input a file, as wine gives it outside a terminal) the program
+    says so in one line and ends with 1."""
+    env = dict(os.environ, WINEDEBUG="-all")
+    r = subprocess.run([wine(), exe("COAXLEAK_BIN"), "--version"], env=env, capture_output=True, text=True,
+                       stdin=subprocess.DEVNULL, timeout=60)
+    if r.returncode != 0 or not r.stdout.startswith("coaxleak "):
+        raise TmuxError("--version: exit %d, %r" % (r.returncode, r.stdout))
+    r = subprocess.run([wine(), exe("COAXLEAK_BIN")], env=env, capture_output=True, text=True,
+                       stdin=subprocess.DEVNULL, timeout=60)
+    if r.returncode != 1 or r.stderr.strip() != "coaxleak: standard input is not a console":
+        raise TmuxError("without a console: exit %d, %r" % (r.returncode, r.stderr))
+
+
 def main():
+    without_a_console()
     if not have_tmux():
         print("SKIP: tmux is not installed")
         return 0
