@@ -15,6 +15,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# The `windows` preset builds with -O2, as the Linux build does: GCC 12's -O3
+# warns falsely (-Wrestrict) inside std::string's operator+, and CI builds
+# with warnings as errors.
+
 # One self-contained .exe: the C++ runtime and winpthreads linked in, so it
 # needs no DLL beyond the ones every Windows has.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
