@@ -49,14 +49,19 @@ double thread_ms() {
 #define COAXLEAK_INSTRUMENTED 1
 #endif
 #endif
-#if defined(NDEBUG) && !defined(COAXLEAK_INSTRUMENTED) && defined(_WIN32)
+//
 // The Windows build's cos is mingw-w64's, the x87 instruction: 28 ns a call
 // under wine against glibc's 8 ns, and neither Debian nor the compiler has a
-// faster one for this target. The keys of the 1e5-wavelength case take about
-// 190 ms there.
-constexpr double KEY_BUDGET_MS = 300;
-#elif defined(NDEBUG) && !defined(COAXLEAK_INSTRUMENTED)
-constexpr double KEY_BUDGET_MS = 100;
+// faster one for that target; its optimised budgets are three times these
+// (the slowest keys, both conductors just below the closed form's switch,
+// take 30 to 40 ms there against 10 ms on Linux).
+#if defined(_WIN32)
+constexpr double SLOW_MATHS = 3;
+#else
+constexpr double SLOW_MATHS = 1;
+#endif
+#if defined(NDEBUG) && !defined(COAXLEAK_INSTRUMENTED)
+constexpr double KEY_BUDGET_MS = 100 * SLOW_MATHS;
 #else
 constexpr double KEY_BUDGET_MS = 300;
 #endif
@@ -278,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Program, ExtremeInputs, ::testing::ValuesIn(extremes())
 // strip sum. Each key must answer within FAST_KEY_MS (instrumented builds:
 // three times that), where the strip sum used to take up to two minutes.
 #if defined(NDEBUG) && !defined(COAXLEAK_INSTRUMENTED)
-constexpr double FAST_KEY_MS = 25;
+constexpr double FAST_KEY_MS = 25 * SLOW_MATHS;
 #else
 constexpr double FAST_KEY_MS = 75;
 #endif
