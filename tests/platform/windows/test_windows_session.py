@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""A whole session of coaxleak.exe under wine, in tmux (own socket, 80x25).
+"""coaxleak.exe under wine, in tmux (own socket, 80x25).
 
-The steps and key scripts of the terminal edition's session test: the
-introduction, the notes, the two worked examples, vary keys, P, S and Q,
-each screen's text compared with the golden screens. wine has no printer
-here, so P appends the copy to coaxleak.prn in the working directory. Then
-Ctrl-C during an entry ends the program with 255.
+Every script of tests/golden/scripts.txt, the key scripts of the golden
+screens that every edition's session tests read, typed into a fresh program:
+the screen's text must then be the golden one, or the program must have
+ended with 0. Then a whole session as the terminal edition's session test
+has it, with P: wine has no printer here, so the copy is appended to
+coaxleak.prn in the working directory; Ctrl-C during an entry ends the
+program with 255; and --version and the program without a console.
 
 Only the text is compared: wine's terminal output drops some background
 colours, so the colours of the cells are checked by the backend's self-test,
@@ -21,8 +23,79 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from winelib import START_TIMEOUT, exe, wine, wine_env  # noqa: E402
 from tmuxlib import Tmux, TmuxError, have_tmux  # noqa: E402
-from test_session import (EXAMPLE1, EXAMPLE2, INTRO_MENU, PROMPTS, enter_values,  # noqa: E402
-                          load_golden, wait_row)
+from test_session import (EXAMPLE1, EXAMPLE2, INTRO_MENU, PROMPTS, SOURCE_DIR,  # noqa: E402
+                          enter_values, load_golden, wait_row)
+from test_terminal_keys import KEYS  # noqa: E402
+
+# The tmux key that gives each PC scan code, from the terminal edition's key table.
+SCAN_KEYS = {int(code.split()[1]): name for name, code in KEYS if code.startswith("0 ")}
+
+
+SETTLE = 0.2  # seconds; wine hands a typed key on within a few milliseconds
+
+
+def golden_scripts():
+    """(golden screen, "waits" or "quits", keys) for every script of the table."""
+    scripts = []
+    with open(os.path.join(SOURCE_DIR, "tests", "golden", "scripts.txt")) as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            scripts.append((fields[0], fields[1], fields[2] if len(fields) > 2 else ""))
+    return scripts
+
+
+def type_keys(t, keys):
+    """Types a script's keys: runs of characters as text, \\r as Enter and
+    \\sNNN as the key with that PC scan code."""
+    text, i = "", 0
+    while i < len(keys):
+        c = keys[i]
+        if c == "\\":
+            if text:
+                t.send_text(text)
+                text = ""
+            nxt = keys[i + 1]
+            if nxt == "r":
+                t.send_keys("Enter")
+                i += 2
+            elif nxt == "s":
+                t.send_keys(SCAN_KEYS[int(keys[i + 2:i + 5])])
+                i += 5
+            else:
+                text += nxt
+                i += 2
+            continue
+        text += c
+        i += 1
+    if text:
+        t.send_text(text)
+
+
+def every_golden_script(workdir):
+    failures = []
+    for name, ending, keys in golden_scripts():
+        with Tmux(remain_on_exit=True, alternate_screen=False) as t:
+            t.start([wine(), exe("COAXLEAK_BIN")], env=wine_env(), cwd=workdir)
+            check_text(t, "intro", START_TIMEOUT)
+            type_keys(t, keys)
+            # Some scripts end on a screen they passed on the way (the
+            # introduction, a P that changes nothing): give the program time
+            # to read every key before the screen is compared.
+            time.sleep(SETTLE)
+            try:
+                if ending == "waits":
+                    check_text(t, name)
+                else:
+                    status = t.wait_dead(timeout=10)
+                    if status != 0:
+                        raise TmuxError("exit status %r, expected 0" % status)
+            except TmuxError as e:
+                failures.append("%s after %r: %s" % (name, keys, e))
+    if failures:
+        raise TmuxError("\n\n".join(failures))
 
 
 def check_text(t, name, timeout=5.0):
@@ -119,6 +192,8 @@ def main():
     if not have_tmux():
         print("SKIP: tmux is not installed")
         return 0
+    with tempfile.TemporaryDirectory(prefix="coaxleak-wine-scripts-") as workdir:
+        every_golden_script(workdir)
     with tempfile.TemporaryDirectory(prefix="coaxleak-wine-session-") as workdir:
         whole_session(workdir)
     with tempfile.TemporaryDirectory(prefix="coaxleak-wine-ctrlc-") as workdir:
