@@ -99,7 +99,7 @@ def every_golden_script(workdir):
 
 
 def check_text(t, name, timeout=5.0):
-    text = load_golden(name)[0]
+    text = load_golden(name).text
     t.wait_for(lambda ls: [l.ljust(80) for l in ls] == text, timeout, what="golden screen " + name)
 
 
