@@ -1,5 +1,5 @@
-// The Windows console backend in a real console (wine's, in a pseudo-
-// terminal lent by script(1)): key records written into the input buffer
+// The Windows console backend in a real console (wine's, in a tmux pane of
+// its own, see run_in_console.py): key records written into the input buffer
 // with WriteConsoleInputW come out as PC keys; the cells painted are read
 // back from the active screen buffer with ReadConsoleOutputW; the console is
 // given back as it was found.
@@ -87,7 +87,7 @@ protected:
     void SetUp() override {
         DWORD mode = 0;
         in_ = ::GetStdHandle(STD_INPUT_HANDLE);
-        ASSERT_NE(::GetConsoleMode(in_, &mode), 0) << "no console: run under script(1) or in a terminal";
+        ASSERT_NE(::GetConsoleMode(in_, &mode), 0) << "no console: run it in a terminal (run_in_console.py)";
         ::FlushConsoleInputBuffer(in_);
         std::string error;
         ASSERT_TRUE(backend.start(error)) << error;
@@ -255,7 +255,7 @@ TEST_F(WinConsoleTest, RepaintsOnlyWhatChanged) {
 TEST(WinConsoleGiveBack, TheBufferAndModesThatWereThere) {
     const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode_before = 0;
-    ASSERT_NE(::GetConsoleMode(in, &mode_before), 0) << "no console: run under script(1) or in a terminal";
+    ASSERT_NE(::GetConsoleMode(in, &mode_before), 0) << "no console: run it in a terminal (run_in_console.py)";
     {
         const Active original;
         original.put(0, 0, L'Z', 0x1E);
