@@ -45,6 +45,10 @@ BENCHMARK(BM_Sweep1D_29k_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_Sweep1D_29k(benchmark::State& state) { run(state, sweep_args("1:30:0.001", "10", ""), 29001); }
 BENCHMARK(BM_Sweep1D_29k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// 1 to 30 MHz in 100 Hz steps: 290,001 points on every core, streamed out.
+void BM_Sweep1D_290k(benchmark::State& state) { run(state, sweep_args("1:30:0.0001", "10", ""), 290001); }
+BENCHMARK(BM_Sweep1D_290k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // 1000 frequencies x 1000 coax lengths on every core.
 void BM_Sweep2D_1M(benchmark::State& state) {
     run(state, sweep_args("1:30.97:0.03", "5:29.975:0.025", ""), 1000.0 * 1000.0);
