@@ -22,7 +22,7 @@
 #include "nec/compare.h"
 #include "nec/deck.h"
 #include "nec/printout.h"
-#include "platform/posix/nec_runner.h"
+#include "nec/solver.h"
 
 namespace coaxleak {
 

@@ -1,5 +1,5 @@
 // Running the NEC-2 solver in a private directory, within a time limit.
-#include "platform/posix/nec_runner.h"
+#include "nec/solver.h"
 
 #include <signal.h>
 

@@ -1,6 +1,6 @@
 // Running the solver: without a shell, in a private directory that goes on
 // every way out, within a time limit; and real runs of nec2c read back.
-#include "platform/posix/nec_runner.h"
+#include "nec/solver.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,5 +1,7 @@
 #pragma once
-// Running the NEC-2 solver (nec2c) on a card deck.
+// Running the NEC-2 solver (nec2c) on a card deck: what coaxleak-cli needs of
+// it, declared without any system header. The platform implements it
+// (src/platform/posix/nec_runner.cpp, library coaxleak_nec_runner).
 #include <chrono>
 #include <functional>
 #include <istream>
@@ -25,7 +27,8 @@ extern const int SIGNAL_INTERRUPT;
 
 inline constexpr std::size_t NEC_RUN_SAID_MAX = 200;
 
-// The solver NAME found on this process's PATH (posix::find_program), or nothing.
+// The solver NAME found on this process's PATH (only absolute directories,
+// only executable regular files), or nothing.
 std::optional<std::string> find_solver(std::string_view name);
 
 // Runs the solver EXE (no shell) on DECK inside a private temporary
