@@ -134,7 +134,9 @@ std::string usage_fault(CLI::App& app, const std::vector<std::string>& args) {
     std::vector<const CLI::Option*> seen;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (!looks_like_option(a)) continue;
+        if (!looks_like_option(a)) {
+            return first + ": unexpected argument " + quote_arg(a) + " (every value follows its option)" + sub_help;
+        }
         const std::string name = a.substr(0, a.find('='));
         const CLI::Option* opt = sub->get_option_no_throw(name);
         if (opt == nullptr) {
@@ -173,7 +175,9 @@ int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err
 
     const auto fail = [&](const std::string& message) {
         out.discard();
-        err << "coaxleak-cli: error: " << one_line(message) << '\n';
+        // Whatever the message holds (the option parser's own texts quote
+        // arguments raw), no control character reaches the terminal.
+        err << "coaxleak-cli: error: " << escape_text(one_line(message), 400, false) << '\n';
         return EXIT_BAD_INPUT;
     };
     // What the option parser words poorly or checks in an unhelpful order:

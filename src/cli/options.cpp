@@ -11,9 +11,9 @@
 
 namespace coaxleak {
 
-std::string quote_arg(std::string_view text) {
-    constexpr std::size_t MAX_SHOWN = 60;
-    std::string q = "'";
+std::string escape_text(std::string_view text, std::size_t max_shown, bool quoting) {
+    const std::size_t MAX_SHOWN = max_shown;
+    std::string q;
     std::size_t shown = 0;
     std::size_t i = 0;
     const auto hex = [&](unsigned char c) {
@@ -63,16 +63,17 @@ std::string quote_arg(std::string_view text) {
             hex(static_cast<unsigned char>(text[i + 1]));
             i += 2;
         } else {
-            if (len == 1 && (c == '\'' || c == '\\')) q += '\\';
+            if (quoting && len == 1 && (c == '\'' || c == '\\')) q += '\\';
             q.append(text.substr(i, len));
             i += len;
         }
         ++shown;
     }
     if (i < text.size()) q += "...";
-    q += "'";
     return q;
 }
+
+std::string quote_arg(std::string_view text) { return "'" + escape_text(text, 60, true) + "'"; }
 
 const std::array<InputOption, 6>& input_options() {
     static const std::array<InputOption, 6> inputs{{

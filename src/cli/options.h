@@ -31,6 +31,11 @@ inline constexpr int EXIT_BAD_INPUT = 2;
 // are not UTF-8 escaped (\n, \x1b), cut to 60 characters with "..." after.
 std::string quote_arg(std::string_view text);
 
+// TEXT with control characters and bytes that are not UTF-8 escaped as in
+// quote_arg, cut to MAX_SHOWN characters ("..." after); QUOTING also puts a
+// backslash before quotes and backslashes. Every error line goes through it.
+std::string escape_text(std::string_view text, std::size_t max_shown, bool quoting);
+
 // One of the six inputs: its option, its letter in the interactive program,
 // what it is, its unit, the CaseData field and its minimum.
 struct InputOption {

@@ -248,6 +248,10 @@ TEST(RunCli, MessagesNameWhatIsWrongAndWhereToLook) {
         // Arguments are quoted, escaped and cut short.
         {with(calc, {"--freq-mhz", "\x1b]0;x\a\x1b[2J"}), "--freq-mhz: '\\x1b]0;x\\x07\\x1b[2J' is not a number"},
         {with(calc, {"--freq-mhz", "7\n1"}), "--freq-mhz: '7\\n1' is not a number"},
+        {with(calc, {"--freq-mhz", "7", "\x1b[2Jfoo"}),
+         "calc: unexpected argument '\\x1b[2Jfoo' (every value follows its option); try coaxleak-cli calc --help"},
+        {with(with({"bands"}, CASE), {"--bands", "40", "20"}),
+         "bands: unexpected argument '20' (every value follows its option); try coaxleak-cli bands --help"},
         {with(calc, {"--freq-mhz", "\xff\xfe" "7"}), "--freq-mhz: '\\xff\\xfe7' is not a number"},
         {with(calc, {"--freq-mhz", std::string(100000, '9') + "x"}),
          "--freq-mhz: '" + std::string(60, '9') + "...' is not a number"},
