@@ -148,6 +148,13 @@ struct PlotFile {
         f = std::fopen(p.c_str(), "wb");
         if (f == nullptr) throw CliError{"--plot: cannot write " + quote_arg(p) + ": " + std::strerror(errno)};
     }
+    // Removes the file opened for a picture that is not drawn.
+    void discard() {
+        if (f == nullptr) return;
+        std::fclose(f);
+        f = nullptr;
+        std::remove(path.c_str());
+    }
     void write(const std::string& body, Output& out) {
         if (to_stdout) {
             out.emit(body);
@@ -310,11 +317,17 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
         }
         std::string svg;
         if (cells) {
-            if (!cells->any_finite) throw CliError{"--plot: no point of the sweep has a finite U3; nothing to draw"};
+            if (!cells->any_finite) {
+                plot_file.discard();
+                throw CliError{"--plot: no point of the sweep has a finite U3; nothing to draw"};
+            }
             svg = plot_heatmap_svg(*cells, bands, caption, opt);
         } else {
             const SweepGrid g = thinner->finish(over_freq);
-            if (!has_finite_point(g)) throw CliError{"--plot: no point of the sweep has a finite U3; nothing to draw"};
+            if (!has_finite_point(g)) {
+                plot_file.discard();
+                throw CliError{"--plot: no point of the sweep has a finite U3; nothing to draw"};
+            }
             svg = plot_line_svg(g, over_freq, bands, caption, opt);
         }
         plot_file.write(svg, ctx.out);

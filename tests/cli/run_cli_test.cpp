@@ -418,5 +418,18 @@ TEST(RunCli, AStopRequestEndsOnACompleteRowWithExit130) {
     EXPECT_NE(err.str().find("interrupted"), std::string::npos);
 }
 
+TEST(RunCli, APlotWithNoFinitePointIsRefusedInOneLine) {
+    // A dipole of 1e36 m: every U3 is NaN, on a line and on a heat map.
+    const std::string path = std::string(COAXLEAK_BINARY_DIR) + "/no-finite-point.svg";
+    for (const char* coax : {"10", "5:6:1"}) {
+        SCOPED_TRACE(coax);
+        const CliRun r = run({"sweep", "--length-m", "1e36", "--wire-mm", "2", "--braid-mm", "6.4", "--ground-ohm",
+                              "10", "--coax-m", coax, "--freq-mhz", "7:8:0.5", "--plot", path});
+        EXPECT_EQ(r.rc, 2);
+        EXPECT_EQ(r.err, "coaxleak-cli: error: --plot: no point of the sweep has a finite U3; nothing to draw\n");
+        EXPECT_FALSE(std::ifstream(path).good());  // no empty picture left behind
+    }
+}
+
 }  // namespace
 }  // namespace coaxleak
