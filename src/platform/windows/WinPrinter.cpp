@@ -98,19 +98,32 @@ Job spool(std::wstring printer, const std::string& page) {
     return Job::Done;
 }
 
-// Appends in one write, so copies never interleave; false when the file
-// cannot be written or a reparse point stands in its place.
+// Appends the page in one write at the file's end, so copies never
+// interleave; false when the file cannot be written or is not a plain file
+// of its own: a reparse point (a symbolic link, a junction), a directory,
+// a device, or a file with other names (hard links). A write that fails
+// part way (a full disk) is cut back, so a copy is there whole or not at all.
 bool append_to_file(const std::wstring& file, const std::string& page) {
-    const HANDLE h = ::CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE h = ::CreateFileW(file.c_str(), FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info{};
-    bool ok = ::GetFileInformationByHandle(h, &info) != 0 &&
-              (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+    LARGE_INTEGER size{};
+    bool ok = ::GetFileType(h) == FILE_TYPE_DISK && ::GetFileInformationByHandle(h, &info) != 0 &&
+              (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0 &&
+              info.nNumberOfLinks == 1 && ::GetFileSizeEx(h, &size) != 0;
     if (ok) {
+        OVERLAPPED at_end{};
+        at_end.Offset = at_end.OffsetHigh = 0xFFFFFFFF;  // write at the end of the file
         DWORD written = 0;
-        ok = ::WriteFile(h, page.data(), static_cast<DWORD>(page.size()), &written, nullptr) != 0 &&
+        ok = ::WriteFile(h, page.data(), static_cast<DWORD>(page.size()), &written, &at_end) != 0 &&
              written == page.size();
+        if (!ok) {
+            FILE_END_OF_FILE_INFO was{};
+            was.EndOfFile = size;
+            ::SetFileInformationByHandle(h, FileEndOfFileInfo, &was, sizeof was);
+        }
     }
     ::CloseHandle(h);
     return ok;

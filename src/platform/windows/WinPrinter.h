@@ -11,8 +11,10 @@
 // network share, a dialog of the driver's) never hangs the program; its job
 // goes on in the background or ends with the process. Without a default
 // printer, or when no job could be started, the copy is appended to the
-// file with CR LF line ends and a form feed on a line of its own; a
-// reparse point (a link) in the file's place is not followed.
+// file with CR LF line ends and a form feed on a line of its own. The file
+// is only written where it is a plain file with one name: a reparse point
+// (symbolic link, junction), a hard link, a directory or a device in its
+// place is left alone, and a copy goes in whole or not at all.
 #include <chrono>
 #include <string>
 #include <utility>

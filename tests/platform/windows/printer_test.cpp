@@ -1,7 +1,7 @@
 // Printing in the Windows edition where there is no printer (wine's prefix
 // has none): the copy appended to coaxleak.prn in the working directory,
-// CR LF line ends and a form feed after each page, nothing followed through
-// a link and nothing written into a directory in the file's place.
+// CR LF line ends and a form feed after each page, nothing written through a
+// link or into a directory in the file's place.
 #include "platform/windows/WinPrinter.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +86,18 @@ TEST_F(ScratchDir, ALinkInTheFilesPlaceIsNotFollowed) {
     const DWORD attrs = ::GetFileAttributesW(L"coaxleak.prn");
     if (made == 0 || attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
         GTEST_SKIP() << "no symbolic link can be made here";
+    WinPrinterOptions options;
+    options.printer = L"coaxleak test: no such printer";
+    EXPECT_EQ(WinPrinter(options).print_copy(SCREEN), PrintOutcome::Lost);
+    EXPECT_EQ(read("target.txt"), "keep");
+}
+
+TEST_F(ScratchDir, AFileWithAnotherNameIsLeftAlone) {
+    {
+        std::ofstream target("target.txt", std::ios::binary);
+        target << "keep";
+    }
+    ASSERT_NE(::CreateHardLinkW(L"coaxleak.prn", L"target.txt", nullptr), 0) << ::GetLastError();
     WinPrinterOptions options;
     options.printer = L"coaxleak test: no such printer";
     EXPECT_EQ(WinPrinter(options).print_copy(SCREEN), PrintOutcome::Lost);
