@@ -110,13 +110,16 @@ bench-web: web node_modules/.package-lock.json
 # The Windows edition: one static, stripped $(WIN_BUILD)/coaxleak.exe,
 # cross-compiled with mingw-w64 (the `windows` preset).
 $(WIN_BUILD)/build.ninja: | deps-windows
-	cmake --preset windows -DCOAXLEAK_WERROR=$(WERROR)
+	cmake --preset windows -B $(WIN_BUILD) -DCOAXLEAK_NATIVE_BUILD=$(abspath $(BUILD)) -DCOAXLEAK_WERROR=$(WERROR)
 
 windows: deps-windows $(WIN_BUILD)/build.ninja
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target coaxleak
 
-# The core's unit tests, the console backend and whole sessions, under wine.
-test-windows: deps-test $(WIN_BUILD)/build.ninja
+# The core's unit tests, the console backend and whole sessions, under wine;
+# the figures against the native build's.
+test-windows: deps-test $(BUILD)/build.ninja $(WIN_BUILD)/build.ninja
+	$(call reconfigure_for,COAXLEAK_HAVE_GTEST)
+	cmake --build $(BUILD) -j $(JOBS) --target figures_dump
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	ctest --test-dir $(WIN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
