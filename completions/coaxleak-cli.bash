@@ -15,7 +15,7 @@ _coaxleak_cli_options() {
         bands)  echo "-h --help $case_h --coax-m --bands --region --json --threads --max-seconds $route" ;;
         advise) echo "-h --help $case_h --coax-m --bands --region --top --json --by --avoid --threads --quiet --max-seconds $route" ;;
         choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --z0 --json --choke-at-m $route" ;;
-        nec)    echo "-h --help $case_f -o --output --run --csv $route --choke-at-m --choke-r --choke-x" ;;
+        nec)    echo "-h --help $case_f -o --output --run --csv --z0 $route --choke-at-m --choke-r --choke-x" ;;
     esac
 }
 

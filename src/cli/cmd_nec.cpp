@@ -35,6 +35,8 @@ struct NecArgs {
     bool out_given = false;
     bool run = false;
     bool csv = false;
+    Impedance z0 = PROGRAM_Z0;
+    bool z0_given = false;
     RouteArgs route;
     double choke_at = NOT_A_NUMBER, choke_r = NOT_A_NUMBER, choke_x = NOT_A_NUMBER;
 };
@@ -44,6 +46,7 @@ constexpr const char* SOLVER = "nec2c";
 void run_nec_command(NecArgs& a, RunContext& ctx) {
     Output& out = ctx.out;
     std::ostream& err = ctx.notices;
+    if (a.z0_given) note_z0(ctx.notices, a.z0);
     Range range = parse_range("--freq-mhz", a.freq_text);
     if (!range.list.empty()) throw CliError{"--freq-mhz: nec takes a value or start:stop:step, not a list"};
     NecSweep freq{range.start, range.step, range.count};
@@ -111,8 +114,14 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
         if (!has_three_wire_junction(rep, lay)) {
             throw NecOutputError{"the solver did not join the three wires at the feed point"};
         }
-        report = format_comparison(compare_with_model(a.cd, freqs, rep, lay, path, has_choke ? &choke : nullptr),
-                                   lay, a.csv);
+        std::vector<NecComparison> rows = compare_with_model(a.cd, freqs, rep, lay, path, has_choke ? &choke : nullptr);
+        if (a.z0_given) {  // both SWRs against the other feedline
+            for (NecComparison& c : rows) {
+                c.model.SWR = feed_swr(c.model.R5, c.model.X5, a.z0).SWR;
+                c.nec_swr = feed_swr(c.nec.z_feed.real(), c.nec.z_feed.imag(), a.z0).SWR;
+            }
+        }
+        report = format_comparison(rows, lay, a.csv, a.z0_given ? &a.z0 : nullptr);
     } catch (const NecRunError& e) {
         if (e.signal == SIGNAL_INTERRUPT) {
             // Ctrl-C caught by the program: it ends as a stopped sweep does.
@@ -152,6 +161,15 @@ void add_nec_command(CLI::App& app, RunContext& ctx) {
                   "run nec2c (found on PATH) on the deck and print its feed impedance, SWR and currents beside the "
                   "model's");
     sub->add_flag("--csv", args->csv, "with --run: CSV rows instead of the table");
+    sub->add_option_function<std::string>(
+           "--z0",
+           [args](const std::string& t) {
+               args->z0 = parse_z0(t);
+               args->z0_given = true;
+           },
+           "with --run: the feedline of both SWRs, R, R+jX or R-jX ohms (default 75-j2); the columns are then "
+           "MODEL_SWR_Z0 and NEC_SWR_Z0")
+        ->type_name("R[+jX]");
     add_route_options(*sub, args->route);
     add_choke_options(*sub, args->choke_at, args->choke_r, args->choke_x);
     sub->footer(
@@ -166,6 +184,7 @@ void add_nec_command(CLI::App& app, RunContext& ctx) {
         "MODEL_I2 NEC_I2 MODEL_I3 NEC_I3 NEC_I3_FOOT. A missing nec2c is an error (exit code 2).\n");
     sub->callback([args, &ctx] {
         if (args->csv && !args->run) throw CliError{"--csv: only with --run"};
+        if (args->z0_given && !args->run) throw CliError{"--z0: only with --run (the deck has no feedline)"};
         try {
             run_nec_command(*args, ctx);
         } catch (const NecInputError& e) {

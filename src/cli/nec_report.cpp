@@ -4,13 +4,17 @@
 #include <cstdio>
 
 #include "cli/format.h"
+#include "cli/options.h"
 
 namespace coaxleak {
 
-std::string format_comparison(const std::vector<NecComparison>& rows, const NecLayout& lay, bool csv) {
+std::string format_comparison(const std::vector<NecComparison>& rows, const NecLayout& lay, bool csv,
+                              const Impedance* z0) {
     std::string o;
     if (csv) {
-        o += "F,MODEL_R5,MODEL_X5,NEC_R,NEC_X,MODEL_SWR,NEC_SWR,MODEL_I2,NEC_I2,MODEL_I3,NEC_I3,NEC_I3_FOOT,"
+        o += z0 != nullptr ? "F,MODEL_R5,MODEL_X5,NEC_R,NEC_X,MODEL_SWR_Z0,NEC_SWR_Z0,MODEL_I2,"
+                           : "F,MODEL_R5,MODEL_X5,NEC_R,NEC_X,MODEL_SWR,NEC_SWR,MODEL_I2,";
+        o += "NEC_I2,MODEL_I3,NEC_I3,NEC_I3_FOOT,"
              "MODEL_I3MAX,NEC_I3MAX,MODEL_S_I3MAX,NEC_S_I3MAX,MODEL_I_SHACK,NEC_I_SHACK\n";
         for (const NecComparison& c : rows) {
             const double v[] = {c.model.F,          c.model.R5,    c.model.X5,          c.nec.z_feed.real(),
@@ -31,7 +35,9 @@ std::string format_comparison(const std::vector<NecComparison>& rows, const NecL
                   "NEC-2 cross-check: %d segments (%d per half-dipole, %d on the braid), perfect ground, copper wires\n",
                   lay.total_segments(), lay.seg_half, lay.seg_braid);
     o += buf;
-    o += "Feed impedance in ohms; SWR on the 75 - j2 ohm line; currents relative to the source current.\n";
+    const std::string line = z0 != nullptr ? z0_text(*z0) : std::string("75 - j2 ohms");
+    o += "Feed impedance in ohms; SWR on the " + line.substr(0, line.size() - 5) +
+         " ohm line; currents relative to the source current.\n";
     o += "                 feed impedance                    SWR             I2 (right)       I3 (braid)    I3 foot\n";
     o += "   F MHz      model R + jX         NEC R + jX      model    NEC     model   NEC     model   NEC     NEC\n";
     for (const NecComparison& c : rows) {

@@ -281,6 +281,20 @@ def solver_runs():
         check(50 < float(t["NEC_R"]) < 110 and -40 < float(t["NEC_X"]) < 0, "NEC's feed impedance is plausible")
         check(0 < float(t["NEC_I3"]) < float(t["NEC_I3_FOOT"]) < 1, "quarter-wave braid: current rises to the foot")
 
+    # Against a 50-ohm line: both SWRs from their feed impedances by hand.
+    z = run(EXAMPLE1 + ["--freq-mhz", "7.1", "--run", "--csv", "--z0", "50"])
+    check(z.returncode == 0, "--z0 50: exit 0, got %d (%s)" % (z.returncode, z.stderr))
+    zt = list(csv.DictReader(io.StringIO(z.stdout)))
+    check(len(zt) == 1 and "MODEL_SWR_Z0" in zt[0] and "SWR" not in zt[0], "--z0 50: the SWR columns renamed")
+    if len(zt) == 1 and "MODEL_SWR_Z0" in zt[0]:
+        for who, r, x in (("MODEL", zt[0]["MODEL_R5"], zt[0]["MODEL_X5"]), ("NEC", zt[0]["NEC_R"], zt[0]["NEC_X"])):
+            zz = complex(float(r), float(x))
+            y = abs(zz - 50) / abs(zz + 50)
+            want = (1 + y) / (1 - y)
+            got = float(zt[0][who + "_SWR_Z0"])
+            check(abs(got - want) < 1e-9 * want, "--z0 50: %s SWR %r, by hand %r" % (who, got, want))
+    check("SWR_Z0 is the SWR against a 50 ohms feedline" in z.stderr, "--z0 50: the notice")
+
 
 def validation(tmp):
     env = dict(os.environ, COAXLEAK_CLI=CLI)
