@@ -61,7 +61,7 @@ CaseData case_at(const CaseData& base, double f, const CaseRoute& route) {
     return route_case(cd, route).cd;  // the default route: CALCULATE's figures, bit for bit
 }
 
-BandStats band_stats(const CaseData& base, const Band& band, const CaseRoute& route) {
+BandStats band_stats(const CaseData& base, const Band& band, const CaseRoute& route, const SampleTick& tick) {
     BandStats st;
     st.worst_u3 = NEG_INF;
     st.worst_i3 = NEG_INF;
@@ -70,6 +70,7 @@ BandStats band_stats(const CaseData& base, const Band& band, const CaseRoute& ro
     const std::size_t n = band_sample_count(band.lo, band.hi);
     double sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
+        if (tick && i % 64 == 63 && !tick(64)) break;
         const double f = band_sample(band.lo, band.hi, i);
         CaseData in = base;
         in.F = std::max(f, MIN_F);
@@ -97,13 +98,15 @@ BandStats band_stats(const CaseData& base, const Band& band, const CaseRoute& ro
     return st;
 }
 
-std::vector<Resonance> band_resonances(const CaseData& base, const Band& band, const CaseRoute& route) {
+std::vector<Resonance> band_resonances(const CaseData& base, const Band& band, const CaseRoute& route,
+                                       const SampleTick& tick) {
     const double lo = band.lo * (1 - RESONANCE_MARGIN);
     const double hi = band.hi * (1 + RESONANCE_MARGIN);
     const std::size_t n = band_sample_count(lo, hi);
     std::vector<double> f(n), u(n);
     const auto u3_at = [&](double x) { return case_at(base, x, route).U3; };
     for (std::size_t i = 0; i < n; ++i) {
+        if (tick && i % 64 == 63 && !tick(64)) return {};
         f[i] = band_sample(lo, hi, i);
         u[i] = u3_at(f[i]);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The amateur bands from 160 m to 6 m, and what the braid does in each.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,13 @@ struct BandStats {
 
 // U3, I3 and I3MAX over the band's samples for the inputs of BASE (its F is
 // ignored; its H the coax length along ROUTE).
-BandStats band_stats(const CaseData& base, const Band& band, const CaseRoute& route = CaseRoute{});
+//
+// TICK, when given, is called every 64 samples with the number done since
+// the last call; once it returns false the rest is skipped and the figures
+// are incomplete (the caller drops them). band_resonances takes it alike.
+using SampleTick = std::function<bool(std::size_t)>;
+BandStats band_stats(const CaseData& base, const Band& band, const CaseRoute& route = CaseRoute{},
+                     const SampleTick& tick = {});
 
 // The widest reach of a braid resonance search around a band: 5 % below its
 // lower edge to 5 % above its upper edge.
@@ -52,7 +59,8 @@ struct Resonance {
 // Every local maximum of U3 over frequency in [lo (1 - 5 %), hi (1 + 5 %)]
 // for the inputs of BASE, found on the band sampling and refined by
 // golden-section search between the neighbouring samples.
-std::vector<Resonance> band_resonances(const CaseData& base, const Band& band, const CaseRoute& route = CaseRoute{});
+std::vector<Resonance> band_resonances(const CaseData& base, const Band& band, const CaseRoute& route = CaseRoute{},
+                                       const SampleTick& tick = {});
 
 // The case of BASE's inputs at frequency F (MHz; raised to the minimum), calculated.
 CaseData case_at(const CaseData& base, double f, const CaseRoute& route = CaseRoute{});

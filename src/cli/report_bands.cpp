@@ -1,6 +1,8 @@
 // bands: the worst and mean U3 per amateur band, and the braid resonances near each.
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "analysis/bands.h"
 #include "analysis/parallel.h"
@@ -21,6 +23,7 @@ struct BandsArgs {
     int region = 1;
     bool json = false;
     double max_seconds = DEFAULT_MAX_SECONDS;
+    bool quiet = false;
     unsigned threads = 0;
     RouteArgs route;
 };
@@ -53,16 +56,35 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
     check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
     caution_slope_u3(a.route, ctx.notices);
     const CaseRoute& route = a.route;
-    refuse_if_too_long("bands", bands_cost(a.cd, bands), a.threads, a.max_seconds);
+    const RunCost cost = bands_cost(a.cd, bands);
+    refuse_if_too_long("bands", cost, a.threads, a.max_seconds);
+    Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, cost.seconds(a.threads), cost.points,
+                      "samples");
+    std::mutex shown;
+    std::atomic<std::size_t> done{0};
+    const SampleTick tick = [&](std::size_t n) {
+        const std::size_t d = done += n;
+        if (shown.try_lock()) {
+            progress.update(static_cast<double>(d));
+            shown.unlock();
+        }
+        return !ctx.control.stop_requested();
+    };
     std::vector<BandStats> stats(bands.size());
     std::vector<std::vector<Resonance>> res(bands.size());
     parallel_tasks(bands.size() * 2, a.threads, [&](std::size_t t) {
+        if (ctx.control.stop_requested()) return;
         if (t % 2 == 0) {
-            stats[t / 2] = band_stats(a.cd, bands[t / 2], route);
+            stats[t / 2] = band_stats(a.cd, bands[t / 2], route, tick);
         } else {
-            res[t / 2] = band_resonances(a.cd, bands[t / 2], route);
+            res[t / 2] = band_resonances(a.cd, bands[t / 2], route, tick);
         }
     });
+    progress.clear();
+    if (ctx.control.stop_requested()) {
+        ctx.interrupted = true;
+        return;
+    }
     std::string& o = ctx.out.text();
     if (a.json) {
         o += "{\"region\":" + std::to_string(a.region) + ",\"bands\":[";
@@ -142,8 +164,7 @@ void add_bands_command(CLI::App& app, RunContext& ctx) {
     b->add_flag("--json", bd.json, "one JSON object instead of the table; non-finite numbers are null");
     add_threads_option(b, bd.threads);
     add_route_options(*b, bd.route);
-    add_number_option(b, "--max-seconds", bd.max_seconds, "refuse a run estimated to take longer than this (default 60)");
-    b->get_option("--max-seconds")->type_name("S");
+    add_cost_options(b, bd.quiet, bd.max_seconds);
     b->footer(example("bands", " --bands 80,40,20") +
               "\nEach band is sampled every 1 kHz or at 200 points, whichever is finer; resonances are the local\n"
               "maxima of U3 from 5 % below a band's lower edge to 5 % above its upper edge.\n");

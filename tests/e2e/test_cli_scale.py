@@ -121,6 +121,25 @@ class Interrupt(unittest.TestCase):
         self.assertTrue(all(line.count(b",") == 19 for line in lines[1:]))
         self.assertIn("interrupted", err)
 
+    def test_ctrl_c_stops_bands_and_advise_with_nothing_half_written(self):
+        # Long runs of a 3 km dipole: stopped, they write no table at all.
+        for args in (["bands", "--length-m", "3000", "--wire-mm", "2", "--coax-m", "3000", "--braid-mm", "6.4",
+                      "--ground-ohm", "10", "--bands", "all", "--threads", "2"],
+                     ["advise", "--length-m", "3000", "--wire-mm", "2", "--coax-m", "2000:3000:10", "--braid-mm",
+                      "6.4", "--ground-ohm", "10", "--bands", "20", "--threads", "2", "--max-seconds", "600"]):
+            with self.subTest(sub=args[0]):
+                p = subprocess.Popen([BIN, *args, "--quiet"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                time.sleep(0.8)
+                self.assertIsNone(p.poll(), "finished before the interrupt")
+                sent = time.monotonic()
+                p.send_signal(signal.SIGINT)
+                out, err = p.communicate(timeout=30)
+                took = time.monotonic() - sent
+                self.assertEqual(p.returncode, 130, err)
+                self.assertEqual(out, b"")
+                self.assertLess(took, 0.5)
+                print("%s stopped %.3f s after SIGINT" % (args[0], took))
+
 
 class Progress(unittest.TestCase):
     def run_on_pty(self, extra):
