@@ -1,10 +1,12 @@
 // choke: a common-mode choke R + jX in series with the braid at its top end.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <memory>
 
 #include "analysis/choke.h"
+#include "analysis/parallel.h"
 #include "cli/format.h"
 #include "cli/options.h"
 #include "cli/reports.h"
@@ -203,60 +205,82 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
         }
         o += '\n';
     }
-    for (std::size_t i = 0; i < fr.count; ++i) {
-        if (ctx.control.stop_requested()) {
-            ctx.interrupted = true;
-            break;
-        }
-        const ChokePoint p = point(i);
+    // One row of P, appended to ROW.
+    const auto append_row = [&](std::string& row, const ChokePoint& p) {
         const NotionalLosses nl = notional_losses(p.ch.U3);
         const double lead[std::size(CHOKE_LEAD)] = {p.cd.F, p.cd.U3, p.rch, a.xch};
         if (a.json) {
-            o += '{';
+            row += '{';
             for (std::size_t k = 0; k < std::size(lead); ++k) {
-                o += k != 0 ? ",\"" : "\"";
-                o += CHOKE_LEAD[k];
-                o += "\":";
-                append_json_short(o, lead[k]);
+                row += k != 0 ? ",\"" : "\"";
+                row += CHOKE_LEAD[k];
+                row += "\":";
+                append_json_short(row, lead[k]);
             }
             for (const ChokeCol& c : CHOKE_COLS) {
-                o += ",\"";
-                o += col_name(c);
-                o += "\":";
-                append_json_short(o, p.ch.*c.field);
+                row += ",\"";
+                row += col_name(c);
+                row += "\":";
+                append_json_short(row, p.ch.*c.field);
             }
-            o += ",\"TX_LOSS_DB\":";
-            append_json_short(o, nl.tx_db);
-            o += ",\"RX_LOSS_S\":";
-            append_json_short(o, nl.rx_s);
+            row += ",\"TX_LOSS_DB\":";
+            append_json_short(row, nl.tx_db);
+            row += ",\"RX_LOSS_S\":";
+            append_json_short(row, nl.rx_s);
             for (const BraidFigureInfo& b : braid_figures()) {
-                o += ",\"";
-                o += b.name;
-                o += "\":";
-                append_json_short(o, p.braid_with.*b.field);
+                row += ",\"";
+                row += b.name;
+                row += "\":";
+                append_json_short(row, p.braid_with.*b.field);
             }
-            o += "}\n";
+            row += "}\n";
         } else {
             for (std::size_t k = 0; k < std::size(lead); ++k) {
-                if (k != 0) o += ',';
-                append_short(o, lead[k]);
+                if (k != 0) row += ',';
+                append_short(row, lead[k]);
             }
             for (const ChokeCol& c : CHOKE_COLS) {
-                o += ',';
-                append_short(o, p.ch.*c.field);
+                row += ',';
+                append_short(row, p.ch.*c.field);
             }
-            o += ',';
-            append_short(o, nl.tx_db);
-            o += ',';
-            append_short(o, nl.rx_s);
+            row += ',';
+            append_short(row, nl.tx_db);
+            row += ',';
+            append_short(row, nl.rx_s);
             for (const BraidFigureInfo& b : braid_figures()) {
-                o += ',';
-                append_short(o, p.braid_with.*b.field);
+                row += ',';
+                append_short(row, p.braid_with.*b.field);
             }
-            o += '\n';
+            row += '\n';
         }
-        if (o.size() > (1u << 20) && !ctx.out.emit({})) break;  // stream out what is done
-    }
+    };
+    // Chunks of frequencies worked out on every core and written in order
+    // as they finish (the bisection of --target-u3 costs some hundred steps
+    // a frequency).
+    constexpr std::size_t CHUNK = 512;
+    struct Rows {
+        std::string text;
+        bool unreached = false;
+    };
+    const std::size_t chunks = (fr.count + CHUNK - 1) / CHUNK;
+    ordered_tasks(
+        chunks, 0, 2 * worker_count(0),
+        [&](std::size_t t) {
+            Rows r;
+            for (std::size_t i = t * CHUNK; i < std::min(fr.count, (t + 1) * CHUNK); ++i) {
+                if (ctx.control.stop_requested()) break;
+                const ChokePoint p = choke_at(a.cd, fr.at(i), a.rch, a.xch, a.target, a.z0, a.route, at);
+                r.unreached = r.unreached || !p.reached;
+                append_row(r.text, p);
+            }
+            return r;
+        },
+        [&](std::size_t, Rows&& r) {
+            unreachable = unreachable || r.unreached;
+            return ctx.out.emit(r.text);
+        },
+        [&] { return ctx.control.stop_requested(); });
+    if (ctx.control.stop_requested()) ctx.interrupted = true;
     if (unreachable) note(ctx.notices, "at some frequencies no choke resistance up to 1e12 ohms reaches the target");
 }
 
