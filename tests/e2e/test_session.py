@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
-"""A whole session of the real program in tmux (own socket, 80x25).
+"""The real program in tmux (own socket, 80x25).
 
+Every script of tests/golden/scripts.txt (the key scripts of the golden
+screens, shared by the in-process session tests and the other editions')
+typed into a fresh program: the screen's text, colours and cursor must then
+be the golden screen's, or the program must have ended with 0 on the emptied
+screen. Then a whole session in one program:
 introduction -> notes -> back -> the six values of the first worked example
 -> vary keys -> P with a stand-in `lp` first on PATH that records its
 standard input -> S -> E -> the second worked example -> Q, checking the
@@ -20,6 +25,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tmuxlib import ShRun, Tmux, TmuxError, have_tmux  # noqa: E402
 from tmuxlib import coaxleak_bin as _coaxleak_bin  # noqa: E402
 import termlib  # noqa: E402  (bench/ is on the path through tmuxlib)
+from test_terminal_keys import KEYS  # noqa: E402
+
+# The tmux key that gives each PC scan code, from the key test's table.
+SCAN_KEYS = {int(code.split()[1]): name for name, code in KEYS if code.startswith("0 ")}
 
 SOURCE_DIR = os.environ.get("COAXLEAK_SOURCE_DIR",
                             os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
@@ -64,6 +73,100 @@ def check_screen(t, name):
                 raise TmuxError("%s: background %r, expected %d" % (where, cell.bg, bg[r][c]))
             if cell.ch != " " and cell.fg != fg[r][c]:
                 raise TmuxError("%s: text colour %r, expected %d" % (where, cell.fg, fg[r][c]))
+
+
+def golden_scripts():
+    """(golden screen, "waits" or "quits", keys) for every script of the table."""
+    scripts = []
+    with open(os.path.join(SOURCE_DIR, "tests", "golden", "scripts.txt")) as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            scripts.append((fields[0], fields[1], fields[2] if len(fields) > 2 else ""))
+    return scripts
+
+
+def type_keys(t, keys):
+    """Types a script's keys: runs of characters as text, \\r as Enter, \\\\
+    as a backslash and \\sNNN as the key with that PC scan code."""
+    text, i = "", 0
+    while i < len(keys):
+        c = keys[i]
+        if c != "\\":
+            text += c
+            i += 1
+            continue
+        if text:
+            t.send_text(text)
+            text = ""
+        nxt = keys[i + 1]
+        if nxt == "r":
+            t.send_keys("Enter")
+            i += 2
+        elif nxt == "s":
+            t.send_keys(SCAN_KEYS[int(keys[i + 2:i + 5])])
+            i += 5
+        else:
+            text += nxt
+            i += 2
+    if text:
+        t.send_text(text)
+
+
+def check_cursor(t, name):
+    """The terminal's cursor stands where the golden screen `name` has it."""
+    want = load_golden(name).cursor
+    got = tuple(int(v) + 1 for v in t.pane_format("#{cursor_x},#{cursor_y}").split(","))
+    if got != want:
+        raise TmuxError("golden %s: cursor at column %d, row %d; expected column %d, row %d"
+                        % ((name,) + got + want))
+
+
+def check_emptied(t):
+    """After Q: the whole screen blank, light grey on black; tmux writes its
+    own "Pane is dead" line at the bottom once the program has ended."""
+    cells = t.cells()
+    for r in range(25):
+        if "".join(cell.ch for cell in cells[r]).startswith("Pane is dead"):
+            continue
+        for c in range(80):
+            if cells[r][c].ch != " " or cells[r][c].bg not in (0, None):
+                raise TmuxError("screen not empty after Q at row %d, column %d:\n%s"
+                                % (r + 1, c + 1, t.screen_dump()))
+
+
+def every_golden_script(workdir):
+    """Each script of the table in a fresh program; a list of the failures."""
+    bindir = os.path.join(workdir, "bin")
+    os.mkdir(bindir)
+    with open(os.path.join(bindir, "lp"), "w") as f:
+        f.write("#!/bin/sh\n# stand-in spooler: takes the copy, prints nothing\ncat > /dev/null\n")
+    os.chmod(os.path.join(bindir, "lp"), 0o755)
+    env = {"TERM": "tmux-256color", "PATH": bindir + ":" + os.environ.get("PATH", "/usr/bin:/bin")}
+    failures = []
+    for name, ending, keys in golden_scripts():
+        with Tmux(remain_on_exit=True, alternate_screen=False) as t:
+            t.start([coaxleak_bin()], env=env, cwd=workdir)
+            try:
+                check_screen(t, "intro")
+                type_keys(t, keys)
+                # Some scripts end on a screen they passed on the way (the
+                # introduction again, a P that changes nothing): give the
+                # program time to read every key before the screen is compared.
+                time.sleep(0.2)
+                if ending == "waits":
+                    check_screen(t, name)
+                    check_cursor(t, name)
+                else:
+                    status = t.wait_dead(timeout=10)
+                    if status != 0:
+                        raise TmuxError("exit status %r, expected 0" % status)
+                    check_emptied(t)
+            except TmuxError as e:
+                failures.append("%s after %r: %s" % (name, keys, e))
+    return failures
 
 
 def row(t, n):
@@ -154,16 +257,7 @@ def whole_session(workdir):
         status = t.wait_dead()
         if status != 0:
             raise TmuxError("exit status %r after Q, expected 0" % status)
-        # The whole screen blank, light grey on black; tmux writes its own
-        # "Pane is dead" line at the bottom once the program has ended.
-        cells = t.cells()
-        for r in range(25):
-            if "".join(cell.ch for cell in cells[r]).startswith("Pane is dead"):
-                continue
-            for c in range(80):
-                if cells[r][c].ch != " " or cells[r][c].bg not in (0, None):
-                    raise TmuxError("screen not empty after Q at row %d, column %d:\n%s"
-                                    % (r + 1, c + 1, t.screen_dump()))
+        check_emptied(t)
 
 
 def ctrl_c_in_entry():
@@ -185,6 +279,11 @@ def ctrl_c_in_entry():
 
 @unittest.skipUnless(have_tmux(), "tmux is not installed")
 class Session(unittest.TestCase):
+    def test_every_golden_script_gives_its_golden_screen(self):
+        with tempfile.TemporaryDirectory(prefix="coaxleak-scripts-") as workdir:
+            failures = every_golden_script(workdir)
+        self.assertEqual(failures, [], "\n\n".join(failures))
+
     def test_whole_session_against_the_golden_screens(self):
         with tempfile.TemporaryDirectory(prefix="coaxleak-session-") as workdir:
             whole_session(workdir)
