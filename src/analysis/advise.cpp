@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "analysis/parallel.h"
-#include "analysis/search.h"
+#include "model/search.h"
 
 namespace coaxleak {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "analysis/search.h"
+#include "model/search.h"
 #include "model/model.h"
 
 namespace coaxleak {

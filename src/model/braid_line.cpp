@@ -7,6 +7,7 @@
 
 #include "model/feed.h"
 #include "model/model.h"
+#include "model/search.h"
 
 #if defined(__FAST_MATH__)
 #error "the antenna model must not be compiled with -ffast-math"
@@ -97,7 +98,6 @@ void piece_peaks(const Wave& w, double length, double& best, double& best_s) {
     const Cx g(w.alpha, w.beta);
     const double re_g2 = (g * g).real();
     auto mag2 = [&](double s) { return std::norm(w.current(s)); };
-    constexpr double INV_PHI = 0.6180339887498949;  // (sqrt 5 - 1) / 2
     for (double n = n_lo; n <= n_hi; n += 1) {
         const double s0 = (phi + TWO_PI * n) / (2 * w.beta);
         const double lo = std::max(0.0, s0 - quarter);
@@ -125,25 +125,9 @@ void piece_peaks(const Wave& w, double length, double& best, double& best_s) {
             if (std::abs(step) <= 1e-13 * (length + quarter)) break;
         }
         if (!newton) {
-            double l = lo, h = hi;
-            double x1 = h - INV_PHI * (h - l), x2 = l + INV_PHI * (h - l);
-            double f1 = mag2(x1), f2 = mag2(x2);
-            for (int it = 0; it < 80; ++it) {
-                if (f1 < f2) {
-                    l = x1;
-                    x1 = x2;
-                    f1 = f2;
-                    x2 = l + INV_PHI * (h - l);
-                    f2 = mag2(x2);
-                } else {
-                    h = x2;
-                    x2 = x1;
-                    f2 = f1;
-                    x1 = h - INV_PHI * (h - l);
-                    f1 = mag2(x1);
-                }
-            }
-            s = f1 < f2 ? x2 : x1;
+            // 80 narrowings (or until the interval has no width left).
+            const GoldenProbes gp = golden_section(lo, hi, mag2, true, 0, 0, 80);
+            s = gp.f1 < gp.f2 ? gp.x2 : gp.x1;
         }
         const double m = std::abs(w.current(s));
         if (m > best) {

@@ -1,7 +1,8 @@
 #pragma once
-// One golden-section search, for the refinements of bands (a resonance, a
-// maximum of U3 over frequency) and advise (a minimum of the worst share over
-// coax length).
+// One golden-section search: the largest braid current along the braid line
+// where Newton's method does not apply, bands' resonances (a maximum of U3
+// over frequency) and advise's refinement (a minimum of the worst share over
+// coax length). In the model, so that the model and the analyses share it.
 #include <cmath>
 
 namespace coaxleak {
