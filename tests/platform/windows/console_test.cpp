@@ -251,6 +251,35 @@ TEST_F(WinConsoleTest, RepaintsOnlyWhatChanged) {
     EXPECT_EQ(active.info().dwCursorPosition.X, 8);
 }
 
+TEST_F(WinConsoleTest, AWindowTooSmallShowsTheNoticeUntilItIsLargeEnough) {
+    con.GOTOXY(1, 1);
+    con.write("working screen");
+    backend.present(con);
+    const Active active;
+    auto row1 = [&] {
+        std::wstring text;
+        for (const CHAR_INFO& c : active.read(SCREEN_COLS, 1)) text.push_back(c.Char.UnicodeChar);
+        return text;
+    };
+    auto resize_and_type = [&](SHORT cols, SHORT rows, wchar_t ch) {
+        const SMALL_RECT window{0, 0, static_cast<SHORT>(cols - 1), static_cast<SHORT>(rows - 1)};
+        if (::SetConsoleWindowInfo(active.h, TRUE, &window) == 0) return false;
+        INPUT_RECORD size{};
+        size.EventType = WINDOW_BUFFER_SIZE_EVENT;
+        size.Event.WindowBufferSizeEvent.dwSize = COORD{SCREEN_COLS, SCREEN_ROWS};
+        std::vector<INPUT_RECORD> recs{size};
+        press(recs, static_cast<WORD>(ch - L'a' + 'A'), 0, ch);
+        inject(recs);
+        EXPECT_EQ(backend.wait_key(con), Key::ch(static_cast<unsigned char>(ch)));
+        backend.present(con);
+        return true;
+    };
+    if (!resize_and_type(60, 20, L'a')) GTEST_SKIP() << "this console cannot make its window smaller";
+    EXPECT_EQ(row1().substr(0, 58), L"coaxleak needs an 80x25 console window; this one is 60x20 ");
+    ASSERT_TRUE(resize_and_type(SCREEN_COLS, SCREEN_ROWS, L'b'));
+    EXPECT_EQ(row1().substr(0, 16), L"working screen  ");
+}
+
 // Start and finish outside the fixture: the console before and after.
 TEST(WinConsoleGiveBack, TheBufferAndModesThatWereThere) {
     const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);

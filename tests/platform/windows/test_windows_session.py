@@ -32,6 +32,10 @@ SCAN_KEYS = {int(code.split()[1]): name for name, code in KEYS if code.startswit
 
 
 SETTLE = 0.2  # seconds; wine hands a typed key on within a few milliseconds
+# A whole script typed in one burst lost an Enter inside wine's terminal
+# console once in about ten runs on a busy machine (the keys around it
+# arrived); a short pause after each Enter keeps the keys apart.
+ENTER_PAUSE = 0.03
 
 
 def golden_scripts():
@@ -60,6 +64,7 @@ def type_keys(t, keys):
             nxt = keys[i + 1]
             if nxt == "r":
                 t.send_keys("Enter")
+                time.sleep(ENTER_PAUSE)
                 i += 2
             elif nxt == "s":
                 t.send_keys(SCAN_KEYS[int(keys[i + 2:i + 5])])
