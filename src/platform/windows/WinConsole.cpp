@@ -291,6 +291,7 @@ bool WinConsole::start(std::string& error) {
     g.hangup = false;
     t.fit();
     ::SetConsoleActiveScreenBuffer(t.buffer);
+    t.fit();  // again: a console may size only the active buffer's window
     const CONSOLE_CURSOR_INFO cursor{25, TRUE};
     ::SetConsoleCursorInfo(t.buffer, &cursor);
     // No processed input (Ctrl-C is a key), no line input or echo, no
