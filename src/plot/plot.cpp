@@ -29,14 +29,59 @@ void append_printf(std::string& out, const char* fmt, double v) {
 
 void append_short(std::string& out, double v) { append_shortest(out, v); }
 
+// The picture and its plot area.
 constexpr double WIDTH = 960, HEIGHT = 560;
 constexpr double LEFT = 80, RIGHT = 110, TOP = 70, BOTTOM = 70;
 constexpr double PW = WIDTH - LEFT - RIGHT, PH = HEIGHT - TOP - BOTTOM;
+// The title's and the caption's baselines.
+constexpr double TITLE_Y = 24, CAPTION_Y = 44;
+// How far the vertical axis labels stand in from the picture's edges.
+constexpr double AXIS_LABEL_INSET = 22;
+// Length of a tick mark on the coax-length axis.
+constexpr double TICK = 5;
+// The legend below the plot area: rows of a line sample and its text, in
+// two columns.
+constexpr double LEGEND_X = LEFT + 4, LEGEND_SAMPLE = 24, LEGEND_TEXT_GAP = 6, LEGEND_COLUMN = 200;
+constexpr double LEGEND_Y = HEIGHT - 32, LEGEND_ROW = 17, LEGEND_BASELINE = 4;
+// The heat map's colour scale, right of the plot area.
+constexpr double SCALE_GAP = 20, SCALE_WIDTH = 18, SCALE_LABEL_GAP = 6;
 
 void num(std::string& s, double v) { append_printf(s, "%.1f", v); }
+void text(std::string& s, double x, double y, const char* anchor, const std::string& body, const char* extra = "");
+// A coordinate that is a whole number, written without decimals.
+void whole(std::string& s, double v) { append_printf(s, "%g", v); }
 
-void text(std::string& s, double x, double y, const char* anchor, const std::string& body,
-          const char* extra = "") {
+// The attribute that turns a vertical axis label at X by ANGLE degrees about
+// its own place, halfway down the plot area.
+std::string turned(double angle, double x) {
+    std::string t = " transform=\"rotate(";
+    whole(t, angle);
+    t += ' ';
+    whole(t, x);
+    t += ' ';
+    whole(t, TOP + PH / 2);
+    t += ")\"";
+    return t;
+}
+
+// One row of the legend: a line sample in COLOUR and its text.
+void legend_row(std::string& s, int column, int row, const char* colour, const char* label) {
+    const double x = LEGEND_X + column * LEGEND_COLUMN, y = LEGEND_Y + row * LEGEND_ROW;
+    s += "<line x1=\"";
+    whole(s, x);
+    s += "\" y1=\"";
+    whole(s, y);
+    s += "\" x2=\"";
+    whole(s, x + LEGEND_SAMPLE);
+    s += "\" y2=\"";
+    whole(s, y);
+    s += "\" stroke=\"";
+    s += colour;
+    s += "\" stroke-width=\"2\"/>\n";
+    text(s, x + LEGEND_SAMPLE + LEGEND_TEXT_GAP, y + LEGEND_BASELINE, "start", label);
+}
+
+void text(std::string& s, double x, double y, const char* anchor, const std::string& body, const char* extra) {
     s += "<text x=\"";
     num(s, x);
     s += "\" y=\"";
@@ -122,12 +167,23 @@ std::string escape(const std::string& in) {
 
 void header(std::string& s, const std::string& title, const std::string& caption) {
     s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"960\" height=\"560\" viewBox=\"0 0 960 560\" "
-         "font-family=\"Helvetica, Arial, sans-serif\" font-size=\"13\">\n";
+    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+    whole(s, WIDTH);
+    s += "\" height=\"";
+    whole(s, HEIGHT);
+    s += "\" viewBox=\"0 0 ";
+    whole(s, WIDTH);
+    s += ' ';
+    whole(s, HEIGHT);
+    s += "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"13\">\n";
     s += "<title>" + escape(title) + "</title>\n";
-    s += "<rect x=\"0\" y=\"0\" width=\"960\" height=\"560\" fill=\"#ffffff\"/>\n";
-    text(s, WIDTH / 2, 24, "middle", escape(title), " font-size=\"17\" font-weight=\"bold\"");
-    text(s, WIDTH / 2, 44, "middle", escape(caption), " font-size=\"12\" fill=\"#444444\"");
+    s += "<rect x=\"0\" y=\"0\" width=\"";
+    whole(s, WIDTH);
+    s += "\" height=\"";
+    whole(s, HEIGHT);
+    s += "\" fill=\"#ffffff\"/>\n";
+    text(s, WIDTH / 2, TITLE_Y, "middle", escape(title), " font-size=\"17\" font-weight=\"bold\"");
+    text(s, WIDTH / 2, CAPTION_Y, "middle", escape(caption), " font-size=\"12\" fill=\"#444444\"");
 }
 
 // Shaded bands that overlap [x0, x1] (MHz), labelled above the plot area. A
@@ -240,7 +296,11 @@ void series(std::string& s, const char* cls, const char* colour, const std::vect
 }
 
 void frame(std::string& s) {
-    s += "<rect class=\"frame\" x=\"80\" y=\"70\" width=\"";
+    s += "<rect class=\"frame\" x=\"";
+    whole(s, LEFT);
+    s += "\" y=\"";
+    whole(s, TOP);
+    s += "\" width=\"";
     num(s, PW);
     s += "\" height=\"";
     num(s, PH);
@@ -418,7 +478,9 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
     s += "<g class=\"y-axis-u3\">\n";
     for (const double t : nice_ticks(0, umax, 8)) {
         const double y = TOP + PH - t / umax * PH;
-        s += "<line x1=\"80\" y1=\"";
+        s += "<line x1=\"";
+        whole(s, LEFT);
+        s += "\" y1=\"";
         num(s, y);
         s += "\" x2=\"";
         num(s, LEFT + PW);
@@ -427,10 +489,10 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
         s += "\" stroke=\"#dddddd\"/>\n";
         text(s, LEFT - 8, y + 4, "end", fmt_tick(t), " fill=\"#1f4e9c\"");
     }
-    text(s, 22, TOP + PH / 2, "middle",
+    text(s, AXIS_LABEL_INSET, TOP + PH / 2, "middle",
          with_i3 ? "U3, braid share of radiated power (%); I3 (% of source current)"
                  : "U3, braid share of radiated power (%)",
-         " class=\"axis-label\" fill=\"#1f4e9c\" transform=\"rotate(-90 22 280)\"");
+         (" class=\"axis-label\" fill=\"#1f4e9c\"" + turned(-90, AXIS_LABEL_INSET)).c_str());
     s += "</g>\n";
     // Right axis: SWR, logarithmic from 1.
     s += "<g class=\"y-axis-swr\">\n";
@@ -447,8 +509,8 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
         s += "\" stroke=\"#b22222\"/>\n";
         text(s, LEFT + PW + 8, y + 4, "start", fmt_tick(std::pow(10.0, d)), " fill=\"#b22222\"");
     }
-    text(s, WIDTH - 22, TOP + PH / 2, "middle", escape(opt.swr_title),
-         " class=\"axis-label\" fill=\"#b22222\" transform=\"rotate(90 938 280)\"");
+    text(s, WIDTH - AXIS_LABEL_INSET, TOP + PH / 2, "middle", escape(opt.swr_title),
+         (" class=\"axis-label\" fill=\"#b22222\"" + turned(90, WIDTH - AXIS_LABEL_INSET)).c_str());
     s += "</g>\n";
     frame(s);
     x_axis(s, x0, x1, over_freq ? "Frequency (MHz)" : "Coax length = antenna height (m)");
@@ -473,14 +535,9 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
     // Legend.
     s += "<g class=\"legend\">\n";
     // Below the plot, left of the axis label, so it never hides a line.
-    s += "<line x1=\"84\" y1=\"528\" x2=\"108\" y2=\"528\" stroke=\"#1f4e9c\" stroke-width=\"2\"/>\n";
-    text(s, 114, 532, "start", "U3 (%), left scale");
-    s += "<line x1=\"84\" y1=\"545\" x2=\"108\" y2=\"545\" stroke=\"#b22222\" stroke-width=\"2\"/>\n";
-    text(s, 114, 549, "start", "SWR, right scale");
-    if (with_i3) {
-        s += "<line x1=\"284\" y1=\"528\" x2=\"308\" y2=\"528\" stroke=\"#2e8b57\" stroke-width=\"2\"/>\n";
-        text(s, 314, 532, "start", "I3 (% of source current), left scale");
-    }
+    legend_row(s, 0, 0, "#1f4e9c", "U3 (%), left scale");
+    legend_row(s, 0, 1, "#b22222", "SWR, right scale");
+    if (with_i3) legend_row(s, 1, 0, "#2e8b57", "I3 (% of source current), left scale");
     s += "</g>\n</svg>\n";
     return s;
 }
@@ -593,37 +650,43 @@ std::string plot_heatmap_svg(const HeatCells& hc, const std::vector<Band>& bands
     s += "<g class=\"y-axis-coax\">\n";
     for (const double t : nice_ticks(y0, y1, 8)) {
         const double y = y1 > y0 ? TOP + PH - (t - y0) / (y1 - y0) * PH : TOP + PH / 2;
-        s += "<line x1=\"75\" y1=\"";
+        s += "<line x1=\"";
+        whole(s, LEFT - TICK);
+        s += "\" y1=\"";
         num(s, y);
-        s += "\" x2=\"80\" y2=\"";
+        s += "\" x2=\"";
+        whole(s, LEFT);
+        s += "\" y2=\"";
         num(s, y);
         s += "\" stroke=\"#000000\"/>\n";
         text(s, LEFT - 8, y + 4, "end", fmt_tick(t));
     }
-    text(s, 22, TOP + PH / 2, "middle", "Coax length = antenna height (m)",
-         " class=\"axis-label\" transform=\"rotate(-90 22 280)\"");
+    text(s, AXIS_LABEL_INSET, TOP + PH / 2, "middle", "Coax length = antenna height (m)",
+         (" class=\"axis-label\"" + turned(-90, AXIS_LABEL_INSET)).c_str());
     s += "</g>\n";
     // Colour scale.
     s += "<g class=\"colour-scale\">\n";
-    const double sx = LEFT + PW + 20;
+    const double sx = LEFT + PW + SCALE_GAP;
     for (int i = 0; i < 64; ++i) {
         const double y = TOP + PH - (i + 1) * PH / 64;
         s += "<rect x=\"";
         num(s, sx);
         s += "\" y=\"";
         num(s, y);
-        s += "\" width=\"18\" height=\"";
+        s += "\" width=\"";
+        whole(s, SCALE_WIDTH);
+        s += "\" height=\"";
         num(s, PH / 64 + 0.3);
         s += "\" fill=\"" + heat_colour(i / 63.0) + "\"/>\n";
     }
     for (const double t : nice_ticks(0, umax, 6)) {
-        text(s, sx + 24, TOP + PH - t / umax * PH + 4, "start", fmt_tick(t));
+        text(s, sx + SCALE_WIDTH + SCALE_LABEL_GAP, TOP + PH - t / umax * PH + 4, "start", fmt_tick(t));
     }
-    text(s, sx + 9, TOP - 8, "middle", "U3 %", " class=\"axis-label\"");
+    text(s, sx + SCALE_WIDTH / 2, TOP - 8, "middle", "U3 %", " class=\"axis-label\"");
     std::string scale = "scale 0-";
     append_short(scale, umax);
     scale += " %";
-    text(s, sx + 9, TOP + PH + 18, "middle", scale, " class=\"scale-note\" font-size=\"11\"");
+    text(s, sx + SCALE_WIDTH / 2, TOP + PH + 18, "middle", scale, " class=\"scale-note\" font-size=\"11\"");
     s += "</g>\n</svg>\n";
     return s;
 }
