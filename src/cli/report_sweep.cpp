@@ -252,7 +252,7 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     } else if (want_plot) {
         const Range& r = s.freq.swept() ? s.freq : s.coax;
         const double minimum = s.freq.swept() ? MIN_F : MIN_H;
-        thinner.emplace(std::max(r.at(0), minimum), std::max(r.at(r.count - 1), minimum));
+        thinner.emplace(std::max(r.lowest(), minimum), std::max(r.highest(), minimum));
     }
     const bool jsonl = a.jsonl;
     const bool z0_given = a.z0_given;

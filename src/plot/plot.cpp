@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace coaxleak {
@@ -29,7 +30,7 @@ void append_printf(std::string& out, const char* fmt, double v) {
 
 void append_short(std::string& out, double v) { append_shortest(out, v); }
 
-// The picture and its plot area.
+// The picture and its plot area (of the line plot: the upper panel, when alone).
 constexpr double WIDTH = 960, HEIGHT = 560;
 constexpr double LEFT = 80, RIGHT = 110, TOP = 70, BOTTOM = 70;
 constexpr double PW = WIDTH - LEFT - RIGHT, PH = HEIGHT - TOP - BOTTOM;
@@ -37,51 +38,31 @@ constexpr double PW = WIDTH - LEFT - RIGHT, PH = HEIGHT - TOP - BOTTOM;
 constexpr double TITLE_Y = 24, CAPTION_Y = 44;
 // How far the vertical axis labels stand in from the picture's edges.
 constexpr double AXIS_LABEL_INSET = 22;
-// Length of a tick mark on the coax-length axis.
+// Length of a tick mark.
 constexpr double TICK = 5;
-// The legend below the plot area: rows of a line sample and its text, in
-// two columns.
-constexpr double LEGEND_X = LEFT + 4, LEGEND_SAMPLE = 24, LEGEND_TEXT_GAP = 6, LEGEND_COLUMN = 200;
-constexpr double LEGEND_Y = HEIGHT - 32, LEGEND_ROW = 17, LEGEND_BASELINE = 4;
 // The heat map's colour scale, right of the plot area.
 constexpr double SCALE_GAP = 20, SCALE_WIDTH = 18, SCALE_LABEL_GAP = 6;
 
 void num(std::string& s, double v) { append_printf(s, "%.1f", v); }
-void text(std::string& s, double x, double y, const char* anchor, const std::string& body, const char* extra = "");
-// A coordinate that is a whole number, written without decimals.
-void whole(std::string& s, double v) { append_printf(s, "%g", v); }
+// A coordinate that is a whole number, written without decimals (one with a
+// fraction keeps one decimal).
+void whole_num(std::string& s, double v) { append_printf(s, v == std::floor(v) ? "%.0f" : "%.1f", v); }
 
 // The attribute that turns a vertical axis label at X by ANGLE degrees about
-// its own place, halfway down the plot area.
-std::string turned(double angle, double x) {
+// its own place, at CENTRE_Y (halfway down its panel).
+std::string turned(double angle, double x, double centre_y = TOP + PH / 2) {
     std::string t = " transform=\"rotate(";
-    whole(t, angle);
+    whole_num(t, angle);
     t += ' ';
-    whole(t, x);
+    whole_num(t, x);
     t += ' ';
-    whole(t, TOP + PH / 2);
+    whole_num(t, centre_y);
     t += ")\"";
     return t;
 }
 
-// One row of the legend: a line sample in COLOUR and its text.
-void legend_row(std::string& s, int column, int row, const char* colour, const char* label) {
-    const double x = LEGEND_X + column * LEGEND_COLUMN, y = LEGEND_Y + row * LEGEND_ROW;
-    s += "<line x1=\"";
-    whole(s, x);
-    s += "\" y1=\"";
-    whole(s, y);
-    s += "\" x2=\"";
-    whole(s, x + LEGEND_SAMPLE);
-    s += "\" y2=\"";
-    whole(s, y);
-    s += "\" stroke=\"";
-    s += colour;
-    s += "\" stroke-width=\"2\"/>\n";
-    text(s, x + LEGEND_SAMPLE + LEGEND_TEXT_GAP, y + LEGEND_BASELINE, "start", label);
-}
-
-void text(std::string& s, double x, double y, const char* anchor, const std::string& body, const char* extra) {
+void text(std::string& s, double x, double y, const char* anchor, const std::string& body,
+          const char* extra = "") {
     s += "<text x=\"";
     num(s, x);
     s += "\" y=\"";
@@ -165,23 +146,16 @@ std::string escape(const std::string& in) {
     return out;
 }
 
-void header(std::string& s, const std::string& title, const std::string& caption) {
+void header(std::string& s, const std::string& title, const std::string& caption, double height = HEIGHT) {
+    std::string h;
+    whole_num(h, height);
     s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-    whole(s, WIDTH);
-    s += "\" height=\"";
-    whole(s, HEIGHT);
-    s += "\" viewBox=\"0 0 ";
-    whole(s, WIDTH);
-    s += ' ';
-    whole(s, HEIGHT);
-    s += "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"13\">\n";
+    std::string w;
+    whole_num(w, WIDTH);
+    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w +
+         " " + h + "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"13\">\n";
     s += "<title>" + escape(title) + "</title>\n";
-    s += "<rect x=\"0\" y=\"0\" width=\"";
-    whole(s, WIDTH);
-    s += "\" height=\"";
-    whole(s, HEIGHT);
-    s += "\" fill=\"#ffffff\"/>\n";
+    s += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
     text(s, WIDTH / 2, TITLE_Y, "middle", escape(title), " font-size=\"17\" font-weight=\"bold\"");
     text(s, WIDTH / 2, CAPTION_Y, "middle", escape(caption), " font-size=\"12\" fill=\"#444444\"");
 }
@@ -191,7 +165,7 @@ void header(std::string& s, const std::string& title, const std::string& caption
 // both rows are taken there, it is left out (the band is still shaded and
 // named in its data-band attribute).
 void draw_bands(std::string& s, const std::vector<Band>& bands, double x0, double x1, double y_top, double height,
-                bool filled) {
+                bool filled, bool labelled = true) {
     constexpr double CHAR_W = 6.2;  // about the width of a character at font size 11
     constexpr double GAP = 4;
     double row_end[2] = {-INF, -INF};  // right end of the last label in each row
@@ -213,6 +187,7 @@ void draw_bands(std::string& s, const std::vector<Band>& bands, double x0, doubl
         num(s, height);
         s += filled ? "\" fill=\"#f4d03f\" fill-opacity=\"0.35\"/>\n"
                     : "\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1\" stroke-dasharray=\"4 3\"/>\n";
+        if (!labelled) continue;
         const std::string label = std::string(b.name) + " m";
         const double mid = a + w / 2;
         const double half = CHAR_W * static_cast<double>(label.size()) / 2;
@@ -226,10 +201,26 @@ void draw_bands(std::string& s, const std::vector<Band>& bands, double x0, doubl
     s += "</g>\n";
 }
 
-void x_axis(std::string& s, double x0, double x1, const char* label) {
-    const double y = TOP + PH;
+// The x axis along Y (the bottom of the lowest panel): ticks, their labels
+// TICK_LABEL_DY below, the axis title AXIS_TITLE_DY below. UPPER_Y: the
+// bottom of a panel above it, which gets the tick marks only (0: none).
+constexpr double TICK_LABEL_DY = 19;
+constexpr double AXIS_TITLE_DY = 42;
+void x_axis(std::string& s, double x0, double x1, const char* label, double y = TOP + PH, double upper_y = 0) {
     s += "<g class=\"x-axis\">\n";
     for (const double t : nice_ticks(x0, x1, 10)) {
+        if (upper_y > 0) {
+            const double x = LEFT + (t - x0) / (x1 - x0) * PW;
+            s += "<line x1=\"";
+            num(s, x);
+            s += "\" y1=\"";
+            num(s, upper_y);
+            s += "\" x2=\"";
+            num(s, x);
+            s += "\" y2=\"";
+            num(s, upper_y + TICK);
+            s += "\" stroke=\"#000000\"/>\n";
+        }
         const double x = LEFT + (t - x0) / (x1 - x0) * PW;
         s += "<line x1=\"";
         num(s, x);
@@ -238,11 +229,11 @@ void x_axis(std::string& s, double x0, double x1, const char* label) {
         s += "\" x2=\"";
         num(s, x);
         s += "\" y2=\"";
-        num(s, y + 5);
+        num(s, y + TICK);
         s += "\" stroke=\"#000000\"/>\n";
-        text(s, x, y + 19, "middle", fmt_tick(t));
+        text(s, x, y + TICK_LABEL_DY, "middle", fmt_tick(t));
     }
-    text(s, LEFT + PW / 2, y + 42, "middle", label, " class=\"axis-label\"");
+    text(s, LEFT + PW / 2, y + AXIS_TITLE_DY, "middle", label, " class=\"axis-label\"");
     s += "</g>\n";
 }
 
@@ -295,15 +286,15 @@ void series(std::string& s, const char* cls, const char* colour, const std::vect
     s += "\"/>\n";
 }
 
-void frame(std::string& s) {
+void frame(std::string& s, double top = TOP, double height = PH) {
     s += "<rect class=\"frame\" x=\"";
-    whole(s, LEFT);
+    whole_num(s, LEFT);
     s += "\" y=\"";
-    whole(s, TOP);
+    whole_num(s, top);
     s += "\" width=\"";
     num(s, PW);
     s += "\" height=\"";
-    num(s, PH);
+    num(s, height);
     s += "\" fill=\"none\" stroke=\"#000000\"/>\n";
 }
 
@@ -459,27 +450,54 @@ std::string case_caption(const CaseData& base, bool freq_swept, bool coax_swept)
     return s;
 }
 
-std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<Band>& bands,
-                          const std::string& caption, const PlotOptions& opt) {
-    const std::vector<double>& xv = over_freq ? g.freq : g.coax;
-    std::string s;
-    header(s, over_freq ? "Braid share of radiated power and SWR against frequency"
-                        : "Braid share of radiated power and SWR against coax length",
-           caption);
-    const Axis xa = axis_of(xv, true);
-    const double x0 = xa.lo, x1 = xa.hi;
-    const bool with_i3 = !g.i3.empty();
-    const double umax = nice_ceiling(std::max(finite_max(g.u3), with_i3 ? finite_max(g.i3) * 100 : -INF));
-    const double smax_raw = finite_max(g.swr);
-    const double decades = std::max(1.0, std::ceil(std::log10(std::max(smax_raw, 1.0)) - 1e-12));
+namespace {
 
-    if (over_freq) draw_bands(s, bands, x0, x1, TOP, PH, true);
-    // Left axis: U3, linear.
-    s += "<g class=\"y-axis-u3\">\n";
-    for (const double t : nice_ticks(0, umax, 8)) {
-        const double y = TOP + PH - t / umax * PH;
+// Where the line plot puts things, top to bottom: the band labels above the
+// upper panel (U3 on the left, SWR on the right); with I3 the lower panel
+// (I3 on a scale of its own, so that U3 keeps its 0-100 % scale however
+// large the braid current); under the lowest panel the tick labels and the
+// axis title; then the legend, in a row of its own.
+constexpr double MAIN_H_ALONE = PH;   // the upper panel when it is the only one
+constexpr double MAIN_H_WITH_I3 = 310;
+constexpr double PANEL_GAP = 24;      // between the panels
+constexpr double I3_H = 210;          // the lower panel
+constexpr double LEGEND_DY = 70;      // the legend's baseline below the lowest panel
+constexpr double LEGEND_SWATCH = 24;  // the length of an entry's line
+constexpr double LEGEND_TEXT_DX = 6;  // from the line to its text
+constexpr double LEGEND_GAP = 24;     // between entries
+constexpr double LEGEND_CHAR_W = 7;   // about the width of a character at font size 13
+constexpr double FOOT = 18;           // below the legend's baseline
+
+struct LineLayout {
+    double main_top, main_h;
+    double i3_top, i3_h;  // i3_h == 0: no lower panel
+    double bottom;        // of the lowest panel, where the x axis runs
+    double height;        // of the picture
+};
+
+LineLayout line_layout(bool with_i3) {
+    LineLayout l{};
+    l.main_top = TOP;
+    l.main_h = with_i3 ? MAIN_H_WITH_I3 : MAIN_H_ALONE;
+    l.i3_top = l.main_top + l.main_h + (with_i3 ? PANEL_GAP : 0);
+    l.i3_h = with_i3 ? I3_H : 0;
+    l.bottom = with_i3 ? l.i3_top + l.i3_h : l.main_top + l.main_h;
+    l.height = l.bottom + LEGEND_DY + FOOT;
+    return l;
+}
+
+// A linear left axis from 0 to MAX over a panel (class CLS): grid lines,
+// tick labels and the rotated title.
+void left_axis(std::string& s, const char* cls, double max, double top, double height, const char* colour,
+               const std::string& title) {
+    s += "<g class=\"";
+    s += cls;
+    s += "\">\n";
+    const std::string fill = std::string(" fill=\"") + colour + "\"";
+    for (const double t : nice_ticks(0, max, height < 300 ? 5 : 8)) {
+        const double y = top + height - t / max * height;
         s += "<line x1=\"";
-        whole(s, LEFT);
+        whole_num(s, LEFT);
         s += "\" y1=\"";
         num(s, y);
         s += "\" x2=\"";
@@ -487,77 +505,146 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
         s += "\" y2=\"";
         num(s, y);
         s += "\" stroke=\"#dddddd\"/>\n";
-        text(s, LEFT - 8, y + 4, "end", fmt_tick(t), " fill=\"#1f4e9c\"");
+        text(s, LEFT - 8, y + 4, "end", fmt_tick(t), fill.c_str());
     }
-    text(s, AXIS_LABEL_INSET, TOP + PH / 2, "middle",
-         with_i3 ? "U3, braid share of radiated power (%); I3 (% of source current)"
-                 : "U3, braid share of radiated power (%)",
-         (" class=\"axis-label\" fill=\"#1f4e9c\"" + turned(-90, AXIS_LABEL_INSET)).c_str());
+    const std::string attrs = " class=\"axis-label\"" + fill + turned(-90, AXIS_LABEL_INSET, top + height / 2);
+    text(s, AXIS_LABEL_INSET, top + height / 2, "middle", title, attrs.c_str());
     s += "</g>\n";
-    // Right axis: SWR, logarithmic from 1.
+}
+
+// Y of V (a share or a current in %) in a panel scaled 0 to MAX; not a
+// number stays not a number (a gap in the line).
+double panel_y(double v, double max, double top, double height) {
+    return std::isfinite(v) ? top + height - std::clamp(v / max, 0.0, 1.0) * height : NOT_A_NUMBER;
+}
+
+}  // namespace
+
+std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<Band>& bands,
+                          const std::string& caption, const PlotOptions& opt) {
+    const std::vector<double>& xv = over_freq ? g.freq : g.coax;
+    const bool with_i3 = !g.i3.empty();
+    const LineLayout lay = line_layout(with_i3);
+    // The line runs from left to right whatever order the points came in (a
+    // downward sweep, a spot list as given): by x, points of one x in their order.
+    const std::size_t n = xv.size();
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return xv[a] < xv[b] || (!std::isnan(xv[a]) && std::isnan(xv[b]));
+    });
+    std::string s;
+    header(s, over_freq ? "Braid share of radiated power and SWR against frequency"
+                        : "Braid share of radiated power and SWR against coax length",
+           caption, lay.height);
+    const double x0 = n > 0 ? xv[order.front()] : 0;
+    const double x1 = n > 0 && xv[order.back()] > x0 ? xv[order.back()] : x0 + 1;
+    const double umax = nice_ceiling(finite_max(g.u3));
+    const double imax = with_i3 ? nice_ceiling(finite_max(g.i3) * 100) : 1;
+    const double smax_raw = finite_max(g.swr);
+    const double decades = std::max(1.0, std::ceil(std::log10(std::max(smax_raw, 1.0)) - 1e-12));
+
+    if (over_freq) {
+        draw_bands(s, bands, x0, x1, lay.main_top, lay.main_h, true);
+        if (with_i3) draw_bands(s, bands, x0, x1, lay.i3_top, lay.i3_h, true, false);
+    }
+    // Upper panel, left: U3, linear, on its own scale.
+    left_axis(s, "y-axis-u3", umax, lay.main_top, lay.main_h, "#1f4e9c", "U3, braid share of radiated power (%)");
+    // Upper panel, right: SWR, logarithmic from 1.
     s += "<g class=\"y-axis-swr\">\n";
     for (double d = 0; d <= decades; d += 1) {
-        const double y = TOP + PH - d / decades * PH;
+        const double y = lay.main_top + lay.main_h - d / decades * lay.main_h;
         s += "<line x1=\"";
         num(s, LEFT + PW);
         s += "\" y1=\"";
         num(s, y);
         s += "\" x2=\"";
-        num(s, LEFT + PW + 5);
+        num(s, LEFT + PW + TICK);
         s += "\" y2=\"";
         num(s, y);
         s += "\" stroke=\"#b22222\"/>\n";
         text(s, LEFT + PW + 8, y + 4, "start", fmt_tick(std::pow(10.0, d)), " fill=\"#b22222\"");
     }
-    text(s, WIDTH - AXIS_LABEL_INSET, TOP + PH / 2, "middle", escape(opt.swr_title),
-         (" class=\"axis-label\" fill=\"#b22222\"" + turned(90, WIDTH - AXIS_LABEL_INSET)).c_str());
+    {
+        const std::string attrs = " class=\"axis-label\" fill=\"#b22222\"" +
+                                  turned(90, WIDTH - AXIS_LABEL_INSET, lay.main_top + lay.main_h / 2);
+        text(s, WIDTH - AXIS_LABEL_INSET, lay.main_top + lay.main_h / 2, "middle", escape(opt.swr_title),
+             attrs.c_str());
+    }
     s += "</g>\n";
-    frame(s);
-    x_axis(s, x0, x1, over_freq ? "Frequency (MHz)" : "Coax length = antenna height (m)");
+    frame(s, lay.main_top, lay.main_h);
+    // Lower panel: I3, linear, on a scale of its own.
+    if (with_i3) {
+        left_axis(s, "y-axis-i3", imax, lay.i3_top, lay.i3_h, "#2e8b57", "I3 (% of source current)");
+        frame(s, lay.i3_top, lay.i3_h);
+    }
+    x_axis(s, x0, x1, over_freq ? "Frequency (MHz)" : "Coax length = antenna height (m)", lay.bottom,
+           with_i3 ? lay.main_top + lay.main_h : 0);
 
-    const std::size_t n = xv.size();
     std::vector<double> px(n), pu(n), ps(n), pi(with_i3 ? n : 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        px[i] = LEFT + (xv[i] - x0) / (x1 - x0) * PW;
-        pu[i] = std::isfinite(g.u3[i]) ? TOP + PH - std::clamp(g.u3[i] / umax, 0.0, 1.0) * PH : NOT_A_NUMBER;
-        if (with_i3) {
-            const double c = g.i3[i] * 100;
-            pi[i] = std::isfinite(c) ? TOP + PH - std::clamp(c / umax, 0.0, 1.0) * PH : NOT_A_NUMBER;
-        }
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = order[k];
+        px[k] = LEFT + (xv[i] - x0) / (x1 - x0) * PW;
+        pu[k] = panel_y(g.u3[i], umax, lay.main_top, lay.main_h);
+        if (with_i3) pi[k] = panel_y(g.i3[i] * 100, imax, lay.i3_top, lay.i3_h);
         const double sw = g.swr[i];
-        ps[i] = std::isfinite(sw) && sw >= 1
-                    ? TOP + PH - std::clamp(std::log10(sw) / decades, 0.0, 1.0) * PH
+        ps[k] = std::isfinite(sw) && sw >= 1
+                    ? lay.main_top + lay.main_h - std::clamp(std::log10(sw) / decades, 0.0, 1.0) * lay.main_h
                     : NOT_A_NUMBER;
     }
     series(s, "series-u3", "#1f4e9c", px, pu);
     series(s, "series-swr", "#b22222", px, ps);
     if (with_i3) series(s, "series-i3", "#2e8b57", px, pi);
-    // Legend.
+    // Legend: a row of its own under the axis title, entries side by side.
     s += "<g class=\"legend\">\n";
-    // Below the plot, left of the axis label, so it never hides a line.
-    legend_row(s, 0, 0, "#1f4e9c", "U3 (%), left scale");
-    legend_row(s, 0, 1, "#b22222", "SWR, right scale");
-    if (with_i3) legend_row(s, 1, 0, "#2e8b57", "I3 (% of source current), left scale");
+    struct Entry {
+        const char* colour;
+        const char* label;
+    };
+    std::vector<Entry> entries{{"#1f4e9c", "U3 (%), left scale"}, {"#b22222", "SWR, right scale (log)"}};
+    if (with_i3) entries.push_back({"#2e8b57", "I3 (% of source current), lower panel"});
+    const double ly = lay.bottom + LEGEND_DY;
+    double lx = LEFT;
+    for (const Entry& e : entries) {
+        s += "<line x1=\"";
+        num(s, lx);
+        s += "\" y1=\"";
+        num(s, ly - 4);
+        s += "\" x2=\"";
+        num(s, lx + LEGEND_SWATCH);
+        s += "\" y2=\"";
+        num(s, ly - 4);
+        s += "\" stroke=\"";
+        s += e.colour;
+        s += "\" stroke-width=\"2\"/>\n";
+        const double tx = lx + LEGEND_SWATCH + LEGEND_TEXT_DX;
+        text(s, tx, ly, "start", e.label);
+        lx = tx + LEGEND_CHAR_W * static_cast<double>(std::string_view(e.label).size()) + LEGEND_GAP;
+    }
     s += "</g>\n</svg>\n";
     return s;
 }
 
 std::string plot_line_marker_svg(const SweepGrid& g, double x, const std::string& label, bool over_freq) {
-    const Axis xa = axis_of(over_freq ? g.freq : g.coax, true);
-    if (!(x >= xa.lo && x <= xa.hi)) return {};
-    const double px = LEFT + (x - xa.lo) / (xa.hi - xa.lo) * PW;
+    const std::vector<double>& xv = over_freq ? g.freq : g.coax;
+    if (xv.empty()) return {};
+    const auto [lo_it, hi_it] = std::minmax_element(xv.begin(), xv.end());
+    const double lo = *lo_it, hi = *hi_it > lo ? *hi_it : lo + 1;
+    if (!(x >= lo && x <= hi)) return {};
+    const LineLayout lay = line_layout(!g.i3.empty());
+    const double px = LEFT + (x - lo) / (hi - lo) * PW;
     std::string s = "<g class=\"marker\">\n<line x1=\"";
     num(s, px);
     s += "\" y1=\"";
-    num(s, TOP);
+    num(s, lay.main_top);
     s += "\" x2=\"";
     num(s, px);
     s += "\" y2=\"";
-    num(s, TOP + PH);
+    num(s, lay.bottom);
     s += "\" stroke=\"#7b1fa2\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n";
     // The label inside the plot area, on the side of the line with more room.
     const bool left_side = px > LEFT + PW * 0.8;
-    text(s, left_side ? px - 5 : px + 5, TOP + 15, left_side ? "end" : "start", escape(label),
+    text(s, left_side ? px - 5 : px + 5, lay.main_top + 15, left_side ? "end" : "start", escape(label),
          " fill=\"#7b1fa2\" font-weight=\"bold\"");
     s += "</g>\n";
     return s;
@@ -651,11 +738,11 @@ std::string plot_heatmap_svg(const HeatCells& hc, const std::vector<Band>& bands
     for (const double t : nice_ticks(y0, y1, 8)) {
         const double y = y1 > y0 ? TOP + PH - (t - y0) / (y1 - y0) * PH : TOP + PH / 2;
         s += "<line x1=\"";
-        whole(s, LEFT - TICK);
+        whole_num(s, LEFT - TICK);
         s += "\" y1=\"";
         num(s, y);
         s += "\" x2=\"";
-        whole(s, LEFT);
+        whole_num(s, LEFT);
         s += "\" y2=\"";
         num(s, y);
         s += "\" stroke=\"#000000\"/>\n";
@@ -674,7 +761,7 @@ std::string plot_heatmap_svg(const HeatCells& hc, const std::vector<Band>& bands
         s += "\" y=\"";
         num(s, y);
         s += "\" width=\"";
-        whole(s, SCALE_WIDTH);
+        whole_num(s, SCALE_WIDTH);
         s += "\" height=\"";
         num(s, PH / 64 + 0.3);
         s += "\" fill=\"" + heat_colour(i / 63.0) + "\"/>\n";
@@ -712,8 +799,15 @@ void LineThinner::add(double x, double u3, double swr, double i3) {
         return;
     }
     // Candidates: [0] first, then per series (u3, swr, i3) lowest, highest
-    // and first gap; the last point is kept apart.
-    if (col_.size() == 1) col_.resize(11, Point{0, 0, 0, 0, SIZE_MAX});
+    // and first gap; [10] the last; [11] and [12] the lowest and highest x
+    // (the ends of the column once the plot sorts the points by x: of equal
+    // x the first and the last).
+    if (col_.size() == 1) {
+        col_.resize(13, Point{0, 0, 0, 0, SIZE_MAX});
+        col_[11] = col_[12] = col_[0];
+    }
+    if (p.x < col_[11].x) col_[11] = p;
+    if (p.x >= col_[12].x) col_[12] = p;
     const auto value = [](const Point& q, int series) { return series == 0 ? q.u3 : series == 1 ? q.swr : q.i3; };
     const auto drawn = [](double v, int series) { return series == 1 ? std::isfinite(v) && v >= 1 : std::isfinite(v); };
     for (int series = 0; series < 3; ++series) {

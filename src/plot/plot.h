@@ -29,8 +29,9 @@ struct PlotOptions {
 
 // Keeps of a line sweep only the points the line plot draws: in each pixel
 // column the first and last point, each series' lowest and highest and its
-// first gap. Points are added in sweep order; X0 and X1 are the sweep's first
-// and last value of the swept input. A plot of the reduced grid is the plot
+// first gap. Points are added in sweep order (any order: the plot sorts them
+// by x); FIRST_X and LAST_X are the lowest and highest value of the swept input
+// (for a range, its first and last). A plot of the reduced grid is the plot
 // of the whole sweep, in constant memory.
 class LineThinner {
 public:
@@ -74,9 +75,12 @@ void append_shortest(std::string& out, double v);
 // One line per input of the case, for the picture's subtitle.
 std::string case_caption(const CaseData& base, bool freq_swept, bool coax_swept);
 
-// U3 (%, left axis, linear), I3 (in % of the source current, on the same
-// axis) and SWR (right axis, logarithmic) against the swept input. Over frequency the amateur bands of BANDS are shaded and
-// labelled. Values that are not finite leave gaps in the lines.
+// U3 (%, left axis, linear) and SWR (right axis, logarithmic) against the
+// swept input and, when G has I3, I3 (in % of the source current, linear) in
+// a panel of its own below, so that each keeps its scale. The points are
+// drawn in order of x, whatever order they came in. Over frequency the
+// amateur bands of BANDS are shaded and labelled. Values that are not finite
+// leave gaps in the lines. The legend has a row of its own under the axis title.
 std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<Band>& bands,
                           const std::string& caption, const PlotOptions& opt = {});
 

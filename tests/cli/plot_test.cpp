@@ -200,5 +200,157 @@ TEST(Plot, HeatMapScaleIsFixedAndBandLabelsNeverOverlap) {
     }
 }
 
+// A text's box, estimated from its position, anchor and length (font size
+// 13 unless said: glyphs reach about a font size above the baseline and a
+// quarter below; an average character is under 0.6 of the font size wide).
+struct Box {
+    double x0, y0, x1, y1;
+    std::string body;
+};
+
+std::string attr(const std::string& tag, const std::string& name) {
+    const std::size_t a = tag.find(" " + name + "=\"");
+    if (a == std::string::npos) return {};
+    const std::size_t b = a + name.size() + 3;
+    return tag.substr(b, tag.find('"', b) - b);
+}
+
+// The boxes of the texts of group GROUP (horizontal texts only).
+std::vector<Box> text_boxes(const std::string& svg, const std::string& group) {
+    std::vector<Box> out;
+    const std::size_t g = svg.find("<g class=\"" + group + "\">");
+    if (g == std::string::npos) return out;
+    const std::size_t end = svg.find("</g>", g);
+    for (std::size_t p = svg.find("<text", g); p < end; p = svg.find("<text", p + 1)) {
+        const std::size_t b = svg.find('>', p) + 1;
+        const std::string tag = svg.substr(p, b - p);
+        if (!attr(tag, "transform").empty()) continue;
+        const std::string body = svg.substr(b, svg.find('<', b) - b);
+        const std::string fs = attr(tag, "font-size");
+        const double size = fs.empty() ? 13 : std::stod(fs);
+        const double w = 0.6 * size * static_cast<double>(body.size());
+        const double x = std::stod(attr(tag, "x")), y = std::stod(attr(tag, "y"));
+        const std::string anchor = attr(tag, "text-anchor");
+        const double left = anchor == "middle" ? x - w / 2 : anchor == "end" ? x - w : x;
+        out.push_back({left, y - size, left + w, y + size / 4, body});
+    }
+    return out;
+}
+
+bool overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+// The y of every point of the path of class CLS.
+std::vector<double> path_ys(const std::string& svg, const std::string& cls) {
+    std::vector<double> ys;
+    const std::size_t p = svg.find("<path class=\"" + cls + "\"");
+    if (p == std::string::npos) return ys;
+    const std::string d = attr(svg.substr(p, svg.find("/>", p) - p), "d");
+    for (std::size_t k = d.find_first_of("ML"); k != std::string::npos; k = d.find_first_of("ML", k + 1)) {
+        const std::size_t sp = d.find(' ', k + 2);
+        ys.push_back(std::stod(d.substr(sp + 1)));
+    }
+    return ys;
+}
+
+std::string group_of(const std::string& svg, const std::string& cls) {
+    const std::size_t g = svg.find("<g class=\"" + cls + "\">");
+    return g == std::string::npos ? std::string() : svg.substr(g, svg.find("</g>", g) - g);
+}
+
+TEST(Plot, TheLegendHasARowOfItsOwnAndU3KeepsItsScaleBesideALargeI3) {
+    // The README's example: I3 peaks near 1,100 % of the source current.
+    const std::vector<Band> bands = amateur_bands(1);
+    const SweepGrid g = grid_of("1:30:0.01", "10");
+    double i3_max = 0;
+    for (const double v : g.i3) i3_max = std::max(i3_max, v);
+    ASSERT_GT(i3_max, 10.0);
+    const std::string svg = plot_line_svg(g, true, bands, "c");
+    const double height = std::stod(attr(svg.substr(0, svg.find('>', svg.find("<svg"))), "height"));
+
+    // No legend entry on the axis title, the tick labels or another entry,
+    // and all of it inside the picture.
+    const std::vector<Box> legend = text_boxes(svg, "legend"), axis = text_boxes(svg, "x-axis");
+    ASSERT_EQ(legend.size(), 3u);
+    ASSERT_GE(axis.size(), 3u);
+    for (std::size_t i = 0; i < legend.size(); ++i) {
+        SCOPED_TRACE(legend[i].body);
+        for (const Box& a : axis) EXPECT_FALSE(overlap(legend[i], a)) << a.body;
+        for (std::size_t j = i + 1; j < legend.size(); ++j) EXPECT_FALSE(overlap(legend[i], legend[j]));
+        EXPECT_GE(legend[i].x0, 0.0);
+        EXPECT_LE(legend[i].x1, 960.0);
+        EXPECT_LE(legend[i].y1, height);
+    }
+    // Each entry's line lies left of its own text, clear of the text before it.
+    const std::string lg = group_of(svg, "legend");
+    std::size_t k = 0;
+    for (std::size_t p = lg.find("<line"); p != std::string::npos; p = lg.find("<line", p + 1), ++k) {
+        ASSERT_LT(k, legend.size());
+        const std::string tag = lg.substr(p, lg.find("/>", p) - p);
+        const double x1 = std::stod(attr(tag, "x1")), x2 = std::stod(attr(tag, "x2"));
+        EXPECT_LT(x2, legend[k].x0);
+        if (k > 0) {
+            EXPECT_GT(x1, legend[k - 1].x1);
+        }
+    }
+
+    // U3 on its own 0-100 % scale, its highest point at the top of its panel;
+    // I3 on a scale of its own that holds its peak.
+    const std::vector<std::string> u3_ticks = tick_labels(svg, "y-axis-u3");
+    ASSERT_GE(u3_ticks.size(), 3u);  // the ticks and the title
+    EXPECT_EQ(u3_ticks[u3_ticks.size() - 2], "100");
+    const std::vector<std::string> i3_ticks = tick_labels(svg, "y-axis-i3");
+    ASSERT_GE(i3_ticks.size(), 3u);  // the ticks and the title
+    EXPECT_GE(std::stod(i3_ticks[i3_ticks.size() - 2]), i3_max * 100);
+    const std::vector<double> u3_y = path_ys(svg, "series-u3"), i3_y = path_ys(svg, "series-i3");
+    ASSERT_FALSE(u3_y.empty());
+    ASSERT_FALSE(i3_y.empty());
+    const double u3_top = *std::min_element(u3_y.begin(), u3_y.end());
+    const double u3_bottom = *std::max_element(u3_y.begin(), u3_y.end());
+    EXPECT_LT(u3_top, 75.0);             // 99.x % at the top (70)
+    EXPECT_GT(u3_bottom - u3_top, 250);  // the line spans its panel, not flattened
+    // The panels apart: I3 wholly below U3.
+    EXPECT_GT(*std::min_element(i3_y.begin(), i3_y.end()), u3_bottom);
+
+    // However large I3 is, U3's axis and line stay as they are.
+    SweepGrid big = g;
+    for (double& v : big.i3) v *= 1000;
+    const std::string svg_big = plot_line_svg(big, true, bands, "c");
+    EXPECT_EQ(group_of(svg_big, "y-axis-u3"), group_of(svg, "y-axis-u3"));
+    EXPECT_EQ(path_ys(svg_big, "series-u3"), u3_y);
+    EXPECT_NE(group_of(svg_big, "y-axis-i3"), group_of(svg, "y-axis-i3"));
+}
+
+TEST(Plot, ASpotListIsDrawnInOrderOfFrequency) {
+    // The line runs left to right whatever order the spots were given in, the
+    // whole grid and the thinned one alike.
+    const std::vector<Band> bands = amateur_bands(1);
+    const std::string sorted = plot_line_svg(grid_of("3.6,7.1,14.2,21.2", "10"), true, bands, "c");
+    for (const char* list : {"14.2,3.6,7.1,21.2", "21.2,14.2,7.1,3.6", "7.1,21.2,3.6,14.2"}) {
+        SCOPED_TRACE(list);
+        const SweepGrid g = grid_of(list, "10");
+        EXPECT_EQ(plot_line_svg(g, true, bands, "c"), sorted);
+        LineThinner thin(3.6, 21.2);
+        for (std::size_t k = 0; k < g.freq.size(); ++k) thin.add(g.freq[k], g.u3[k], g.swr[k], g.i3[k]);
+        EXPECT_EQ(plot_line_svg(thin.finish(true), true, bands, "c"), sorted);
+    }
+    // Many shuffled points, several per pixel column: the thinned plot is
+    // the plot of every point.
+    SweepGrid whole = grid_of("1:30:0.001", "10");
+    const std::size_t n = whole.freq.size();
+    SweepGrid shuffled = whole;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t from = (k * 7919) % n;  // 7919 is prime, n is not a multiple of it
+        shuffled.freq[k] = whole.freq[from];
+        shuffled.u3[k] = whole.u3[from];
+        shuffled.swr[k] = whole.swr[from];
+        shuffled.i3[k] = whole.i3[from];
+    }
+    const std::string want = plot_line_svg(whole, true, bands, "c");
+    EXPECT_EQ(plot_line_svg(shuffled, true, bands, "c"), want);
+    LineThinner thin(1, 30);
+    for (std::size_t k = 0; k < n; ++k) thin.add(shuffled.freq[k], shuffled.u3[k], shuffled.swr[k], shuffled.i3[k]);
+    EXPECT_EQ(plot_line_svg(thin.finish(true), true, bands, "c"), want);
+}
+
 }  // namespace
 }  // namespace coaxleak

@@ -85,6 +85,21 @@ def test_sweep_plot_line():
         check(any("U3" in t and "%" in t for t in texts) and any(t.startswith("SWR") for t in texts), "y axis labels")
 
 
+def test_sweep_plot_of_a_spot_list():
+    # The rows in the order given, the line drawn left to right.
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "s.svg")
+        rc, out, err = run("sweep", *CASE, "--coax-m", "10", "--freq-mhz", "14.2,3.6,7.1", "--plot", path)
+        check(rc == 0, "spot list --plot exit code: " + err)
+        check([float(r["F"]) for r in csv.DictReader(io.StringIO(out))] == [14.2, 3.6, 7.1], "spot rows in order")
+        classes, _ = svg_classes(path)
+        for series in ("series-u3", "series-swr", "series-i3"):
+            d = classes.get(series, [{}])[0].get("d", "")
+            xs = [float(p.split()[0]) for p in d.replace("M", "L").split("L") if p.strip()]
+            check(len(xs) == 3 and xs == sorted(xs) and xs[0] == 80 and xs[-1] == 850,
+                  series + " left to right across the axis: %s" % xs)
+
+
 def test_sweep_plot_heatmap():
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "h.svg")
