@@ -14,7 +14,7 @@ _coaxleak_cli_options() {
         sweep)  echo "-h --help $case_h --freq-mhz --coax-m --jsonl --plot --u3-max --z0 --region --threads --quiet --max-seconds $route" ;;
         bands)  echo "-h --help $case_h --coax-m --bands --region --json --threads --quiet --max-seconds $route" ;;
         advise) echo "-h --help $case_h --coax-m --bands --region --top --json --by --avoid --threads --quiet --max-seconds $route" ;;
-        choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --z0 --json --choke-at-m $route" ;;
+        choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --z0 --json --choke-at-m --threads --quiet --max-seconds $route" ;;
         nec)    echo "-h --help $case_f -o --output --run --csv --z0 $route --choke-at-m --choke-r --choke-x" ;;
     esac
 }

@@ -95,4 +95,12 @@ RunCost advise_cost(const CaseData& base, const std::vector<Band>& bands, const 
     return c;
 }
 
+RunCost choke_cost(const CaseData& base, const Range& freq, bool targeting) {
+    RunCost c = sweep_cost(base, freq, single_value(base.H));
+    const double evaluations = targeting ? CHOKE_TARGET_EVALUATIONS : CHOKE_EVALUATIONS;
+    c.points *= evaluations;
+    c.strips *= evaluations;
+    return c;
+}
+
 }  // namespace coaxleak

@@ -38,4 +38,16 @@ RunCost bands_cost(const CaseData& base, const std::vector<Band>& bands);
 // refinement adds a few dozen evaluations per listed length).
 RunCost advise_cost(const CaseData& base, const std::vector<Band>& bands, const Range& coax, std::size_t top);
 
+// choke: each frequency is worked out without and with the choke (two
+// evaluations of the case); with --target-u3 the doubling and bisection on
+// the choke's resistance take some fifty more (measured: 25 to 50 times the
+// time of a sweep point, 2 times without a target).
+inline constexpr double CHOKE_EVALUATIONS = 2;
+inline constexpr double CHOKE_TARGET_EVALUATIONS = 50;
+
+// choke over the frequencies FREQ (each raised to its minimum) at BASE's
+// coax length, with or without a target U3; its points are evaluations of
+// the case (CHOKE_EVALUATIONS or CHOKE_TARGET_EVALUATIONS per frequency).
+RunCost choke_cost(const CaseData& base, const Range& freq, bool targeting);
+
 }  // namespace coaxleak

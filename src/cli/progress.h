@@ -23,15 +23,19 @@ inline constexpr double DEFAULT_MAX_SECONDS = 60;
 // --quiet and --max-seconds on SUB.
 void add_cost_options(CLI::App* sub, bool& quiet, double& max_seconds);
 
-// Refuses (CliError) a run of COST on THREADS threads estimated above MAX_SECONDS.
-inline void refuse_if_too_long(const char* sub, const RunCost& cost, unsigned threads, double max_seconds) {
+// Refuses (CliError) a run of COST on THREADS threads estimated above
+// MAX_SECONDS; the cost's points are called UNIT.
+inline void refuse_if_too_long(const char* sub, const RunCost& cost, unsigned threads, double max_seconds,
+                               const char* unit = "points") {
     const double s = cost.seconds(threads);
     if (!(s > max_seconds)) return;
     std::string m = std::string(sub) + ": this run would take about ";
     append_printf(m, "%.3g", s);
     m += " s (";
     append_printf(m, "%.4g", cost.points);
-    m += " points, ";
+    m += " ";
+    m += unit;
+    m += ", ";
     append_printf(m, "%.4g", cost.strips);
     m += " integration strips), more than --max-seconds ";
     append_short(m, max_seconds);

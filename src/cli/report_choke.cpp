@@ -6,9 +6,11 @@
 #include <memory>
 
 #include "analysis/choke.h"
+#include "analysis/cost.h"
 #include "analysis/parallel.h"
 #include "cli/format.h"
 #include "cli/options.h"
+#include "cli/progress.h"
 #include "cli/reports.h"
 #include "cli/route.h"
 #include "model/model.h"
@@ -28,6 +30,9 @@ struct ChokeArgs {
     bool rch_given = false;
     Impedance z0 = PROGRAM_Z0;
     bool z0_given = false;
+    double max_seconds = DEFAULT_MAX_SECONDS;
+    bool quiet = false;
+    unsigned threads = 0;
 };
 
 struct ChokeCol {
@@ -71,6 +76,10 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
         m += " are raised to it";
         note(ctx.notices, m);
     }
+    // The cost is known before anything is written (and before the slow
+    // search for a target): refused above --max-seconds.
+    const RunCost cost = choke_cost(a.cd, fr, targeting);
+    refuse_if_too_long("choke", cost, a.threads, a.max_seconds, "evaluations");
     std::string& o = ctx.out.text();
 
     if (a.z0_given) note_z0(ctx.notices, a.z0);
@@ -263,8 +272,11 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
         bool unreached = false;
     };
     const std::size_t chunks = (fr.count + CHUNK - 1) / CHUNK;
+    Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, cost.seconds(a.threads),
+                      static_cast<double>(fr.count), "frequencies");
+    double done = 0;
     ordered_tasks(
-        chunks, 0, 2 * worker_count(0),
+        chunks, a.threads, 2 * worker_count(a.threads),
         [&](std::size_t t) {
             Rows r;
             for (std::size_t i = t * CHUNK; i < std::min(fr.count, (t + 1) * CHUNK); ++i) {
@@ -275,11 +287,14 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
             }
             return r;
         },
-        [&](std::size_t, Rows&& r) {
+        [&](std::size_t t, Rows&& r) {
             unreachable = unreachable || r.unreached;
+            done += static_cast<double>(std::min(fr.count, (t + 1) * CHUNK) - t * CHUNK);
+            progress.update(done);
             return ctx.out.emit(r.text);
         },
         [&] { return ctx.control.stop_requested(); });
+    progress.clear();
     if (ctx.control.stop_requested()) ctx.interrupted = true;
     if (unreachable) note(ctx.notices, "at some frequencies no choke resistance up to 1e12 ohms reaches the target");
 }
@@ -312,6 +327,8 @@ void add_choke_command(CLI::App& app, RunContext& ctx) {
     k->add_flag("--json", ck.json, "JSON (one object, or one per frequency) instead of the table or CSV");
     add_choke_at_option(*k, ck.at);
     add_route_options(*k, ck.route);
+    add_threads_option(k, ck.threads);
+    add_cost_options(k, ck.quiet, ck.max_seconds);
     k->footer(example("choke", " --freq-mhz 7.1 --choke-r 500") +
               "\nOne frequency gives a table with and without the choke; a range or --target-u3 gives CSV rows:\n"
               "F U3_NO_CHOKE R_CHOKE X_CHOKE I2 I3 P1 P2 P3 U1 U2 U3 P_CHOKE R5 X5 SWR TX_LOSS_DB RX_LOSS_S I3MAX\n"

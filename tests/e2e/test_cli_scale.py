@@ -141,14 +141,18 @@ class Interrupt(unittest.TestCase):
                 print("%s stopped %.3f s after SIGINT" % (args[0], took))
 
 
+# Runs estimated at several seconds on one thread on any machine: a sweep,
+# and a choke that searches each frequency's least resistance for a target.
+LONG_SWEEP = ["sweep", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:0.00001", "--threads", "1"]
+LONG_CHOKE = ["choke", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:0.001", "--target-u3", "5", "--threads", "1"]
+
+
 class Progress(unittest.TestCase):
-    def run_on_pty(self, extra):
+    def run_on_pty(self, extra, command=LONG_SWEEP):
         """stdout to a file, stderr on a pseudo-terminal: (stdout, stderr)."""
         master, slave = pty.openpty()
         with tempfile.TemporaryFile() as out:
-            # One thread: long enough (several seconds estimated) on any machine.
-            p = subprocess.Popen([BIN, "sweep", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:0.00001",
-                                  "--threads", "1", *extra], stdout=out, stderr=slave, stdin=subprocess.DEVNULL)
+            p = subprocess.Popen([BIN, *command, *extra], stdout=out, stderr=slave, stdin=subprocess.DEVNULL)
             os.close(slave)
             seen = b""
             while True:
@@ -169,23 +173,29 @@ class Progress(unittest.TestCase):
             return p.returncode, out.read(), seen
 
     def test_progress_line_on_a_terminal_stderr_only(self):
-        rc, out, err = self.run_on_pty([])
-        self.assertEqual(rc, 0)
-        self.assertIn(b"points", err)
-        self.assertIn(b"s left", err)
-        self.assertIn(b"\r", err)
-        self.assertNotIn(b"coaxleak-cli", out)
-        self.assertTrue(out.startswith(b"F,R5,"))
-        # Cleared at the end: the last thing on the line is blanks and a return.
-        self.assertTrue(err.rstrip(b" ").endswith(b"\r"), err[-80:])
+        for command, unit, header in ((LONG_SWEEP, b"points", b"F,R5,"), (LONG_CHOKE, b"frequencies", b"F,U3_NO_CHOKE,")):
+            with self.subTest(sub=command[0]):
+                rc, out, err = self.run_on_pty([], command)
+                self.assertEqual(rc, 0)
+                self.assertIn(unit, err)
+                self.assertIn(b"s left", err)
+                self.assertIn(b"\r", err)
+                self.assertNotIn(b"coaxleak-cli", out)
+                self.assertTrue(out.startswith(header))
+                # Cleared at the end: the last thing on the line is blanks and a return.
+                self.assertTrue(err.rstrip(b" ").endswith(b"\r"), err[-80:])
 
     def test_quiet_and_a_pipe_show_none(self):
-        rc, _, err = self.run_on_pty(["--quiet"])
-        self.assertEqual(rc, 0)
-        self.assertNotIn(b"points", err)
-        p = subprocess.run([BIN, "sweep", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:0.0001", "--threads", "1"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
-        self.assertEqual(p.stderr, b"")
+        for command, unit in ((LONG_SWEEP, b"points"), (LONG_CHOKE, b"frequencies")):
+            with self.subTest(sub=command[0]):
+                rc, _, err = self.run_on_pty(["--quiet"], command)
+                self.assertEqual(rc, 0)
+                self.assertNotIn(unit, err)
+        for command in (["sweep", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:0.0001", "--threads", "1"],
+                        LONG_CHOKE):
+            with self.subTest(sub=command[0], to="pipe"):
+                p = subprocess.run([BIN, *command], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
+                self.assertEqual(p.stderr, b"")
 
     def test_a_run_estimated_beyond_max_seconds_is_refused_with_the_estimate(self):
         p = subprocess.run([BIN, "advise", *CASE, "--coax-m", "1:1000:0.01", "--bands", "all"],
@@ -198,6 +208,24 @@ class Progress(unittest.TestCase):
                            timeout=60)
         self.assertEqual(p.returncode, 2)
         self.assertIn("--max-seconds 0.001", p.stderr)
+        # choke: the default limit, and a target's some fifty evaluations a
+        # frequency: the same frequencies are refused with a target and run
+        # without one.
+        p = subprocess.run([BIN, "choke", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:0.00003", "--threads", "1",
+                            "--target-u3", "5"], capture_output=True, text=True, timeout=60)
+        self.assertEqual(p.returncode, 2)
+        self.assertEqual(p.stdout, "")
+        self.assertRegex(p.stderr, r"^coaxleak-cli: error: choke: this run would take about [0-9.e+]+ s "
+                                   r"\([0-9.e+]+ evaluations, .*more than --max-seconds 60")
+        freq = ["choke", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:0.0003", "--threads", "1", "--max-seconds", "1"]
+        p = subprocess.run([BIN, *freq, "--target-u3", "5"], capture_output=True, text=True, timeout=60)
+        self.assertEqual(p.returncode, 2)
+        self.assertEqual(p.stdout, "")
+        self.assertIn("choke: this run would take", p.stderr)
+        self.assertIn("--max-seconds 1;", p.stderr)
+        p = subprocess.run([BIN, *freq, "--choke-r", "500"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                           text=True, timeout=120)
+        self.assertEqual((p.returncode, p.stderr), (0, ""))
 
 
 if __name__ == "__main__":
