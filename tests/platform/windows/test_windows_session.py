@@ -32,10 +32,12 @@ SCAN_KEYS = {int(code.split()[1]): name for name, code in KEYS if code.startswit
 
 
 SETTLE = 0.2  # seconds; wine hands a typed key on within a few milliseconds
-# A whole script typed in one burst lost an Enter inside wine's terminal
-# console once in about ten runs on a busy machine (the keys around it
-# arrived); a short pause after each Enter keeps the keys apart.
+# Typed in one burst on a busy machine, a script sometimes lost the Enter
+# that followed the first command key and a number (E, 2, 0, Enter: the
+# keys around it arrived) while the new screen was being drawn; short pauses
+# after command keys and after each Enter keep the keys apart.
 ENTER_PAUSE = 0.03
+COMMAND_PAUSE = 0.05
 
 
 def golden_scripts():
@@ -75,6 +77,11 @@ def type_keys(t, keys):
             continue
         text += c
         i += 1
+        if c.isalpha():
+            # A command key: its new screen is drawn while the next keys come.
+            t.send_text(text)
+            text = ""
+            time.sleep(COMMAND_PAUSE)
     if text:
         t.send_text(text)
 
