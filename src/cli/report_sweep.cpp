@@ -247,8 +247,15 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     std::optional<LineThinner> thinner;
     const std::size_t nf = s.freq.count;
     if (want_plot && two_d) {
+        // Spot lists lie on the axes by value (raised to the minima as the points are).
+        const auto spots = [](const Range& r, double minimum) {
+            std::vector<double> v;
+            for (const double x : r.list) v.push_back(std::max(x, minimum));
+            return v;
+        };
         cells.emplace(std::max(s.freq.at(0), MIN_F), std::max(s.freq.at(nf - 1), MIN_F), nf,
-                      std::max(s.coax.at(0), MIN_H), std::max(s.coax.at(s.coax.count - 1), MIN_H), s.coax.count);
+                      std::max(s.coax.at(0), MIN_H), std::max(s.coax.at(s.coax.count - 1), MIN_H), s.coax.count,
+                      spots(s.freq, MIN_F), spots(s.coax, MIN_H));
     } else if (want_plot) {
         const Range& r = s.freq.swept() ? s.freq : s.coax;
         const double minimum = s.freq.swept() ? MIN_F : MIN_H;

@@ -650,28 +650,83 @@ std::string plot_line_marker_svg(const SweepGrid& g, double x, const std::string
     return s;
 }
 
+namespace {
+
+// The cells of spots on an axis of CELLS cells from their lowest to their
+// highest value: each cell goes to the spot nearest to its middle, so each
+// spot gets the cells, first to last, nearest to it. Sets CELLS to 1 when
+// every spot is one value.
+std::vector<std::pair<std::size_t, std::size_t>> spot_cells(const std::vector<double>& spots, std::size_t& cells) {
+    std::vector<double> u = spots;
+    std::sort(u.begin(), u.end());
+    u.erase(std::unique(u.begin(), u.end()), u.end());
+    if (u.size() < 2) cells = 1;
+    const double lo = u.front(), hi = u.back();
+    std::vector<std::pair<std::size_t, std::size_t>> of_value(u.size(), {SIZE_MAX, 0});
+    std::size_t j = 0;
+    for (std::size_t k = 0; k < cells; ++k) {
+        const double mid = cells == 1 ? lo : lo + (static_cast<double>(k) + 0.5) / static_cast<double>(cells) * (hi - lo);
+        while (j + 1 < u.size() && std::fabs(u[j + 1] - mid) <= std::fabs(u[j] - mid)) ++j;
+        of_value[j].first = std::min(of_value[j].first, k);
+        of_value[j].second = k;
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (const double v : spots) {
+        const auto at = static_cast<std::size_t>(std::lower_bound(u.begin(), u.end(), v) - u.begin());
+        // A spot between others closer than a cell keeps the cell it falls in.
+        std::pair<std::size_t, std::size_t> span = of_value[at];
+        if (span.first == SIZE_MAX) {
+            const auto k = cells == 1 ? 0 : static_cast<std::size_t>((v - lo) / (hi - lo) * static_cast<double>(cells));
+            span = {std::min(k, cells - 1), std::min(k, cells - 1)};
+        }
+        out.push_back(span);
+    }
+    return out;
+}
+
+}  // namespace
+
 HeatCells::HeatCells(double f_first, double f_last, std::size_t nf_, double h_first, double h_last,
-                     std::size_t nh_)
+                     std::size_t nh_, const std::vector<double>& f_spots, const std::vector<double>& h_spots)
     : freq_ends{f_first, f_last}, coax_ends{h_first, h_last}, nf(nf_), nh(nh_) {
     // Cells: at most 400 x 240; each shows the highest U3 of the points in it.
     cx = std::min<std::size_t>(nf, 400);
     cy = std::min<std::size_t>(nh, 240);
     freq_descending = f_last < f_first;
     coax_descending = h_last < h_first;
+    if (!f_spots.empty()) {
+        cx = 400;
+        freq_cells = spot_cells(f_spots, cx);
+        freq_ends = {*std::min_element(f_spots.begin(), f_spots.end()), *std::max_element(f_spots.begin(), f_spots.end())};
+        freq_descending = false;
+    }
+    if (!h_spots.empty()) {
+        cy = 240;
+        coax_cells = spot_cells(h_spots, cy);
+        coax_ends = {*std::min_element(h_spots.begin(), h_spots.end()), *std::max_element(h_spots.begin(), h_spots.end())};
+        coax_descending = false;
+    }
     cell.assign(cx * cy, -INF);
     bad.assign(cx * cy, 0);
 }
 
 void HeatCells::add(std::size_t r, std::size_t c, double u) {
-    // A sweep that runs downwards fills the cells from the far end.
+    // A sweep that runs downwards fills the cells from the far end; a spot
+    // fills the cells nearest to it.
     const std::size_t yr = (coax_descending ? nh - 1 - r : r) * cy / nh;
     const std::size_t xc = (freq_descending ? nf - 1 - c : c) * cx / nf;
-    double& m = cell[yr * cx + xc];
-    if (std::isfinite(u)) {
-        m = std::max(m, u);
-        any_finite = true;
-    } else {
-        bad[yr * cx + xc] = 1;
+    const auto ys = coax_cells.empty() ? std::pair{yr, yr} : coax_cells[r];
+    const auto xs = freq_cells.empty() ? std::pair{xc, xc} : freq_cells[c];
+    if (std::isfinite(u)) any_finite = true;
+    for (std::size_t y = ys.first; y <= ys.second; ++y) {
+        for (std::size_t x = xs.first; x <= xs.second; ++x) {
+            double& m = cell[y * cx + x];
+            if (std::isfinite(u)) {
+                m = std::max(m, u);
+            } else {
+                bad[y * cx + x] = 1;
+            }
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // coaxleak-cli's sweep --plot and for the live plot of the browser edition.
 // Pure code, no operating system.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/CaseData.h"
@@ -56,15 +57,21 @@ private:
 
 // The cells of a heat map (at most 400 x 240, each the highest U3 of the
 // points in it, or marked where a point has no value), filled point by point.
+// An input given as a spot list (F_SPOTS, H_SPOTS: its values in the order
+// given; empty for a range) lies on its axis by value: each cell shows the
+// spot nearest to it.
 struct HeatCells {
-    std::vector<double> freq_ends, coax_ends;  // first and last value of each input
+    std::vector<double> freq_ends, coax_ends;  // first and last value of each input (of spots: lowest, highest)
     std::size_t nf = 0, nh = 0, cx = 0, cy = 0;
     bool freq_descending = false, coax_descending = false;
     std::vector<double> cell;
     std::vector<char> bad;
     bool any_finite = false;
+    // Of spot lists: the first and last cell of each spot (empty for a range).
+    std::vector<std::pair<std::size_t, std::size_t>> freq_cells, coax_cells;
 
-    HeatCells(double f_first, double f_last, std::size_t nf, double h_first, double h_last, std::size_t nh);
+    HeatCells(double f_first, double f_last, std::size_t nf, double h_first, double h_last, std::size_t nh,
+              const std::vector<double>& f_spots = {}, const std::vector<double>& h_spots = {});
     void add(std::size_t row, std::size_t col, double u3);
 };
 

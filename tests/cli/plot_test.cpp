@@ -352,5 +352,39 @@ TEST(Plot, ASpotListIsDrawnInOrderOfFrequency) {
     EXPECT_EQ(plot_line_svg(thin.finish(true), true, bands, "c"), want);
 }
 
+TEST(Plot, HeatMapSpotsLieOnTheirAxesByValue) {
+    // 14.2, 3.6, 7.1 MHz at 5, 30 and 10 m of coax: each cell shows the spot
+    // nearest to it, whatever order the spots were given in.
+    const std::vector<double> f{14.2, 3.6, 7.1}, h{5, 30, 10};
+    HeatCells c(14.2, 7.1, 3, 5, 10, 3, f, h);
+    ASSERT_EQ(c.cx, 400u);
+    ASSERT_EQ(c.cy, 240u);
+    EXPECT_EQ(c.freq_ends, (std::vector<double>{3.6, 14.2}));
+    EXPECT_EQ(c.coax_ends, (std::vector<double>{5, 30}));
+    for (std::size_t r = 0; r < 3; ++r) {
+        for (std::size_t k = 0; k < 3; ++k) c.add(r, k, 10.0 * static_cast<double>(3 * r + k + 1));
+    }
+    // U3 of the spot at frequency FI, coax HI (indices into the lists).
+    const auto u3_of = [](std::size_t hi, std::size_t fi) { return 10.0 * static_cast<double>(3 * hi + fi + 1); };
+    const auto cell_at = [&](double mhz, double m) {
+        const auto x = static_cast<std::size_t>((mhz - 3.6) / (14.2 - 3.6) * 400);
+        const auto y = static_cast<std::size_t>((m - 5) / 25.0 * 240);
+        return c.cell[std::min<std::size_t>(y, 239) * c.cx + std::min<std::size_t>(x, 399)];
+    };
+    EXPECT_EQ(cell_at(3.6, 5), u3_of(0, 1));
+    EXPECT_EQ(cell_at(5.2, 7.4), u3_of(0, 1));   // nearer 3.6 than 7.1, nearer 5 than 10
+    EXPECT_EQ(cell_at(5.5, 7.6), u3_of(2, 2));   // nearer 7.1, nearer 10
+    EXPECT_EQ(cell_at(10.7, 19.9), u3_of(2, 0)); // nearer 14.2, nearer 10
+    EXPECT_EQ(cell_at(14.2, 30), u3_of(1, 0));
+    // The picture does not depend on the order of the spots.
+    HeatCells sorted(3.6, 14.2, 3, 5, 30, 3, {3.6, 7.1, 14.2}, {5, 10, 30});
+    const std::size_t fo[] = {1, 2, 0}, ho[] = {0, 2, 1};  // sorted index -> given index
+    for (std::size_t r = 0; r < 3; ++r) {
+        for (std::size_t k = 0; k < 3; ++k) sorted.add(r, k, u3_of(ho[r], fo[k]));
+    }
+    const std::vector<Band> bands = amateur_bands(1);
+    EXPECT_EQ(plot_heatmap_svg(sorted, bands, "c"), plot_heatmap_svg(c, bands, "c"));
+}
+
 }  // namespace
 }  // namespace coaxleak
