@@ -11,7 +11,7 @@ import subprocess
 import termios
 import time
 
-from tmuxlib import coaxleak_bin
+from tmuxlib import PATIENCE, coaxleak_bin, waiting_for_input
 
 
 class Pty:
@@ -19,9 +19,11 @@ class Pty:
     its controlling terminal, so closing our side is an end of file, not a
     SIGHUP."""
 
-    def __init__(self, term="tmux-256color", keep_slave=False):
+    def __init__(self, term="tmux-256color", keep_slave=False, command=None):
         """``keep_slave``: the test keeps a descriptor of the program's side,
-        so that modes() can read the terminal's modes after the program."""
+        so that modes() can read the terminal's modes after the program, and
+        unread() what it has not read yet. ``command``: another program than
+        coaxleak (a list of arguments)."""
         self.master, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         self.modes_before = termios.tcgetattr(slave)
@@ -29,7 +31,7 @@ class Pty:
         env = dict(os.environ, TERM=term)
         env.pop("TMUX", None)
         self.started = time.monotonic()
-        self.proc = subprocess.Popen([coaxleak_bin()], stdin=slave, stdout=slave, stderr=slave,
+        self.proc = subprocess.Popen(command or [coaxleak_bin()], stdin=slave, stdout=slave, stderr=slave,
                                      env=env, start_new_session=True, close_fds=True)
         os.close(slave)
 
@@ -53,7 +55,34 @@ class Pty:
             last = time.monotonic()
         return out, last
 
-    def read_until(self, needle, limit=5.0):
+    def settle(self, limit=PATIENCE):
+        """Everything the program writes until it has read every byte sent
+        (needs keep_slave), waits for the next and has nothing more to say:
+        what a key made it write, however slowly the machine runs it; also
+        the time the last byte came."""
+        out = b""
+        last = time.monotonic()
+        deadline = time.monotonic() + limit
+        calm = 0
+        while calm < 3:
+            if time.monotonic() > deadline:
+                raise AssertionError("the program did not settle in %.1f s; last output %r"
+                                     % (limit, out[-300:]))
+            r, _, _ = select.select([self.master], [], [], 0.02)
+            if r:
+                try:
+                    chunk = os.read(self.master, 65536)
+                except OSError:
+                    chunk = b""
+                if chunk:
+                    out += chunk
+                    last = time.monotonic()
+                    calm = 0
+                    continue
+            calm = calm + 1 if self.unread() == 0 and waiting_for_input(self.proc.pid) else 0
+        return out, last
+
+    def read_until(self, needle, limit=PATIENCE):
         out = b""
         deadline = time.monotonic() + limit
         while needle not in out:
@@ -69,6 +98,11 @@ class Pty:
     def send(self, data):
         os.write(self.master, data)
 
+    def unread(self):
+        """Bytes sent that the program has not read yet (needs keep_slave)."""
+        buf = fcntl.ioctl(self._slave, termios.FIONREAD, struct.pack("i", 0))
+        return struct.unpack("i", buf)[0]
+
     def modes(self):
         """The terminal's modes now (needs keep_slave)."""
         return termios.tcgetattr(self._slave)
@@ -78,7 +112,7 @@ class Pty:
             os.close(self.master)
             self.master = -1
 
-    def wait_exit(self, limit=3.0):
+    def wait_exit(self, limit=PATIENCE):
         """Waits at most `limit` seconds for the program to end; returns its
         exit code and the CPU time (user + system) of its whole run, or
         raises AssertionError while it still runs."""

@@ -20,7 +20,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmuxlib import Tmux, coaxleak_bin, have_tmux  # noqa: E402
+from tmuxlib import PATIENCE, Tmux, coaxleak_bin, have_tmux  # noqa: E402
 
 INTRO_MENU = "Q(uit program) ....   "
 PROMPT_A = " Enter overall length of dipole, metres ....  "
@@ -115,18 +115,18 @@ class Case:
         text = t.capture()
         t.send_keys("p")
         if wait_on_disk:
-            deadline = time.monotonic() + 5
+            deadline = time.monotonic() + PATIENCE
             while not os.path.exists(os.path.join(self.rec, wait_on_disk)):
                 test.assertLess(time.monotonic(), deadline, "the spooler never started")
                 time.sleep(0.02)
         sent = time.monotonic()
         t.send_keys("=")
-        t.wait_for(lambda ls: ls[F_FIELD[0]][F_FIELD[1]:F_FIELD[2] + 1] == "   7.171", timeout=within + 5,
+        t.wait_for(lambda ls: ls[F_FIELD[0]][F_FIELD[1]:F_FIELD[2] + 1] == "   7.171", timeout=within + PATIENCE,
                    what="the next key answered after P")
         answered = time.monotonic() - sent
         test.assertLess(answered, within, "the key after P took %.2f s" % answered)
         t.send_keys("-")
-        deadline = time.monotonic() + 5
+        deadline = time.monotonic() + PATIENCE
         while visible(t) != before:
             test.assertLess(time.monotonic(), deadline, "the screen is not as it was before P:\n" + t.screen_dump())
             time.sleep(0.05)

@@ -19,7 +19,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ptylib import Pty  # noqa: E402
-from tmuxlib import ShRun, Tmux, coaxleak_bin, have_tmux, wait_child  # noqa: E402
+from tmuxlib import PATIENCE, ShRun, Tmux, coaxleak_bin, have_tmux, wait_child  # noqa: E402
 
 INTRO_MENU = " E(nter data now),  F(urther notes),  Q(uit program) ....   "
 NOTES_MENU = " E(nter data now),   B(egin again),   Q(uit program) ....   "
@@ -93,7 +93,7 @@ def visible(t):
     return [[(c.ch, c.bg, c.fg if c.ch != " " else None) for c in row] for row in t.cells()]
 
 
-def wait_same_screen(test, t, before, what, timeout=5.0):
+def wait_same_screen(test, t, before, what, timeout=PATIENCE):
     deadline = time.monotonic() + timeout
     while True:
         now = visible(t)
@@ -181,11 +181,11 @@ class ResizeInEveryScreen(unittest.TestCase):
     def test_command_loop_drops_a_key_typed_under_the_notice(self):
         def two_unseen(t):
             t.send_keys("2")  # would take A from 20.00 to 20.10 unseen
-            # A second small size: once its notice shows, the "2" sent before
-            # it is in the program's hands; a little time to read it.
+            # A second small size: once its notice shows and the program
+            # waits for a key again, the "2" sent before it has been read.
             t.resize(70, 25)
             t.wait_for_text("this one is 70x25")
-            time.sleep(0.2)
+            t.wait_keys_taken()
         # The screen as before, and the next "2" takes A to 20.10, not 20.20.
         self.check(to_command_loop, lambda t: t.send_keys("2"), lambda ls: ls[0][33:41] == "   20.10",
                    under_notice=two_unseen)
@@ -283,7 +283,7 @@ class TerminalThatStopsReading(unittest.TestCase):
                     p.read_until(b"Q(uit program)")
                     # F and B: most of a screen each, written to nobody, one
                     # at a time so that each is drawn.
-                    deadline = time.monotonic() + 10
+                    deadline = time.monotonic() + PATIENCE
                     while not blocked_in_write(p.proc.pid):
                         self.assertLess(time.monotonic(), deadline, "the program's output is not stuck")
                         p.send(b"f")
@@ -293,7 +293,9 @@ class TerminalThatStopsReading(unittest.TestCase):
                     for sig in signals:
                         os.kill(p.proc.pid, sig)
                         time.sleep(0.1)
-                    code, _ = p.wait_exit(3.0)
+                    # Its write waits for ever, so any end at all is one
+                    # that did not wait for the terminal.
+                    code, _ = p.wait_exit()
                     self.assertEqual(code, want)
                     self.assertEqual(p.modes(), p.modes_before, "the terminal's modes after " + name)
                 finally:
@@ -351,10 +353,9 @@ class TerminalTakenAway(unittest.TestCase):
                 try:
                     p.read_until(b"Q(uit program)")
                     p.send(keys)
-                    out, _ = p.read_for(quiet=0.3)
-                    self.assertIn(b"12" if state == "entry" else b"Hit A..F", out)
+                    out, _ = p.read_until(b"12" if state == "entry" else b"Hit A..F")
                     p.close()
-                    code, cpu = p.wait_exit(3.0)
+                    code, cpu = p.wait_exit()
                     self.assertEqual(code, 129)
                     print("%s: CPU time of the whole run %.3f s" % (state, cpu))
                     self.assertLess(cpu, 0.5, "CPU time used")
@@ -373,7 +374,7 @@ class TerminalTakenAway(unittest.TestCase):
             pid = program_pid(t)
             cpu = cpu_seconds(pid)
             t.kill()
-            deadline = time.monotonic() + 3.0
+            deadline = time.monotonic() + PATIENCE
             while process_state(pid) not in (None, "Z"):
                 cpu = cpu_seconds(pid) if process_state(pid) not in (None, "Z") else cpu
                 self.assertLess(time.monotonic(), deadline, "still running after its terminal closed")

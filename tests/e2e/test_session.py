@@ -22,7 +22,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmuxlib import ShRun, Tmux, TmuxError, have_tmux  # noqa: E402
+from tmuxlib import PATIENCE, ShRun, Tmux, TmuxError, have_tmux  # noqa: E402
 from tmuxlib import coaxleak_bin as _coaxleak_bin  # noqa: E402
 import termlib  # noqa: E402  (bench/ is on the path through tmuxlib)
 from test_terminal_keys import KEYS  # noqa: E402
@@ -153,14 +153,14 @@ def every_golden_script(workdir):
                 check_screen(t, "intro")
                 type_keys(t, keys)
                 # Some scripts end on a screen they passed on the way (the
-                # introduction again, a P that changes nothing): give the
-                # program time to read every key before the screen is compared.
-                time.sleep(0.2)
+                # introduction again, a P that changes nothing): the program
+                # has read every key before the screen is compared.
                 if ending == "waits":
+                    t.wait_keys_taken()
                     check_screen(t, name)
                     check_cursor(t, name)
                 else:
-                    status = t.wait_dead(timeout=10)
+                    status = t.wait_dead()
                     if status != 0:
                         raise TmuxError("exit status %r, expected 0" % status)
                     check_emptied(t)
@@ -226,7 +226,7 @@ def whole_session(workdir):
         # print: the stand-in spooler receives the screen as it stands
         before = t.capture()
         t.send_keys("p")
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + PATIENCE
         while not os.path.exists(printed):
             if time.monotonic() > deadline:
                 raise TmuxError("the stand-in lp never received a copy; screen:\n" + t.screen_dump())
@@ -239,7 +239,7 @@ def whole_session(workdir):
         with open(printed + ".args") as f:
             if f.read().strip() != "0":
                 raise TmuxError("the spooler was given arguments")
-        time.sleep(0.3)
+        t.wait_keys_taken()
         if t.capture() != before:
             raise TmuxError("P changed the screen:\n" + t.screen_dump())
         if os.path.exists(os.path.join(workdir, "coaxleak.prn")):

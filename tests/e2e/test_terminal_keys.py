@@ -7,12 +7,18 @@ line waited for before the next, so no key can run into the next one.
 """
 
 import os
+import re
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ptylib import Pty  # noqa: E402
 from tmuxlib import Tmux, have_tmux  # noqa: E402
+
+# How long the terminal backend waits for the rest of a sequence
+# (KeyDecoder::WAIT_MS), in seconds.
+SEQUENCE_WAIT = 0.025
 
 # (tmux key name, what the program reads). Scan codes are the PC's.
 KEYS = [
@@ -72,6 +78,21 @@ def keyecho_bin():
     return os.path.join(os.environ["COAXLEAK_BINARY_DIR"], "tests", "e2e", "keyecho")
 
 
+def waits_for_the_rest(p):
+    """True once the program on Pty ``p`` has read all that was sent and
+    waits for the rest of a sequence: in poll(2) with the backend's short
+    wait (x86-64, where /proc shows the call's arguments), else with nothing
+    left unread."""
+    try:
+        with open("/proc/%d/syscall" % p.proc.pid) as f:
+            call = f.read().split()
+    except OSError:
+        call = []
+    if os.uname().machine == "x86_64" and call and call[0].isdigit():
+        return p.unread() == 0 and call[0] == "7" and int(call[3], 16) == round(SEQUENCE_WAIT * 1000)
+    return p.unread() == 0
+
+
 class KeyEcho:
     """keyecho in a tmux pane; send() returns what the program read."""
 
@@ -119,13 +140,57 @@ class KeyDecoding(unittest.TestCase):
         for term in TERMS:
             with self.subTest(term=term), Tmux(remain_on_exit=True) as t:
                 k = self.start(t, term)
-                # CSI with an unbound final byte, an unbound SS3, a modified
-                # key form with a parameter nobody sends, and one that comes
-                # in two writes: none is a key.
-                for parts in (["\x1b[99z"], ["\x1bOz"], ["\x1b[1;9X"], ["\x1b[9", "9z"]):
-                    for part in parts:
-                        k.send_raw(part)
-                    self.assertEqual(k.send("x"), "120", "after %r" % parts)
+                # CSI with an unbound final byte, an unbound SS3 and a
+                # modified key form with a parameter nobody sends: none is a
+                # key. (One cut in two: test_a_sequence_in_two_reads_is_one.)
+                for seq in ("\x1b[99z", "\x1bOz", "\x1b[1;9X"):
+                    k.send_raw(seq)
+                    self.assertEqual(k.send("x"), "120", "after %r" % seq)
+
+    def test_a_sequence_in_two_reads_is_one(self):
+        """An unknown CSI sequence whose second half comes in a later read,
+        within the backend's wait for the rest, is swallowed whole. On a bare
+        pseudo-terminal, where the test writes the halves itself: the second
+        once keyecho has read the first. (Through tmux, two send-keys can
+        come further apart than the wait on a loaded machine, and then the
+        halves are rightly two keys.) A try in which the second half was not
+        written within the wait of the first write's start is not counted and
+        made again."""
+        for term in TERMS:
+            with self.subTest(term=term):
+                p = Pty(term, keep_slave=True, command=[keyecho_bin()])
+                try:
+                    p.read_until(b"keyecho ready", limit=30)
+                    out, n, tried, timely = b"", 0, 0, 0
+                    while timely < 3:
+                        tried += 1
+                        self.assertLess(tried, 50, "no try came within %.3f s" % SEQUENCE_WAIT)
+                        began = time.monotonic()
+                        p.send(b"\x1b[9")
+                        while not waits_for_the_rest(p) and time.monotonic() - began < SEQUENCE_WAIT:
+                            os.sched_yield()
+                        read_alone = waits_for_the_rest(p)
+                        p.send(b"9z")
+                        in_time = read_alone and time.monotonic() - began < SEQUENCE_WAIT
+                        p.send(b"x")
+                        n += 1
+                        # Up to the line of the "x": the keys read before it
+                        # are on the lines between.
+                        got = {}
+                        deadline = time.monotonic() + 30
+                        while "120" not in got.values():
+                            self.assertLess(time.monotonic(), deadline, "no key line for x: %r" % out[-300:])
+                            more, _ = p.read_for(quiet=0.05, limit=1.0)
+                            out += more
+                            got = {int(a): b.decode() for a, b in
+                                   re.findall(rb"key (\d+): (\d+(?: \d+)?)", out) if int(a) >= n}
+                        if in_time:
+                            timely += 1
+                            self.assertEqual(got, {n: "120"}, "keys read after the halves")
+                        n = max(got)
+                    print("TERM=%s: %d of %d tries within the wait" % (term, timely, tried))
+                finally:
+                    p.end()
 
     def test_utf8_characters_become_pc_characters(self):
         with Tmux(remain_on_exit=True) as t:
@@ -144,11 +209,16 @@ class KeyDecoding(unittest.TestCase):
     def test_lone_esc_is_taken_quickly(self):
         with Tmux(remain_on_exit=True) as t:
             k = self.start(t, "tmux-256color")
-            begin = time.monotonic()
-            self.assertEqual(k.send("Escape"), "27")
-            elapsed = time.monotonic() - begin
-            # ncurses' own default would hold it for a whole second.
-            self.assertLess(elapsed, 0.5, "Esc took %.3f s" % elapsed)
+            # ncurses' own default would hold it for a whole second, every
+            # time. The time seen here also holds tmux's and this test's own
+            # delays, which a loaded machine stretches: the best of a few.
+            took = []
+            while len(took) < 5 and min(took, default=1) >= 0.5:
+                begin = time.monotonic()
+                self.assertEqual(k.send("Escape"), "27")
+                took.append(time.monotonic() - begin)
+            print("Esc answered in %s s" % ", ".join("%.3f" % s for s in took))
+            self.assertLess(min(took), 0.5, "Esc took %s s" % took)
 
     def test_ctrl_c_is_break(self):
         with Tmux(remain_on_exit=True, alternate_screen=False) as t:

@@ -14,7 +14,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmuxlib import ShRun, Tmux, coaxleak_bin, have_tmux, wait_child  # noqa: E402
+from tmuxlib import PATIENCE, ShRun, Tmux, coaxleak_bin, have_tmux, wait_child  # noqa: E402
 
 INTRO_MENU = "Q(uit program)"
 
@@ -86,7 +86,7 @@ class TerminalGivenBack(unittest.TestCase):
             t.wait_for_text(INTRO_MENU)
             pid = t.pane_pid()
             t.tmux("kill-pane", "-t", t.target)
-            deadline = time.monotonic() + 3
+            deadline = time.monotonic() + PATIENCE
             while os.path.exists("/proc/%d" % pid) and time.monotonic() < deadline:
                 with open("/proc/%d/stat" % pid) as f:
                     if f.read().rsplit(")", 1)[1].split()[0] == "Z":

@@ -7,7 +7,6 @@ import os
 import shlex
 import signal
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -110,7 +109,7 @@ class Screen(unittest.TestCase):
             t.send_keys("e")
             t.resize(70, 25)
             t.wait_for_text("this one is 70x25")
-            time.sleep(0.2)  # the "E" read under the notice
+            t.wait_keys_taken()  # the "E" read under the notice
             t.resize(80, 25)
             t.wait_for_text(INTRO_MENU)
             self.assertNotIn("needs an 80x25", "".join(t.capture()))

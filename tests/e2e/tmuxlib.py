@@ -34,17 +34,24 @@ cells(final=False)        the screen as rows of Cell, colours in PC numbering
     scrolls it up one row to write its "Pane is dead" notice, so the frame is
     read from history line -1 on. Use it after wait_dead().
 screen_dump()             text of the screen with row numbers, for failures
-wait_for(predicate, timeout=5, what=...)
+wait_for(predicate, timeout=PATIENCE, what=...)
     Polls capture() until predicate(lines) is true; fails with a dump.
-wait_for_text(text, timeout=5)   text anywhere on the screen
-wait_dead(timeout=5)      waits until the pane's program ended (needs
+wait_for_text(text, timeout=PATIENCE)   text anywhere on the screen
+wait_dead(timeout=PATIENCE)   waits until the pane's program ended (needs
                           remain_on_exit) and returns its exit status, or
                           -signal when it died of a signal
+wait_keys_taken(pid=None, timeout=PATIENCE)
+                          waits until the program (default: the pane's
+                          process) has read every key sent so far, acted on
+                          it and waits for the next, and tmux has read all it
+                          wrote: in place of a sleep before a screen is
+                          compared or the terminal changed under it
 pane_dead_status()        (dead: bool, status: int|None, signal: int|None)
 pane_pid()                pid of the pane's process
 pane_format(fmt)          one tmux format of the pane, e.g. "#{alternate_on}"
 child_pids(pid), wait_child(pid)   the children of a process (to signal a
                           program started by a shell in the pane)
+pane_tty()                the pane's terminal device
 resize(width, height)     resizes the window
 scratch_dir(prefix)       a new scratch directory, removed with the server
 kill()                    kills this object's own server (also on __exit__)
@@ -61,15 +68,26 @@ numbers (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown,
 on a terminal with only eight colours. None means the terminal's default.
 Cell.ansi_fg / Cell.ansi_bg keep the terminal's own numbers. Cell.known is
 False for cells tmux left out of the capture (see Cell).
+
+Deadlines: every wait polls for its condition and returns as soon as it
+holds, so its deadline only says how long a test waits before it calls the
+condition failed. PATIENCE (30 s) is that default: long enough for a loaded
+two-core machine running a sanitizer build, where a program's start or a
+tmux round trip can take seconds, and still short beside ctest's timeout.
+Nothing here measures how fast the program is; tests that do so time it
+themselves (best of several tries, or processor time).
 """
 
+import fcntl
 import os
 import re
 import shlex
 import shutil
 import subprocess
 import sys
+import struct
 import tempfile
+import termios
 import time
 import uuid
 
@@ -79,7 +97,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
 from termlib import Attrs, apply_sgr, pc_colour  # noqa: E402
 
 __all__ = ["Tmux", "ShRun", "Cell", "TmuxError", "coaxleak_bin", "have_tmux", "pc_from_ansi",
-           "parse_sgr_screen", "child_pids", "wait_child"]
+           "parse_sgr_screen", "child_pids", "wait_child", "waiting_for_input", "PATIENCE"]
+
+# The default deadline of every wait, in seconds (see the module's notes).
+PATIENCE = 30.0
 
 
 class TmuxError(AssertionError):
@@ -107,7 +128,7 @@ def child_pids(pid):
         return []
 
 
-def wait_child(pid, timeout=5.0):
+def wait_child(pid, timeout=PATIENCE):
     """Waits until process ``pid`` has a child and returns its pid."""
     deadline = time.monotonic() + timeout
     while True:
@@ -117,6 +138,48 @@ def wait_child(pid, timeout=5.0):
         if time.monotonic() > deadline:
             raise TmuxError("process %d started no child in %.1fs" % (pid, timeout))
         time.sleep(0.02)
+
+
+# The system calls a program waits for a key in: poll, select, pselect6 and
+# ppoll on x86-64, then pselect6 and ppoll on arm64.
+_KEY_WAIT_CALLS = {"7", "23", "270", "271"} if os.uname().machine == "x86_64" else {"72", "73"}
+
+
+def waiting_for_input(pid):
+    """True while process ``pid`` sleeps in a wait for input (poll and the
+    like). Where the kernel does not show another user's process's system
+    call (/proc/PID/syscall needs the right to trace it), a sleeping
+    process counts."""
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            call = f.read().split()[0]
+    except (OSError, IndexError):
+        call = None
+    if call is not None and call.isdigit():
+        return call in _KEY_WAIT_CALLS
+    if call == "running":
+        return False
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "S"
+    except (OSError, IndexError):
+        return False
+
+
+def _tty_queues(path):
+    """(bytes typed but not yet read, bytes written but not yet read by the
+    other side) of terminal ``path``, or None when it cannot be opened."""
+    try:
+        fd = os.open(path, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    except OSError:
+        return None
+    try:
+        buf = struct.pack("i", 0)
+        typed = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, buf))[0]
+        written = struct.unpack("i", fcntl.ioctl(fd, termios.TIOCOUTQ, buf))[0]
+        return typed, written
+    finally:
+        os.close(fd)
 
 
 # Terminal colour number 0-15 to PC colour number (bits 0 and 2 swap).
@@ -326,7 +389,7 @@ class Tmux:
         lines = self.capture() if lines is None else lines
         return "\n".join("%2d|%s|" % (i + 1, l) for i, l in enumerate(lines))
 
-    def wait_for(self, predicate, timeout=5.0, what="the expected screen"):
+    def wait_for(self, predicate, timeout=PATIENCE, what="the expected screen"):
         deadline = time.monotonic() + timeout
         while True:
             lines = self.capture()
@@ -337,7 +400,7 @@ class Tmux:
                                 % (timeout, what, self.screen_dump(lines)))
             time.sleep(0.02)
 
-    def wait_for_text(self, text, timeout=5.0):
+    def wait_for_text(self, text, timeout=PATIENCE):
         return self.wait_for(lambda ls: any(text in l for l in ls), timeout, repr(text))
 
     # --- the pane's process ---
@@ -349,7 +412,7 @@ class Tmux:
                 int(status) if status.lstrip("-").isdigit() else None,
                 int(sig) if sig.isdigit() else None)
 
-    def wait_dead(self, timeout=5.0):
+    def wait_dead(self, timeout=PATIENCE):
         """Exit status of the pane's program; -N when it died of signal N."""
         deadline = time.monotonic() + timeout
         try:
@@ -378,6 +441,29 @@ class Tmux:
                                                    self.screen_dump()))
             time.sleep(0.02)
 
+    def wait_keys_taken(self, pid=None, timeout=PATIENCE):
+        """Waits until the program ``pid`` (default: the pane's process) has
+        read every key sent to it, acted on them and waits for the next one,
+        and tmux has read everything it wrote. Seen three times in a row with a
+        tmux command between, so that keys tmux still held when send-keys
+        returned have reached the terminal."""
+        pid = self.pane_pid() if pid is None else pid
+        deadline = time.monotonic() + timeout
+        seen = 0
+        while True:
+            # A tmux round trip each time: it also lets the server write out
+            # what it holds for the pane.
+            queues = _tty_queues(self.pane_tty())
+            idle = waiting_for_input(pid) and queues in (None, (0, 0))
+            seen = seen + 1 if idle else 0
+            if seen >= 3:
+                return
+            if time.monotonic() > deadline:
+                raise TmuxError("the program has not taken its keys after %.1fs (terminal queues %s, "
+                                "process %s); screen:\n%s" % (timeout, queues, self._process_state(),
+                                                              self.screen_dump()))
+            time.sleep(0.02)
+
     def _process_state(self):
         try:
             pid = self.pane_pid()
@@ -388,6 +474,9 @@ class Tmux:
 
     def pane_format(self, fmt):
         return self.tmux("display-message", "-p", "-t", self.target, fmt).strip()
+
+    def pane_tty(self):
+        return self.pane_format("#{pane_tty}")
 
     def pane_pid(self):
         return int(self.tmux("display-message", "-p", "-t", self.target, "#{pane_pid}").strip())
@@ -416,7 +505,7 @@ class ShRun:
         with open(self.path(name)) as f:
             return f.read()
 
-    def wait_finished(self, timeout=5.0):
+    def wait_finished(self, timeout=PATIENCE):
         """The program's exit status, once sh has recorded everything."""
         self.t.wait_for_text("finished", timeout)
         return int(self.read("rc"))
