@@ -7,6 +7,7 @@ import pty
 import select
 import struct
 import termios
+import time
 import tty
 
 from .screen import COLS, ROWS
@@ -15,7 +16,9 @@ __all__ = ["spawn", "read_some"]
 
 
 def spawn(argv, env, raw=False):
-    """Starts argv on a new 80x25 pty; returns (pid, master fd)."""
+    """Starts argv on a new 80x25 pty; returns (pid, master fd). With
+    ``raw`` it returns once the child has put the pty in raw mode, so that
+    nothing written to it after is echoed or held for a line."""
     pid, fd = pty.fork()
     if pid == 0:
         try:
@@ -25,6 +28,13 @@ def spawn(argv, env, raw=False):
             os.execve(argv[0], argv, env)
         finally:
             os._exit(127)
+    if raw:
+        # The master reports the modes the child set on its side.
+        deadline = time.monotonic() + 30
+        while termios.tcgetattr(fd)[3] & (termios.ECHO | termios.ICANON):
+            if time.monotonic() > deadline:
+                raise OSError("the pty of %s never went raw" % argv[0])
+            time.sleep(0.001)
     return pid, fd
 
 
