@@ -13,6 +13,9 @@
 
 namespace coaxleak {
 
+// The helpers of the pictures: named, so that the browser build can tell
+// that none of them ever waits for a key (see src/platform/web).
+namespace plot_detail {
 namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
@@ -337,6 +340,8 @@ double finite_max(const std::vector<double>& v) {
 }
 
 }  // namespace
+}  // namespace plot_detail
+using namespace plot_detail;
 
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
 void append_shortest(std::string& out, double v) {
@@ -450,6 +455,9 @@ std::string case_caption(const CaseData& base, bool freq_swept, bool coax_swept)
     return s;
 }
 
+// The helpers of the pictures: named, so that the browser build can tell
+// that none of them ever waits for a key (see src/platform/web).
+namespace plot_detail {
 namespace {
 
 // Where the line plot puts things, top to bottom: the band labels above the
@@ -519,6 +527,7 @@ double panel_y(double v, double max, double top, double height) {
 }
 
 }  // namespace
+}  // namespace plot_detail
 
 std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<Band>& bands,
                           const std::string& caption, const PlotOptions& opt) {
@@ -530,8 +539,11 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
     const std::size_t n = xv.size();
     std::vector<std::size_t> order(n);
     for (std::size_t i = 0; i < n; ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return xv[a] < xv[b] || (!std::isnan(xv[a]) && std::isnan(xv[b]));
+    // (An index breaks ties, so a plain sort is a stable one.)
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const bool na = std::isnan(xv[a]), nb = std::isnan(xv[b]);
+        if (na != nb) return nb;
+        return (!na && xv[a] != xv[b]) ? xv[a] < xv[b] : a < b;
     });
     std::string s;
     header(s, over_freq ? "Braid share of radiated power and SWR against frequency"
@@ -650,6 +662,9 @@ std::string plot_line_marker_svg(const SweepGrid& g, double x, const std::string
     return s;
 }
 
+// The helpers of the pictures: named, so that the browser build can tell
+// that none of them ever waits for a key (see src/platform/web).
+namespace plot_detail {
 namespace {
 
 // The cells of spots on an axis of CELLS cells from their lowest to their
@@ -685,6 +700,7 @@ std::vector<std::pair<std::size_t, std::size_t>> spot_cells(const std::vector<do
 }
 
 }  // namespace
+}  // namespace plot_detail
 
 HeatCells::HeatCells(double f_first, double f_last, std::size_t nf_, double h_first, double h_last,
                      std::size_t nh_, const std::vector<double>& f_spots, const std::vector<double>& h_spots)
