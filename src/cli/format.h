@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "text/printf.h"
+
 namespace coaxleak {
 
 inline constexpr double INF = std::numeric_limits<double>::infinity();
@@ -43,16 +45,6 @@ inline void append_json_full(std::string& out, double v) {
     char buf[40];
     const int n = std::snprintf(buf, sizeof buf, "%.17g", v);
     out.append(buf, static_cast<std::size_t>(n));
-}
-
-// V with printf FMT (one double conversion), e.g. "%.9g".
-inline void append_printf(std::string& out, const char* fmt, double v) {
-    char buf[64];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    const int n = std::snprintf(buf, sizeof buf, fmt, v);
-#pragma GCC diagnostic pop
-    if (n > 0) out.append(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
 }
 
 // "%.9g", or "n/a" for a figure that is not a number and "inf", "-inf".

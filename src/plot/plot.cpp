@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "text/printf.h"
+
 namespace coaxleak {
 
 // The helpers of the pictures: named, so that the browser build can tell
@@ -20,16 +22,6 @@ namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-
-// V with printf FMT (one double conversion), e.g. "%.1f".
-void append_printf(std::string& out, const char* fmt, double v) {
-    char buf[64];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    const int n = std::snprintf(buf, sizeof buf, fmt, v);
-#pragma GCC diagnostic pop
-    if (n > 0) out.append(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
-}
 
 void append_short(std::string& out, double v) { append_shortest(out, v); }
 

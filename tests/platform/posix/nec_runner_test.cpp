@@ -21,6 +21,7 @@
 #include "nec/printout.h"
 #include "platform/posix/process.h"
 #include "platform/posix/scratch.h"
+#include "support/expect_error.h"
 
 namespace coaxleak {
 namespace {
@@ -94,13 +95,8 @@ TEST_F(RunSolver, SaysWhyItFailedAndAlwaysCleansUp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            run_to_string(c.exe, DECK);
-            ADD_FAILURE() << "succeeded";
-        } catch (const NecRunError& e) {
-            EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
-            EXPECT_EQ(e.said, c.said);
-        }
+        test::expect_error<NecRunError>([&] { run_to_string(c.exe, DECK); }, c.message,
+                                        [&](const NecRunError& e) { EXPECT_EQ(e.said, c.said); });
         EXPECT_EQ(s.entries("tmp"), std::vector<std::string>{});
     }
 }
@@ -109,14 +105,8 @@ TEST_F(RunSolver, ASolverPastItsTimeIsStoppedWithEverythingItStarted) {
     const std::string sleeps =
         s.write("sleeps", "#!/bin/sh\nsleep 60 &\necho $$ $! > \"" + s.path + "/pids\"\nwait\n", 0700);
     const auto start = posix::Clock::now();
-    try {
-        run_to_string(sleeps, DECK, milliseconds(1500));
-        ADD_FAILURE() << "succeeded";
-    } catch (const NecRunError& e) {
-        EXPECT_NE(e.message.find("was stopped after 1.5 s, the longest a deck of this size may take"),
-                  std::string::npos)
-            << e.message;
-    }
+    test::expect_error<NecRunError>([&] { run_to_string(sleeps, DECK, milliseconds(1500)); },
+                                    "was stopped after 1.5 s, the longest a deck of this size may take");
     const auto took = posix::Clock::now() - start;
     EXPECT_GE(took, milliseconds(1500));
     EXPECT_LT(took, seconds(10));
@@ -156,14 +146,13 @@ TEST_F(RunSolver, ASignalEndsTheRunOnlyOnceTheSolverAndTheDirectoryAreGone) {
         "waits", "#!/bin/sh\necho $$ > \"" + pidfile + "\"\nkill -TERM " + std::to_string(::getpid()) + "\nexec sleep 60\n",
         0700);
     int seen_during_run = -1;
-    try {
-        run_nec2c(waits, DECK, seconds(60), [](std::istream&) {});
-        ADD_FAILURE() << "succeeded";
-    } catch (const NecRunError& e) {
-        seen_during_run = handled;
-        EXPECT_EQ(e.message, "nec: interrupted");
-        EXPECT_EQ(e.signal, SIGTERM);
-    }
+    const std::string message = test::expect_error<NecRunError>(
+        [&] { run_nec2c(waits, DECK, seconds(60), [](std::istream&) {}); }, "nec: interrupted",
+        [&](const NecRunError& e) {
+            seen_during_run = handled;
+            EXPECT_EQ(e.signal, SIGTERM);
+        });
+    EXPECT_EQ(message, "nec: interrupted");
     ::sigaction(SIGTERM, &old, nullptr);
     EXPECT_EQ(handled, SIGTERM);
     EXPECT_EQ(seen_during_run, SIGTERM);  // raised again before the error left the runner
