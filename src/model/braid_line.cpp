@@ -76,33 +76,52 @@ Wave make_wave(const BraidPiece& p, Cx I0, Cx V0) {
     return w;
 }
 
-// Most in-phase points looked at in one piece: far beyond any braid of
-// practical length (a piece of 10^6 wavelengths has 2 * 10^6).
-constexpr double MAX_PEAKS = 1e7;
-
-// The largest |I| along a piece, apart from its two ends: near every point
-// where the forward and the reflected wave are in phase (the maxima of a
-// lossless line), the maximum of |I|^2 by Newton's method on its slope, kept
-// within a quarter wave of that point; golden-section search where the
+// The largest |I| along a piece, apart from its two ends. On the piece
+// |I(s)|^2 = |a|^2 e^(-2 alpha s) + |b|^2 e^(2 alpha s) + 2 |ab| cos(phi - 2 beta s),
+// so |I(s)| <= E(s) = |a| e^(-alpha s) + |b| e^(alpha s), with equality exactly
+// at the in-phase points s_n = (phi + 2 pi n) / (2 beta), half a wave apart.
+// E is convex, so between two in-phase points |I| stays below the larger of
+// E there, i.e. of |I| at them; over the whole stretch from the first in-phase
+// point to the last, |I| is at most the larger of |I| at those two. The
+// largest |I| therefore lies at an end or in the quarter wave around one of
+// the in-phase points next to an end (the last one before the piece starts
+// and the first one after it end included): those are refined, the rest of the
+// piece is never looked at, whatever its length. Every point of the piece is
+// within a quarter wave of an in-phase point.
+// With EVERY, every in-phase point of the piece is refined as well (O(length
+// / wavelength), a reference for checking).
+// The refinement: the maximum of |I|^2 by Newton's method on its slope, kept
+// within a quarter wave of the in-phase point; golden-section search where the
 // curve is not concave there.
-void piece_peaks(const Wave& w, double length, double& best, double& best_s) {
+void piece_peaks(const Wave& w, double length, bool every, double& best, double& best_s) {
     const Cx ab = w.a * std::conj(w.b);
     const double phi = std::arg(ab);
     const double two_b = 2 * w.beta * length;  // 2 beta l
     if (!(std::abs(ab) > 0) || !std::isfinite(phi) || !std::isfinite(two_b) || !(w.beta > 0)) return;
-    // |I(s)|^2 = |a|^2 e^(-2 alpha s) + |b|^2 e^(2 alpha s) + 2 |ab| cos(phi - 2 beta s).
+    // In-phase points n_lo .. n_hi lie on the piece (none where n_hi < n_lo).
     const double n_lo = std::ceil(-phi / TWO_PI);
     const double n_hi = std::floor((two_b - phi) / TWO_PI);
-    if (!(n_hi - n_lo < MAX_PEAKS)) return;
+    if (!std::isfinite(n_lo) || !std::isfinite(n_hi)) return;
     const double quarter = (std::numbers::pi / 2) / w.beta;  // a quarter wave, m
     const Cx g(w.alpha, w.beta);
     const double re_g2 = (g * g).real();
     auto mag2 = [&](double s) { return std::norm(w.current(s)); };
-    for (double n = n_lo; n <= n_hi; n += 1) {
+    // The slope of |I|^2 at s.
+    auto slope = [&](double s) {
+        const double as = w.alpha * s, bs = w.beta * s;
+        const Cx down = w.a * (std::exp(-as) * Cx(std::cos(bs), -std::sin(bs)));
+        const Cx up = w.b * (std::exp(as) * Cx(std::cos(bs), std::sin(bs)));
+        return 2 * (std::conj(down + up) * (g * (up - down))).real();
+    };
+    auto refine = [&](double n) {
+        // Around an in-phase point before the piece a maximum inside it needs
+        // |I| rising at the top end, after it falling at the foot.
+        if (n < n_lo && !(slope(0) > 0)) return;
+        if (n > n_hi && !(slope(length) < 0)) return;
         const double s0 = (phi + TWO_PI * n) / (2 * w.beta);
         const double lo = std::max(0.0, s0 - quarter);
         const double hi = std::min(length, s0 + quarter);
-        if (!(lo < hi)) continue;
+        if (!(lo < hi)) return;
         double s = std::min(std::max(s0, lo), hi);
         bool newton = true;
         for (int it = 0; it < 12; ++it) {
@@ -129,19 +148,32 @@ void piece_peaks(const Wave& w, double length, double& best, double& best_s) {
             const GoldenProbes gp = golden_section(lo, hi, mag2, true, 0, 0, 80);
             s = gp.f1 < gp.f2 ? gp.x2 : gp.x1;
         }
+        // Around an in-phase point off the piece only a maximum inside it
+        // counts: one at an end is the end's own current.
+        if ((n < n_lo || n > n_hi) && !(s > 0 && s < length)) return;
         const double m = std::abs(w.current(s));
         if (m > best) {
             best = m;
             best_s = s;
         }
+    };
+    if (every) {
+        for (double n = n_lo - 1; n <= n_hi + 1; n += 1) refine(n);
+        return;
     }
+    // The in-phase point before the piece, the first two on it; the last two
+    // on it and the one after it (each once where the piece is short).
+    const double head_end = std::min(n_lo + 1, n_hi + 1);
+    for (double n = n_lo - 1; n <= head_end; n += 1) refine(n);
+    for (double n = std::max(n_lo + 2, n_hi - 1); n <= n_hi + 1; n += 1) refine(n);
 }
 
 }  // namespace
 
 double braid_length(const BraidPath& path, double H) { return path.route == BraidRoute::down ? H : path.coax_m; }
 
-void calculate_route(CaseData& cd, const BraidPath& path, const BraidChoke* choke, BraidFigures& out) {
+void calculate_route(CaseData& cd, const BraidPath& path, const BraidChoke* choke, BraidFigures& out,
+                     BraidPeakSearch search) {
     // Steps 1 to 54 with the braid straight down; from step 19 on they are
     // worked out again below for the route.
     CALCULATE(cd);
@@ -269,7 +301,7 @@ void calculate_route(CaseData& cd, const BraidPath& path, const BraidChoke* chok
         }
         const Wave w = make_wave(p, I, V);
         double pbest = -1, ps = 0;
-        piece_peaks(w, p.length_m, pbest, ps);
+        piece_peaks(w, p.length_m, search == BraidPeakSearch::every, pbest, ps);
         if (pbest > best) {
             best = pbest;
             best_s = p.start_m + ps;

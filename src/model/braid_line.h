@@ -77,6 +77,12 @@ struct BraidFigures {
     double CHOKE_R = 0, CHOKE_X = 0;
 };
 
+// How the largest current along a piece is searched for: near the ends alone
+// (exact, and the same work for any length), or near every point where the
+// forward and reflected waves are in phase as well (work growing with the
+// length in wavelengths; a reference for checking the first).
+enum class BraidPeakSearch { ends, every };
+
 // \brief Derives every figure of CD from its six inputs, as CALCULATE does,
 // with the braid along PATH and CHOKE (null: none) in it, and the braid
 // figures into OUT.
@@ -94,7 +100,8 @@ struct BraidFigures {
 // at its top end. The caller keeps H <= C for slope and ground, 0 <= at_m <= C,
 // and h0 above the braid's radius (4000 h0 > DIA2); outside that the figures
 // have no meaning.
-void calculate_route(CaseData& cd, const BraidPath& path, const BraidChoke* choke, BraidFigures& out);
+void calculate_route(CaseData& cd, const BraidPath& path, const BraidChoke* choke, BraidFigures& out,
+                     BraidPeakSearch search = BraidPeakSearch::ends);
 
 // The braid's length for PATH with antenna height H: C, or H for route down.
 double braid_length(const BraidPath& path, double H);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "model/braid_line.h"
 #include "model/model.h"
@@ -242,6 +243,42 @@ TEST(BraidLine, LargestCurrentIsThatOfASampledProfile) {
         if (pc.choke) {
             EXPECT_GT(bf.P_CHOKE, 0) << pc.what;
         }
+    }
+}
+
+// The search near the ends of each piece against the one that refines every
+// in-phase point besides: the same figures bit for bit, over the table, random
+// cases, long braids at high frequencies (many peaks) and low-loss lines
+// (every peak nearly as high as the next, the envelope almost flat).
+TEST(BraidLine, SearchNearTheEndsFindsWhatEveryPeakGives) {
+    std::vector<Case> cases(std::begin(kTable), std::end(kTable));
+    for (const Case& c : random_cases(300)) cases.push_back(c);
+    cases.push_back({20, 2, 200, 6.4, 10, 60});      // about 40 waves
+    cases.push_back({20, 2, 1000, 6.4, 10, 300});    // 1000 waves
+    cases.push_back({20, 2, 50, 20, 1, 1000});       // thick braid, tiny loss per wave
+    cases.push_back({20, 2, 300, 20, 1000, 3000});   // 3000 waves, RG far from matched
+    std::mt19937_64 rng(17);
+    auto u = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    std::size_t n = 0;
+    for (const Case& c : cases) {
+        for (int v = 0; v < 5; ++v) {
+            const BraidRoute r = v < 2 ? BraidRoute::down : v == 2 || v == 4 ? BraidRoute::ground : BraidRoute::slope;
+            const double C = r == BraidRoute::down ? c.H : c.H * u(1, 3);
+            const BraidChoke ch{u(0, C), u(0, 2000), u(-1000, 1000)};
+            const BraidChoke* chp = v == 1 || v == 4 ? &ch : nullptr;
+            CaseData a = inputs(c), b = inputs(c);
+            BraidFigures fa, fb;
+            calculate_route(a, BraidPath{r, C, 0.3}, chp, fa);
+            calculate_route(b, BraidPath{r, C, 0.3}, chp, fb, BraidPeakSearch::every);
+            const std::string where = "case " + std::to_string(n) + " variant " + std::to_string(v);
+            expect_same_bits(a, b, where);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(fa.I3MAX), std::bit_cast<std::uint64_t>(fb.I3MAX))
+                << where << ": " << fa.I3MAX << " vs " << fb.I3MAX;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(fa.S_I3MAX), std::bit_cast<std::uint64_t>(fb.S_I3MAX))
+                << where << ": " << fa.S_I3MAX << " vs " << fb.S_I3MAX;
+            EXPECT_EQ(fa.I_SHACK, fb.I_SHACK) << where;
+        }
+        ++n;
     }
 }
 
