@@ -6,21 +6,20 @@ would hang the program, and nothing else is ever written to disk.
 
 Each case runs the program under sh in its own tmux server, in an empty
 working directory, with its own PATH (only the stand-in spooler's directory,
-or nothing), HOME and TMPDIR. sh records `stty -a` before and after and the
-exit status in a separate directory.
+or nothing), HOME and TMPDIR, all in a scratch directory of that server.
+tmuxlib's ShRun records `stty -a` before and after and the exit status in a
+directory of its own.
 """
 
 import os
 import shlex
-import shutil
 import stat
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmuxlib import PATIENCE, Tmux, coaxleak_bin, have_tmux  # noqa: E402
+from tmuxlib import PATIENCE, ShRun, Tmux, coaxleak_bin, have_tmux  # noqa: E402
 
 INTRO_MENU = "Q(uit program) ....   "
 PROMPT_A = " Enter overall length of dipole, metres ....  "
@@ -58,18 +57,13 @@ def visible(t):
     return [[(c.ch, c.bg, c.fg if c.ch != " " else None) for c in row] for row in t.cells()]
 
 
-# The scratch directories of the cases of the running test, removed after it.
-SCRATCH = []
-
-
 class Case:
     """One program run: work (the working directory), bin (its PATH), home,
-    tmp and rec (what sh and the stand-ins record)."""
+    tmp and rec (what the stand-ins record); sh (the ShRun that started it)."""
 
     def __init__(self, t, spooler=None, path_words=None):
         self.t = t
-        base = tempfile.mkdtemp(prefix="coaxleak-print-")
-        SCRATCH.append(base)
+        base = t.scratch_dir("coaxleak-print-")
         self.work, self.bin, self.home, self.tmp, self.rec = (
             os.path.join(base, n) for n in ("work", "bin", "home", "tmp", "rec"))
         for d in (self.work, self.bin, self.home, self.tmp, self.rec):
@@ -77,12 +71,11 @@ class Case:
         if spooler:
             write_script(os.path.join(self.bin, "lp"), STAND_INS[spooler], self.rec)
         path = self.bin if path_words is None else path_words(self)
-        script = ("cd %s; stty -a > %s/before; env PATH=%s HOME=%s TMPDIR=%s %s; echo $? > %s/rc; "
-                  "stty -a > %s/after; echo finished; exec sleep 60"
-                  % (shlex.quote(self.work), shlex.quote(self.rec), shlex.quote(path), shlex.quote(self.home),
-                     shlex.quote(self.tmp), shlex.quote(coaxleak_bin()), shlex.quote(self.rec),
-                     shlex.quote(self.rec)))
-        t.start(["sh", "-c", script])
+        # A subshell, so that its standard error goes to ShRun's file while
+        # the program runs in the working directory.
+        self.sh = ShRun(t, "(cd %s && exec env PATH=%s HOME=%s TMPDIR=%s %s)"
+                        % (shlex.quote(self.work), shlex.quote(path), shlex.quote(self.home),
+                           shlex.quote(self.tmp), shlex.quote(coaxleak_bin())))
 
     def rec_file(self, name):
         with open(os.path.join(self.rec, name)) as f:
@@ -134,9 +127,8 @@ class Case:
 
     def quit_and_check(self, test):
         self.t.send_keys("q")
-        self.t.wait_for_text("finished")
-        test.assertEqual(int(self.rec_file("rc")), 0)
-        test.assertEqual(self.rec_file("before"), self.rec_file("after"), "stty -a changed")
+        test.assertEqual(self.sh.wait_finished(), 0)
+        test.assertEqual(self.sh.read("before"), self.sh.read("after"), "stty -a changed")
         test.assertEqual(listing(self.home), [], "written to HOME")
         test.assertEqual(listing(self.tmp), [], "written to TMPDIR")
 
@@ -148,10 +140,6 @@ def copy_of(screen_text):
 
 @unittest.skipUnless(have_tmux(), "tmux is not installed")
 class Printer(unittest.TestCase):
-    def tearDown(self):
-        while SCRATCH:
-            shutil.rmtree(SCRATCH.pop(), ignore_errors=True)
-
     def test_missing_printer_appends_to_the_file_in_the_working_directory(self):
         with Tmux() as t:
             c = Case(t)
