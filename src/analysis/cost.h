@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/range.h"
+#include "analysis/route.h"
 #include "model/CaseData.h"
 #include "plot/bandplan.h"
 
@@ -24,19 +25,27 @@ struct RunCost {
     double seconds(unsigned threads) const;
 };
 
-// Strips of one case: RADOHMS for the half-dipole (BT L / 2) and the braid (B3).
-double case_strips(double L, double H, double F);
+// Strips of the braid of one case at coax length COAX along ROUTE: RADOHMS at
+// the antenna height (CALCULATE's B3), and for a slope once more at the coax
+// length (unless that is the same number of radians).
+double braid_strips(double coax, double F, const CaseRoute& route = CaseRoute{});
 
-// A sweep over FREQ and COAX (each point raised to its minimum) for BASE.
-RunCost sweep_cost(const CaseData& base, const Range& freq, const Range& coax);
+// Strips of one case at coax length COAX along ROUTE: RADOHMS for the
+// half-dipole (BT L / 2) and the braid's (braid_strips).
+double case_strips(double L, double coax, double F, const CaseRoute& route = CaseRoute{});
+
+// A sweep over FREQ and COAX (each point raised to its minimum) for BASE
+// along ROUTE.
+RunCost sweep_cost(const CaseData& base, const Range& freq, const Range& coax, const CaseRoute& route = CaseRoute{});
 
 // bands: each band's samples twice (statistics, and the resonance window,
-// 5 % wider each side), for BASE's coax length.
-RunCost bands_cost(const CaseData& base, const std::vector<Band>& bands);
+// 5 % wider each side), for BASE's coax length along ROUTE.
+RunCost bands_cost(const CaseData& base, const std::vector<Band>& bands, const CaseRoute& route = CaseRoute{});
 
 // advise: every coax length of COAX over every band's samples (the
-// refinement adds a few dozen evaluations per listed length).
-RunCost advise_cost(const CaseData& base, const std::vector<Band>& bands, const Range& coax, std::size_t top);
+// refinement adds a few dozen evaluations per listed length), along ROUTE.
+RunCost advise_cost(const CaseData& base, const std::vector<Band>& bands, const Range& coax, std::size_t top,
+                    const CaseRoute& route = CaseRoute{});
 
 // choke: each frequency is worked out without and with the choke (two
 // evaluations of the case); with --target-u3 the doubling and bisection on
@@ -46,8 +55,9 @@ inline constexpr double CHOKE_EVALUATIONS = 2;
 inline constexpr double CHOKE_TARGET_EVALUATIONS = 50;
 
 // choke over the frequencies FREQ (each raised to its minimum) at BASE's
-// coax length, with or without a target U3; its points are evaluations of
-// the case (CHOKE_EVALUATIONS or CHOKE_TARGET_EVALUATIONS per frequency).
-RunCost choke_cost(const CaseData& base, const Range& freq, bool targeting);
+// coax length along ROUTE, with or without a target U3; its points are
+// evaluations of the case (CHOKE_EVALUATIONS or CHOKE_TARGET_EVALUATIONS per
+// frequency).
+RunCost choke_cost(const CaseData& base, const Range& freq, bool targeting, const CaseRoute& route = CaseRoute{});
 
 }  // namespace coaxleak

@@ -42,7 +42,7 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
     a.cd.F = MIN_F;
     a.cd.H = MIN_H;
     apply_minima(a.cd, ctx.notices);
-    RunCost cost = advise_cost(a.cd, bands, coax, a.top);
+    RunCost cost = advise_cost(a.cd, bands, coax, a.top, a.route);
     if (a.avoid >= 0) {  // the grid once more
         cost.points *= 2;
         cost.strips *= 2;

@@ -56,7 +56,7 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
     check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
     caution_slope_u3(a.route, ctx.notices);
     const CaseRoute& route = a.route;
-    const RunCost cost = bands_cost(a.cd, bands);
+    const RunCost cost = bands_cost(a.cd, bands, route);
     refuse_if_too_long("bands", cost, a.threads, a.max_seconds);
     Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, cost.seconds(a.threads), cost.points,
                       "samples");

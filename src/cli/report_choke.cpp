@@ -78,7 +78,7 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     }
     // The cost is known before anything is written (and before the slow
     // search for a target): refused above --max-seconds.
-    const RunCost cost = choke_cost(a.cd, fr, targeting);
+    const RunCost cost = choke_cost(a.cd, fr, targeting, a.route);
     refuse_if_too_long("choke", cost, a.threads, a.max_seconds, "evaluations");
     std::string& o = ctx.out.text();
 

@@ -213,7 +213,7 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
                 ctx.notices);
     s.route = a.route;
     caution_slope_u3(a.route, ctx.notices);
-    const RunCost cost = sweep_cost(s.base, s.freq, s.coax);
+    const RunCost cost = sweep_cost(s.base, s.freq, s.coax, s.route);
     refuse_if_too_long("sweep", cost, s.threads, a.max_seconds);
     if (a.z0_given) note_z0(ctx.notices, a.z0);
 
