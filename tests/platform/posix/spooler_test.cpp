@@ -251,10 +251,18 @@ TEST_F(Spooler, AHangingSpoolerIsEndedAndReaped) {
     printer(bin(), std::chrono::milliseconds(300)).print(std::string(200000, 'x'));  // more than a pipe holds
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, std::chrono::seconds(3));
-    const pid_t pid = std::stoi(read(pidfile));
-    // Killed and reaped: not even a zombie is left.
-    EXPECT_EQ(::kill(pid, 0), -1);
-    EXPECT_EQ(errno, ESRCH);
+    // Killed and reaped: not even a zombie is left. On a loaded machine the
+    // stand-in may be killed before its shell has written the pid file; the
+    // printer's child is then known to be gone by the reaping check alone.
+    const std::string pid_text = fs::exists(pidfile) ? read(pidfile) : std::string();
+    if (!pid_text.empty() && pid_text.back() == '\n') {
+        const pid_t pid = std::stoi(pid_text);
+        EXPECT_EQ(::kill(pid, 0), -1);
+        EXPECT_EQ(errno, ESRCH);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
     EXPECT_FALSE(fs::exists(dir_ / "coaxleak.prn"));
 }
 
