@@ -48,8 +48,7 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
     std::ostream& err = ctx.notices;
     if (a.z0_given) note_z0(ctx.notices, a.z0);
     Range range = parse_range("--freq-mhz", a.freq_text);
-    if (!range.list.empty()) throw CliError{"--freq-mhz: nec takes a value or start:stop:step, not a list"};
-    NecSweep freq{range.start, range.step, range.count};
+    NecSweep freq = range.list.empty() ? NecSweep{range.start, range.step, range.count} : NecSweep{range.list};
     // A sweep passes its own checks before any notice is written.
     std::vector<double> freqs;
     if (range.swept()) freqs = nec_frequencies(freq);
@@ -145,7 +144,8 @@ void add_nec_command(CLI::App& app, RunContext& ctx) {
         add_case_option(*sub, args->cd, o);
     }
     sub->add_option("--freq-mhz", args->freq_text,
-                    "F: frequency, MHz (minimum 1): a value or start:stop:step (the segments suit the highest)")
+                    "F: frequency, MHz (minimum 1): a value, start:stop:step or a list a,b,... (the segments suit the "
+                    "highest)")
         ->required()
         ->type_name("NUM|RANGE");
     sub->add_option_function<std::string>(

@@ -78,9 +78,16 @@ double nec_thinness(const NecLayout& lay) {
 }
 
 std::vector<double> nec_frequencies(const NecSweep& freq) {
-    if (freq.count > NEC_MAX_FREQUENCIES) {
-        throw NecInputError{"--freq-mhz: " + std::to_string(freq.count) + " frequencies, more than the " +
+    const std::size_t count = freq.list.empty() ? freq.count : freq.list.size();
+    if (count > NEC_MAX_FREQUENCIES) {
+        throw NecInputError{"--freq-mhz: " + std::to_string(count) + " frequencies, more than the " +
                             std::to_string(NEC_MAX_FREQUENCIES) + " a run may have"};
+    }
+    if (!freq.list.empty()) {
+        if (*std::min_element(freq.list.begin(), freq.list.end()) < MIN_F) {
+            throw NecInputError{"--freq-mhz: a list must stay at or above " + card_number(MIN_F) + " MHz"};
+        }
+        return freq.list;
     }
     if (freq.count > 1 && std::min(freq.start, freq.at(freq.count - 1)) < MIN_F) {
         throw NecInputError{"--freq-mhz: a sweep must stay at or above " + card_number(MIN_F) + " MHz"};
@@ -168,9 +175,14 @@ std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& f
              card_number(choke->X) + "\n";
     }
     d += "EX 0 " + std::to_string(NEC_TAG_LEFT) + " " + std::to_string(lay.seg_half) + " 0 1 0\n";
-    const double step = f.size() > 1 ? freq.step : 0;
-    d += "FR 0 " + std::to_string(f.size()) + " 0 0 " + card_number(f.front()) + " " + card_number(step) + "\n";
-    d += "XQ\n";
+    if (freq.list.empty()) {
+        const double step = f.size() > 1 ? freq.step : 0;
+        d += "FR 0 " + std::to_string(f.size()) + " 0 0 " + card_number(f.front()) + " " + card_number(step) + "\n";
+        d += "XQ\n";
+    } else {
+        // A spot list: the solver solves each FR card at its XQ, in turn.
+        for (const double fi : f) d += "FR 0 1 0 0 " + card_number(fi) + " 0\nXQ\n";
+    }
     d += "EN\n";
     return d;
 }

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/CaseData.h"
@@ -78,12 +79,19 @@ struct NecLayout {
 };
 
 // The frequencies of a run as written: START, START + STEP, ... COUNT of them
-// (the i-th computed afresh as START + i * STEP).
+// (the i-th computed afresh as START + i * STEP), or the spot frequencies of
+// LIST in the order given (COUNT their number).
 struct NecSweep {
+    constexpr NecSweep() = default;
+    constexpr NecSweep(double start_, double step_, std::size_t count_) : start(start_), step(step_), count(count_) {}
+    // A spot list, never empty.
+    explicit NecSweep(std::vector<double> spots)
+        : start(spots.front()), count(spots.size()), list(std::move(spots)) {}
     double start = 0;
     double step = 0;
     std::size_t count = 1;
-    double at(std::size_t i) const { return start + static_cast<double>(i) * step; }
+    std::vector<double> list;  // spot frequencies; empty for a value or a sweep
+    double at(std::size_t i) const { return list.empty() ? start + static_cast<double>(i) * step : list[i]; }
 };
 
 // The layout of CD's geometry (its six inputs, already at their minima) for
@@ -104,14 +112,16 @@ double nec_thinness(const NecLayout& lay);
 inline constexpr double NEC_THIN_WIRE_RATIO = 8;
 
 // The frequencies of a run: FREQ's points, each raised to the minimum
-// frequency. More than NEC_MAX_FREQUENCIES points, or a sweep reaching below
-// the minimum, is a NecInputError naming --freq-mhz.
+// frequency. More than NEC_MAX_FREQUENCIES points, or a sweep or a spot list
+// reaching below the minimum, is a NecInputError naming --freq-mhz.
 std::vector<double> nec_frequencies(const NecSweep& freq);
 
 // The card deck: comment cards naming each wire, the three wires, perfect
 // ground, copper on every segment, RG in series on the braid's foot segment,
 // a 1 V source on the left half's segment next to the junction, one FR card
-// (a single frequency or a linear sweep) and the run cards. FREQ is taken as
+// (a single frequency or a linear sweep) and an XQ card, or for a spot list an
+// FR card of one frequency and an XQ card for each in turn, and the end card.
+// FREQ is taken as
 // it stands (its points raised to the minimum frequency); CD's inputs name
 // the geometry.
 std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& freq);

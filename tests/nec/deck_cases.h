@@ -15,7 +15,7 @@ struct DeckCase {
     NecSweep freq;  // as --freq-mhz START:STOP:STEP gives it
 };
 
-inline constexpr DeckCase DECK_CASES[] = {
+inline const DeckCase DECK_CASES[] = {
     {"example 1", case_inputs(20, 2, 10, 6.4, 10, 0), {7.1, 0, 1}},
     {"example 2", case_inputs(10.2, 1.65, 10.5, 9.5, 5, 0), {14.15, 0, 1}},
     {"full wave", case_inputs(40, 2.07, 20.5, 9.5, 3, 0), {7.05, 0, 1}},

@@ -187,6 +187,39 @@ TEST(NecDeck, GeometryLoadsSourceAndFrequenciesReadBack) {
     }
 }
 
+// A spot list: one FR card of one frequency and an XQ card after it for each
+// frequency, in the order given; the rest of the deck as for its highest
+// frequency alone.
+TEST(NecDeck, ASpotListGivesOneFrAndXqPerFrequencyInOrder) {
+    const CaseData cd = case_inputs(20, 2, 10, 6.4, 10, 0);
+    const NecSweep spots(std::vector<double>{7.1, 3.6, 14.2});
+    const std::vector<double> fs = nec_frequencies(spots);
+    EXPECT_EQ(fs, spots.list);
+    const NecLayout lay = nec_layout(cd, 14.2);
+    const std::string deck = nec_deck(cd, lay, spots);
+    const std::vector<Card> cards = read_deck(deck);
+    ASSERT_GE(cards.size(), 7u);
+    // The tail: FR XQ FR XQ FR XQ EN, each FR a single frequency.
+    const std::size_t tail = cards.size() - 7;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Card& fr = cards[tail + 2 * i];
+        ASSERT_EQ(fr.name, "FR");
+        EXPECT_EQ(fr.f, (std::vector<double>{0, 1, 0, 0, spots.list[i], 0}));
+        EXPECT_EQ(cards[tail + 2 * i + 1].name, "XQ");
+    }
+    EXPECT_EQ(cards.back().name, "EN");
+    // Everything before the first FR card is the deck of the highest
+    // frequency alone.
+    const std::string single = nec_deck(cd, lay, NecSweep{14.2, 0, 1});
+    const std::size_t cut = single.find("FR ");
+    ASSERT_NE(cut, std::string::npos);
+    EXPECT_EQ(deck.substr(0, cut), single.substr(0, cut));
+
+    // A list reaching below the minimum is refused, not raised.
+    const NecSweep low(std::vector<double>{7.1, 0.5});
+    test::expect_error<NecInputError>([&] { nec_frequencies(low); }, "a list must stay at or above 1");
+}
+
 TEST(NecDeck, RefusesWhatTheSolverCannotTakeWhole) {
     struct Case {
         const char* name;

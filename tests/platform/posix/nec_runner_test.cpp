@@ -248,5 +248,37 @@ TEST(RealSolver, ASweepGivesOneSolutionPerFrequency) {
     }
 }
 
+// A deck of several FR/XQ pairs: one solution for each, in the order given,
+// each the same as that frequency's own single-frequency run on the same
+// segments.
+TEST(RealSolver, ASpotListSolvesEachFrequencyAsItsOwnRun) {
+    const std::optional<std::string> exe = solver();
+    if (!exe) GTEST_SKIP() << "nec2c is not installed";
+    const CaseData cd = case_inputs(20, 2, 10, 6.4, 10, 7);
+    const NecSweep spots(std::vector<double>{14.2, 3.6, 7.1});  // not in order of frequency
+    const std::vector<double> fs = nec_frequencies(spots);
+    const NecLayout lay = nec_layout(cd, 14.2);
+    const NecReport rep = parse_nec_output(run_to_string(*exe, nec_deck(cd, lay, spots)), lay);
+    EXPECT_TRUE(has_three_wire_junction(rep, lay));
+    const std::vector<NecComparison> rows = compare_with_model(cd, fs, rep, lay, BraidPath{}, nullptr);
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(fs[i]);
+        const NecReport one = parse_nec_output(run_to_string(*exe, nec_deck(cd, lay, NecSweep{fs[i], 0, 1})), lay);
+        ASSERT_EQ(one.solutions.size(), 1u);
+        const NecComparison alone = compare_with_model(cd, {fs[i]}, one, lay, BraidPath{}, nullptr).at(0);
+        EXPECT_NEAR(rows[i].nec.freq_mhz, fs[i], 1e-4);
+        EXPECT_EQ(rows[i].nec.z_feed, alone.nec.z_feed);
+        EXPECT_EQ(rows[i].model.R5, alone.model.R5);
+        EXPECT_EQ(rows[i].model.X5, alone.model.X5);
+        EXPECT_EQ(rows[i].nec_swr, alone.nec_swr);
+        EXPECT_EQ(rows[i].nec_i3, alone.nec_i3);
+        EXPECT_EQ(rows[i].nec_i3max, alone.nec_i3max);
+    }
+    // The three frequencies differ: the figures are not one block read thrice.
+    EXPECT_NE(rows[0].nec.z_feed, rows[1].nec.z_feed);
+    EXPECT_NE(rows[1].nec.z_feed, rows[2].nec.z_feed);
+}
+
 }  // namespace
 }  // namespace coaxleak
