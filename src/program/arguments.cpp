@@ -1,5 +1,7 @@
 #include "program/arguments.h"
 
+#include <cstdio>
+
 namespace coaxleak {
 
 namespace {
@@ -36,6 +38,16 @@ ArgumentsAnswer read_arguments(const std::vector<std::string_view>& args, std::s
                 "': it takes none, or --help or --version alone\n";
     }
     return a;
+}
+
+bool start_from_arguments(int argc, char** argv, std::string_view version, int& exit_code) {
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const ArgumentsAnswer answer = read_arguments(args, version);
+    if (answer.start) return true;
+    std::fputs(answer.out.c_str(), stdout);
+    std::fputs(answer.err.c_str(), stderr);
+    exit_code = std::fflush(stdout) != 0 ? 1 : answer.exit_code;
+    return false;
 }
 
 }  // namespace coaxleak

@@ -19,4 +19,10 @@ struct ArgumentsAnswer {
 // args: the arguments after the program's name.
 ArgumentsAnswer read_arguments(const std::vector<std::string_view>& args, std::string_view version);
 
+// What every edition's main does first: reads ARGV, writes the answer to
+// --help, --version or a wrong argument on standard output or error, and
+// returns true when there was no argument and the program is to start;
+// otherwise EXIT_CODE is what the process ends with.
+bool start_from_arguments(int argc, char** argv, std::string_view version, int& exit_code);
+
 }  // namespace coaxleak

@@ -1,26 +1,17 @@
 // coaxleak: how much of a dipole's radiation comes from its coax braid.
 #include <cstdio>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "console/Console.h"
+#include "model/CaseData.h"
 #include "platform/posix/Terminal.h"
+#include "platform/posix/spooler.h"
 #include "program/arguments.h"
 #include "program/driver.h"
-#include "platform/posix/spooler.h"
-#include "model/CaseData.h"
 
 int main(int argc, char** argv) {
     // --help and --version are answered before the terminal is touched.
-    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const coaxleak::ArgumentsAnswer answer = coaxleak::read_arguments(args, COAXLEAK_VERSION);
-    if (!answer.start) {
-        std::fputs(answer.out.c_str(), stdout);
-        std::fputs(answer.err.c_str(), stderr);
-        if (std::fflush(stdout) != 0) return 1;
-        return answer.exit_code;
-    }
+    int code = 0;
+    if (!coaxleak::start_from_arguments(argc, argv, COAXLEAK_VERSION, code)) return code;
 
     coaxleak::Terminal term;
     std::string error;
@@ -28,15 +19,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "coaxleak: %s\n", error.c_str());
         return 1;
     }
-    coaxleak::Console con(term);
     coaxleak::CaseData cd;
     coaxleak::SpoolerPrinter printer;
-    int code = 0;
-    try {
-        coaxleak::run_program(con, cd, printer);
-    } catch (const coaxleak::ProgramExit& e) {
-        code = e.code;
-    }
-    term.finish(con);
-    return code;
+    return coaxleak::run_edition(term, cd, printer, [&term](const coaxleak::Console& con, int) { term.finish(con); });
 }

@@ -2,10 +2,7 @@
 // in the Windows console.
 #include <cstdio>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "console/Console.h"
 #include "model/CaseData.h"
 #include "platform/windows/WinConsole.h"
 #include "platform/windows/WinPrinter.h"
@@ -14,14 +11,8 @@
 
 int main(int argc, char** argv) {
     // --help and --version are answered before the console is touched.
-    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const coaxleak::ArgumentsAnswer answer = coaxleak::read_arguments(args, COAXLEAK_VERSION);
-    if (!answer.start) {
-        std::fputs(answer.out.c_str(), stdout);
-        std::fputs(answer.err.c_str(), stderr);
-        if (std::fflush(stdout) != 0) return 1;
-        return answer.exit_code;
-    }
+    int code = 0;
+    if (!coaxleak::start_from_arguments(argc, argv, COAXLEAK_VERSION, code)) return code;
 
     coaxleak::WinConsole console;
     std::string error;
@@ -29,15 +20,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "coaxleak: %s\n", error.c_str());
         return 1;
     }
-    coaxleak::Console con(console);
     coaxleak::CaseData cd;
     coaxleak::WinPrinter printer;
-    int code = 0;
-    try {
-        coaxleak::run_program(con, cd, printer);
-    } catch (const coaxleak::ProgramExit& e) {
-        code = e.code;
-    }
-    console.finish(con, code);
-    return code;
+    return coaxleak::run_edition(console, cd, printer,
+                                 [&console](const coaxleak::Console& con, int exit_code) { console.finish(con, exit_code); });
 }
