@@ -7,6 +7,7 @@
 
 #include "console/Console.h"
 #include "platform/posix/Terminal.h"
+#include "support/keyecho.h"
 
 int main() {
     coaxleak::Terminal term;
@@ -16,24 +17,7 @@ int main() {
         return 1;
     }
     coaxleak::Console con(term);
-    int code = 0;
-    try {
-        con.writeln("keyecho ready");
-        for (unsigned n = 1;; ++n) {
-            const char c = con.READKEY();
-            char line[32];
-            if (c == 0) {
-                const auto scan = static_cast<unsigned char>(con.READKEY());
-                std::snprintf(line, sizeof line, "key %u: 0 %u", n, static_cast<unsigned>(scan));
-            } else {
-                std::snprintf(line, sizeof line, "key %u: %u", n, static_cast<unsigned>(static_cast<unsigned char>(c)));
-            }
-            con.writeln(line);
-            if (c == 'q') throw coaxleak::ProgramExit{0};
-        }
-    } catch (const coaxleak::ProgramExit& e) {
-        code = e.code;
-    }
+    const int code = coaxleak::testing::echo_keys(con);
     term.finish(con);
     return code;
 }
