@@ -88,15 +88,22 @@ def golden_scripts():
     return scripts
 
 
-def type_keys(t, keys):
+def type_keys(t, keys, enter_pause=0.0, command_pause=0.0):
     """Types a script's keys: runs of characters as text, \\r as Enter, \\\\
-    as a backslash and \\sNNN as the key with that PC scan code."""
+    as a backslash and \\sNNN as the key with that PC scan code. With
+    COMMAND_PAUSE, a run is sent up to each letter (a command key, whose new
+    screen is drawn while the next keys come) and followed by that pause;
+    ENTER_PAUSE follows each Enter."""
     text, i = "", 0
     while i < len(keys):
         c = keys[i]
         if c != "\\":
             text += c
             i += 1
+            if command_pause and c.isalpha():
+                t.send_text(text)
+                text = ""
+                time.sleep(command_pause)
             continue
         if text:
             t.send_text(text)
@@ -104,6 +111,8 @@ def type_keys(t, keys):
         nxt = keys[i + 1]
         if nxt == "r":
             t.send_keys("Enter")
+            if enter_pause:
+                time.sleep(enter_pause)
             i += 2
         elif nxt == "s":
             t.send_keys(SCAN_KEYS[int(keys[i + 2:i + 5])])

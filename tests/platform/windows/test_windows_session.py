@@ -24,11 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from winelib import START_TIMEOUT, exe, wine, wine_env  # noqa: E402
 from tmuxlib import Tmux, TmuxError, have_tmux  # noqa: E402
 from test_session import (EXAMPLE1, EXAMPLE2, INTRO_MENU, PROMPTS, SOURCE_DIR,  # noqa: E402
-                          enter_values, load_golden, wait_row)
-from test_terminal_keys import KEYS  # noqa: E402
-
-# The tmux key that gives each PC scan code, from the terminal edition's key table.
-SCAN_KEYS = {int(code.split()[1]): name for name, code in KEYS if code.startswith("0 ")}
+                          enter_values, golden_scripts, load_golden, type_keys, wait_row)
 
 
 SETTLE = 0.2  # seconds; wine hands a typed key on within a few milliseconds
@@ -40,59 +36,13 @@ ENTER_PAUSE = 0.03
 COMMAND_PAUSE = 0.05
 
 
-def golden_scripts():
-    """(golden screen, "waits" or "quits", keys) for every script of the table."""
-    scripts = []
-    with open(os.path.join(SOURCE_DIR, "tests", "golden", "scripts.txt")) as f:
-        for line in f:
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            scripts.append((fields[0], fields[1], fields[2] if len(fields) > 2 else ""))
-    return scripts
-
-
-def type_keys(t, keys):
-    """Types a script's keys: runs of characters as text, \\r as Enter and
-    \\sNNN as the key with that PC scan code."""
-    text, i = "", 0
-    while i < len(keys):
-        c = keys[i]
-        if c == "\\":
-            if text:
-                t.send_text(text)
-                text = ""
-            nxt = keys[i + 1]
-            if nxt == "r":
-                t.send_keys("Enter")
-                time.sleep(ENTER_PAUSE)
-                i += 2
-            elif nxt == "s":
-                t.send_keys(SCAN_KEYS[int(keys[i + 2:i + 5])])
-                i += 5
-            else:
-                text += nxt
-                i += 2
-            continue
-        text += c
-        i += 1
-        if c.isalpha():
-            # A command key: its new screen is drawn while the next keys come.
-            t.send_text(text)
-            text = ""
-            time.sleep(COMMAND_PAUSE)
-    if text:
-        t.send_text(text)
-
-
 def every_golden_script(workdir):
     failures = []
     for name, ending, keys in golden_scripts():
         with Tmux(remain_on_exit=True, alternate_screen=False) as t:
             t.start([wine(), exe("COAXLEAK_BIN")], env=wine_env(), cwd=workdir)
             check_text(t, "intro", START_TIMEOUT)
-            type_keys(t, keys)
+            type_keys(t, keys, enter_pause=ENTER_PAUSE, command_pause=COMMAND_PAUSE)
             # Some scripts end on a screen they passed on the way (the
             # introduction, a P that changes nothing): give the program time
             # to read every key before the screen is compared.
