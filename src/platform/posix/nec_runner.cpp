@@ -56,13 +56,13 @@ void run_in(const posix::TempDir& dir, posix::TerminationHold& hold, const std::
         if (!f) throw NecRunError{"nec: cannot write the deck to " + in_path, {}};
     }
 
-    posix::SpawnSpec spec;
-    spec.program = exe;
-    spec.argv = {exe, "-icase.nec", "-ocase.out"};
-    spec.output_file = log_path;
-    spec.dir = dir.path();
+    posix::SpawnRequest request;
+    request.program = exe;
+    request.argv = {exe, "-icase.nec", "-ocase.out"};
+    request.output_file = log_path;
+    request.dir = dir.path();
     int error = 0;
-    std::optional<posix::Child> child = posix::Child::spawn(spec, error);
+    std::optional<posix::Child> child = posix::Child::spawn(request, error);
     if (!child) throw NecRunError{"nec: cannot run " + exe + ": " + std::strerror(error), {}};
     const posix::WaitResult end = child->wait_until(posix::Clock::now() + limit, &hold);
     switch (end.kind) {

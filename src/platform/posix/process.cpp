@@ -125,24 +125,24 @@ struct SpawnObjects {
 
 }  // namespace
 
-std::optional<Child> Child::spawn(const SpawnSpec& spec, int& error) {
+std::optional<Child> Child::spawn(const SpawnRequest& request, int& error) {
     SpawnObjects o;
-    if (spec.stdin_fd >= 0) {
-        posix_spawn_file_actions_adddup2(&o.actions, spec.stdin_fd, 0);
+    if (request.stdin_fd >= 0) {
+        posix_spawn_file_actions_adddup2(&o.actions, request.stdin_fd, 0);
     } else {
         posix_spawn_file_actions_addopen(&o.actions, 0, "/dev/null", O_RDONLY, 0);
     }
-    if (spec.output_file.empty()) {
+    if (request.output_file.empty()) {
         posix_spawn_file_actions_addopen(&o.actions, 1, "/dev/null", O_WRONLY, 0);
     } else {
-        posix_spawn_file_actions_addopen(&o.actions, 1, spec.output_file.c_str(),
+        posix_spawn_file_actions_addopen(&o.actions, 1, request.output_file.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
     }
     posix_spawn_file_actions_adddup2(&o.actions, 1, 2);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 29))
-    if (!spec.dir.empty()) posix_spawn_file_actions_addchdir_np(&o.actions, spec.dir.c_str());
+    if (!request.dir.empty()) posix_spawn_file_actions_addchdir_np(&o.actions, request.dir.c_str());
 #else
-    if (!spec.dir.empty()) {
+    if (!request.dir.empty()) {
         error = ENOSYS;
         return std::nullopt;
     }
@@ -163,12 +163,12 @@ std::optional<Child> Child::spawn(const SpawnSpec& spec, int& error) {
     posix_spawnattr_setpgroup(&o.attr, 0);
     posix_spawnattr_setflags(&o.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
-    std::vector<std::string> args = spec.argv;
+    std::vector<std::string> args = request.argv;
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, spec.program.c_str(), &o.actions, &o.attr, argv.data(), environ);
+    const int rc = ::posix_spawn(&pid, request.program.c_str(), &o.actions, &o.attr, argv.data(), environ);
     if (rc != 0) {
         error = rc;
         return std::nullopt;

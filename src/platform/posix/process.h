@@ -96,7 +96,7 @@ private:
 };
 
 // How a started program is wired.
-struct SpawnSpec {
+struct SpawnRequest {
     std::string program;            // the file run (absolute path)
     std::vector<std::string> argv;  // argv[0] first
     int stdin_fd = -1;              // its standard input; -1: /dev/null
@@ -117,8 +117,8 @@ struct WaitResult {
 // A child still running when its owner goes is killed and reaped.
 class Child {
 public:
-    // Starts SPEC; on failure returns nothing and sets ERROR to the errno.
-    static std::optional<Child> spawn(const SpawnSpec& spec, int& error);
+    // Starts REQUEST; on failure returns nothing and sets ERROR to the errno.
+    static std::optional<Child> spawn(const SpawnRequest& request, int& error);
 
     Child(Child&& o) noexcept : pid_(o.pid_) { o.pid_ = -1; }
     Child& operator=(Child&&) = delete;

@@ -90,12 +90,12 @@ bool spool(const std::string& program, const char* name, const std::string& text
     UniqueFd read_end(fds[0]);
     UniqueFd write_end(fds[1]);
 
-    posix::SpawnSpec spec;
-    spec.program = program;
-    spec.argv = {name};
-    spec.stdin_fd = read_end.get();
+    posix::SpawnRequest request;
+    request.program = program;
+    request.argv = {name};
+    request.stdin_fd = read_end.get();
     int error = 0;
-    std::optional<posix::Child> child = posix::Child::spawn(spec, error);
+    std::optional<posix::Child> child = posix::Child::spawn(request, error);
     if (!child) return false;
 
     read_end.reset();

@@ -114,11 +114,11 @@ TEST(Child, ATimeOutEndsTheChildAndWhatItStarted) {
     // Starts a grandchild that would outlive it, notes both, then waits.
     const std::string prog = s.write("stuck",
                                      "#!/bin/sh\nsleep 60 &\necho $$ $! > \"$1\"\nwait\n", 0700);
-    posix::SpawnSpec spec;
-    spec.program = prog;
-    spec.argv = {"stuck", s.path + "/pids"};
+    posix::SpawnRequest request;
+    request.program = prog;
+    request.argv = {"stuck", s.path + "/pids"};
     int error = 0;
-    std::optional<posix::Child> child = posix::Child::spawn(spec, error);
+    std::optional<posix::Child> child = posix::Child::spawn(request, error);
     ASSERT_TRUE(child) << error;
     const auto start = posix::Clock::now();
     while (s.read("pids").find('\n') == std::string::npos) {
@@ -152,18 +152,18 @@ TEST(Child, EndsAreToldApartAndAHeldSignalComesBackAfterTheHold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        posix::SpawnSpec spec;
-        spec.program = s.write("p", std::string("#!/bin/sh\n") + c.body + "\n", 0700);
-        spec.argv = {"p"};
+        posix::SpawnRequest request;
+        request.program = s.write("p", std::string("#!/bin/sh\n") + c.body + "\n", 0700);
+        request.argv = {"p"};
         int error = 0;
-        std::optional<posix::Child> child = posix::Child::spawn(spec, error);
+        std::optional<posix::Child> child = posix::Child::spawn(request, error);
         ASSERT_TRUE(child);
         const posix::WaitResult r = child->wait_until(posix::Clock::now() + std::chrono::seconds(30));
         EXPECT_EQ(r.kind, c.kind);
         EXPECT_EQ(r.code, c.code);
     }
     int error = 0;
-    posix::SpawnSpec none;
+    posix::SpawnRequest none;
     none.program = s.path + "/nowhere";
     none.argv = {"nowhere"};
     EXPECT_FALSE(posix::Child::spawn(none, error));
@@ -172,7 +172,7 @@ TEST(Child, EndsAreToldApartAndAHeldSignalComesBackAfterTheHold) {
     // SIGTERM while a child runs: the wait ends at once, the child is
     // killed, and the signal reaches its handler only once the hold ends.
     const NoteTerm note;
-    posix::SpawnSpec sleeper;
+    posix::SpawnRequest sleeper;
     sleeper.program = "/bin/sh";
     sleeper.argv = {"sh", "-c", "exec sleep 60"};
     pid_t pid = 0;
