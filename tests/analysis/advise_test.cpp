@@ -8,16 +8,12 @@
 
 #include "analysis/advise.h"
 #include "model/model.h"
+#include "analysis/test_ranges.h"
 
 namespace coaxleak {
 namespace {
 
-// start:stop:step as a range.
-Range rng(double start, double stop, double step) {
-    Range r;
-    EXPECT_EQ(make_range(start, stop, step, r), RangeFault::None);
-    return r;
-}
+using testing::rng;
 
 TEST(Advise, BestLengthMatchesABruteForceSearch) {
     const CaseData base = case_inputs(20, 2, 10, 6.4, 10, 0);

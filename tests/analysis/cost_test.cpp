@@ -11,15 +11,12 @@
 #include "analysis/cost.h"
 #include "analysis/sweep.h"
 #include "model/model.h"
+#include "analysis/test_ranges.h"
 
 namespace coaxleak {
 namespace {
 
-Range rng(double start, double stop, double step) {
-    Range r;
-    EXPECT_EQ(make_range(start, stop, step, r), RangeFault::None);
-    return r;
-}
+using testing::rng;
 
 // Strips of one RADOHMS call of the model: the strip sum up to its limit.
 double model_strips(double radians) {

@@ -11,16 +11,12 @@
 
 #include "analysis/sweep.h"
 #include "model/model.h"
+#include "analysis/test_ranges.h"
 
 namespace coaxleak {
 namespace {
 
-// start:stop:step as a range.
-Range rng(double start, double stop, double step) {
-    Range r;
-    EXPECT_EQ(make_range(start, stop, step, r), RangeFault::None);
-    return r;
-}
+using testing::rng;
 
 TEST(Sweep, EveryPointIsTheModelAtThatPoint) {
     SweepPlan s;

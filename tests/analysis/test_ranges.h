@@ -1,0 +1,15 @@
+#pragma once
+// start:stop:step as a range, for the analysis tests.
+#include <gtest/gtest.h>
+
+#include "analysis/range.h"
+
+namespace coaxleak::testing {
+
+inline Range rng(double start, double stop, double step) {
+    Range r;
+    EXPECT_EQ(make_range(start, stop, step, r), RangeFault::None);
+    return r;
+}
+
+}  // namespace coaxleak::testing
