@@ -7,45 +7,20 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/escape.h"
 #include "cli/format.h"
 
 namespace coaxleak {
 
 std::string escape_text(std::string_view text, std::size_t max_shown, bool quoting) {
-    const std::size_t MAX_SHOWN = max_shown;
     std::string q;
     std::size_t shown = 0;
     std::size_t i = 0;
-    const auto hex = [&](unsigned char c) {
-        static const char* const D = "0123456789abcdef";
-        q += "\\x";
-        q += D[c >> 4];
-        q += D[c & 15];
-    };
-    while (i < text.size() && shown < MAX_SHOWN) {
+    while (i < text.size() && shown < max_shown) {
         const auto c = static_cast<unsigned char>(text[i]);
-        // The length of a well-formed UTF-8 sequence starting here, or 0.
-        std::size_t len = 0;
-        if (c < 0x80) {
-            len = 1;
-        } else if (c >= 0xc2 && c <= 0xdf) {
-            len = 2;
-        } else if (c >= 0xe0 && c <= 0xef) {
-            len = 3;
-        } else if (c >= 0xf0 && c <= 0xf4) {
-            len = 4;
-        }
-        bool ok = len > 0 && i + len <= text.size();
-        for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
-        if (ok && len == 3) {
-            const auto c1 = static_cast<unsigned char>(text[i + 1]);
-            ok = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0);  // overlong, surrogates
-        } else if (ok && len == 4) {
-            const auto c1 = static_cast<unsigned char>(text[i + 1]);
-            ok = !(c == 0xf0 && c1 < 0x90) && !(c == 0xf4 && c1 >= 0x90);
-        }
-        if (!ok) {
-            hex(c);
+        const std::size_t len = utf8_length(text, i);
+        if (len == 0) {
+            append_hex_escape(q, c);
             ++i;
         } else if (len == 1 && (c < 0x20 || c == 0x7f)) {
             if (c == '\n') {
@@ -55,12 +30,12 @@ std::string escape_text(std::string_view text, std::size_t max_shown, bool quoti
             } else if (c == '\r') {
                 q += "\\r";
             } else {
-                hex(c);
+                append_hex_escape(q, c);
             }
             ++i;
-        } else if (len == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0) {
-            hex(c);  // C1 controls (U+0080 to U+009F)
-            hex(static_cast<unsigned char>(text[i + 1]));
+        } else if (len == 2 && is_c1_control(text, i)) {
+            append_hex_escape(q, c);
+            append_hex_escape(q, static_cast<unsigned char>(text[i + 1]));
             i += 2;
         } else {
             if (quoting && len == 1 && (c == '\'' || c == '\\')) q += '\\';
