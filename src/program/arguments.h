@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interactive program's command line. It takes no argument but --help
 // and --version, which every edition answers the same way before it touches
 // the terminal.

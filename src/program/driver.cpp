@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main program's flow: the outer loop, data entry and the command loop.
 #include "program/driver.h"
 
@@ -32,7 +33,7 @@ void raise_to(double& value, double limit) {
     if (value < limit) value = limit;
 }
 
-void APPLYLIMITS(CaseData& cd) {
+void apply_limits(CaseData& cd) {
     raise_to(cd.F, MIN_F);
     raise_to(cd.L, MIN_L);
     raise_to(cd.H, MIN_H);
@@ -40,7 +41,7 @@ void APPLYLIMITS(CaseData& cd) {
     raise_to(cd.DIA2, MIN_DIA2);
 }
 
-void HELPLINES(Console& con) {
+void help_lines(Console& con) {
     W23(con);
     con.write(VARY_LINE_1);
     W24(con);
@@ -49,13 +50,13 @@ void HELPLINES(Console& con) {
     con.write(MENU_LINE);
 }
 
-void READCOMMAND(Console& con, CaseData& cd) {
+void read_command(Console& con, CaseData& cd) {
     do {
         cd.CHOICE = upcase(con.READKEY());
     } while (COMMAND_SET.find(cd.CHOICE) == std::string_view::npos);
 }
 
-void DOCOMMAND(Console& con, CaseData& cd, PrintService& printer) {
+void do_command(Console& con, CaseData& cd, PrintService& printer) {
     switch (cd.CHOICE) {
         case '1': cd.L -= 0.1; break;
         case '2': cd.L += 0.1; break;
@@ -82,15 +83,15 @@ void DOCOMMAND(Console& con, CaseData& cd, PrintService& printer) {
 }
 
 // One pass per accepted key, until "S".
-void COMMANDLOOP(Console& con, CaseData& cd, PrintService& printer) {
+void command_loop(Console& con, CaseData& cd, PrintService& printer) {
     do {
-        APPLYLIMITS(cd);
-        ECHOINPUTS(con, cd);
+        apply_limits(cd);
+        echo_inputs(con, cd);
         CALCULATE(cd);
         WRITERESULTS(con, cd);
-        HELPLINES(con);
-        READCOMMAND(con, cd);
-        DOCOMMAND(con, cd, printer);
+        help_lines(con);
+        read_command(con, cd);
+        do_command(con, cd, printer);
     } while (cd.CHOICE != 'S');
 }
 
@@ -109,7 +110,7 @@ void run_program(Console& con, CaseData& cd, PrintService& printer) {
         ENTERBRAIDDIA(con, cd);
         ENTERRG(con, cd);
         ENTERF(con, cd);
-        COMMANDLOOP(con, cd, printer);
+        command_loop(con, cd, printer);
     }
 }
 

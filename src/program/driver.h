@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main program's flow: the outer loop and the command loop.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The print-screen key: a plain-text copy of the whole screen for the printer.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input panel and the six prompted entries.
 #include "program/entry.h"
 
@@ -54,7 +55,7 @@ constexpr EntryForm FORM_F{
 
 // The steps every entry takes: hints, prompt, read until a number comes,
 // raise to the minimum, show it in the input panel.
-void ENTER(Console& con, CaseData& cd, const EntryForm& form) {
+void enter_value(Console& con, CaseData& cd, const EntryForm& form) {
     W23(con);
     con.write(form.hint23);
     W24(con);
@@ -81,7 +82,7 @@ void write_value_field(Console& con, int x, int y, double value, int decimals) {
     con.write(value_field_text(value, decimals));
 }
 
-void ECHOINPUTS(Console& con, const CaseData& cd) {
+void echo_inputs(Console& con, const CaseData& cd) {
     W3(con);
     for (const EntryForm* form : {&FORM_F, &FORM_E, &FORM_D, &FORM_C, &FORM_A})
         write_value_field(con, form->x, form->y, cd.*form->field, form->decimals);
@@ -97,11 +98,11 @@ void INPUTSCREEN(Console& con) {
     con.write(" C. Length of coax line, metres .              F. Frequency, MHz ...... ");
 }
 
-void ENTERDIPOLELENGTH(Console& con, CaseData& cd) { ENTER(con, cd, FORM_A); }
-void ENTERDIPOLEDIA(Console& con, CaseData& cd) { ENTER(con, cd, FORM_B); }
-void ENTERHEIGHT(Console& con, CaseData& cd) { ENTER(con, cd, FORM_C); }
-void ENTERBRAIDDIA(Console& con, CaseData& cd) { ENTER(con, cd, FORM_D); }
-void ENTERRG(Console& con, CaseData& cd) { ENTER(con, cd, FORM_E); }
-void ENTERF(Console& con, CaseData& cd) { ENTER(con, cd, FORM_F); }
+void ENTERDIPOLELENGTH(Console& con, CaseData& cd) { enter_value(con, cd, FORM_A); }
+void ENTERDIPOLEDIA(Console& con, CaseData& cd) { enter_value(con, cd, FORM_B); }
+void ENTERHEIGHT(Console& con, CaseData& cd) { enter_value(con, cd, FORM_C); }
+void ENTERBRAIDDIA(Console& con, CaseData& cd) { enter_value(con, cd, FORM_D); }
+void ENTERRG(Console& con, CaseData& cd) { enter_value(con, cd, FORM_E); }
+void ENTERF(Console& con, CaseData& cd) { enter_value(con, cd, FORM_F); }
 
 }  // namespace coaxleak

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The input panel (screen rows 1 to 3) and the six prompted entries.
 #include <string>
@@ -12,7 +13,7 @@ void INPUTSCREEN(Console& con);
 
 // Rewrites the value fields of every input but DIA, which only its own entry
 // changes, from CaseData: the command loop's echo of the inputs.
-void ECHOINPUTS(Console& con, const CaseData& cd);
+void echo_inputs(Console& con, const CaseData& cd);
 
 // Each asks for its input in the prompt bar, reads it, raises it to its
 // minimum and writes it into its value field.

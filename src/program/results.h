@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The results panel, screen rows 4 to 22.
 #include "console/Console.h"

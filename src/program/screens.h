@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The introduction and the notes screens, with their menus.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed texts of the introduction and the notes screens. Every line fills
 // exactly one screen row: at most 80 characters, wrapped by hand at word
 // boundaries. A line of exactly 80 characters is written without a line end,
