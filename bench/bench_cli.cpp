@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // coaxleak-cli's sweeps, in-process: the whole run from the argument list to
 // the finished output text.
 #include <benchmark/benchmark.h>

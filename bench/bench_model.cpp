@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The antenna model's cost: the integral at the reference arguments and along
 // its whole range, CALCULATE for the worked examples and the largest practical
 // case, and beside them the cost of one strip (one cosine and one division,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of writing and reading number fields. A key press in the command loop
 // writes five inputs and fourteen figures, widths 5 to 8 with 0 to 3 decimals.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the program's own work per key press, on the in-memory console:
 // one whole pass of the command loop through the real driver (limits, echo,
 // CALCULATE, WRITERESULTS, the help lines, the key read and its command),

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program in a real pseudo-terminal: bytes and time per key.
 
 Runs the coaxleak binary in an 80x25 pty (TERM=xterm-256color), enters the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser edition's speed in headless chromium (make bench-web):
 //   - key to updated screen and plot: from the keydown handler to the moment
 //     the program waits for the next key, its frame and (when the inputs

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing and packaging: `cmake --install` (make install) lays out both
 # programs, their manual pages, the bash completion of coaxleak-cli and the
 # documentation under the usual directories; CPack (make package) turns the

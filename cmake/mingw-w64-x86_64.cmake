@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-compiling the Windows edition on Debian: mingw-w64's GCC with POSIX
 # threads (g++-mingw-w64-x86-64-posix), tests run under wine.
 #   cmake -S . -B build-windows --toolchain cmake/mingw-w64-x86_64.cmake

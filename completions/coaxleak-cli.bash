@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for coaxleak-cli                          -*- shell-script -*-
 # Subcommands, the options of each, file names after --plot and -o/--output,
 # band names after --bands (also after a comma), regions after --region,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the number fields: writing any double in every width and
 // number of decimals the program uses, and reading numbers from arbitrary
 // text, both directly and through typed lines of the console.

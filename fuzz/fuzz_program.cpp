@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the whole program, headless: an arbitrary stream of keys
 // and typed lines played into run_program on an in-memory console, with a
 // printer that keeps every copy.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Puts the page around the WebAssembly build.
 
     build-site.py --page web/ --out SITE --js coaxleak.js --single coaxleak-single.js

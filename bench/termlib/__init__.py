@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """termlib: what the terminal benchmark and the end-to-end tests share.
 
 - screen: a model of the terminal (bytes in, an 80x25 screen out);

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Colours as terminals write them: the SGR parameters, and the PC numbering
 the console uses (bits 0 and 2 swapped against the terminal's)."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The least bytes that could carry a frame: the yardstick of the terminal
 benchmark's bytes-per-key target. Screens are Screen.snapshot() grids of
 (character, fg, bg) with terminal colour numbers; positions are 0-based

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The golden 80x25 screens of the program's own tests (tests/golden/*.txt):
 a "cursor C,R" line, then the text layer between bars, then the text-colour
 and background layers, one hexadecimal PC colour number per cell."""

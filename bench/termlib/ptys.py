@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Pseudo-terminals for the benchmark: a program on a fresh 80x25 pty, and
 reads that give up after a time."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A model of the terminal, enough for what ncurses sends to xterm-256color:
 cursor moves, SGR colours, erasing (with the current background, as bce
 terminals do), insert/delete, repeat, scroll regions, pending wrap, the

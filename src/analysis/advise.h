@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Choosing coax lengths that keep the braid quiet over a set of bands.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The amateur bands from 160 m to 6 m, and what the braid does in each.
 #include <cstddef>

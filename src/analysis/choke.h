@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A common-mode choke in series with the braid at its top end: the model's
 // feed network with the choke as the braid's load.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a run will cost, known before it starts: the number of points and the
 // number of strips RADOHMS integrates for them (each point's strip count,

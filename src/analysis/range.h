@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The values an input takes in a run: one value, start:stop:step, or a list
 // of spot values. A Range knows how it was written, so "is this input

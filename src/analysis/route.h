@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A case along the feedline's route: the antenna height apart from the coax
 // length, the route, and the case worked out along it. The analyses take a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sweeping one case over frequency and/or coax length, in chunks of
 // consecutive points computed in parallel and handed on in order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text from outside (an argument, a file name, another program's output) made
 // safe to put into a message on the user's terminal: no control character

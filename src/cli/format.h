@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small writers of the command-line output: numbers (shortest
 // round-trip digits for CSV and JSON, full %.17g, printf forms) and the

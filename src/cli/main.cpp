@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // coaxleak-cli: the feedline radiation model for scripts.
 #include <atomic>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report of `nec --run`.
 #include "cli/nec_report.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report of `nec --run`: the solver's figures beside the model's.
 #include <string>

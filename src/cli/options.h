@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared pieces of every coaxleak-cli subcommand: the six case inputs as
 // options, their minima, the CLI's strict number and range grammar, and the

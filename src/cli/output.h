@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a run's standard output goes. Small reports are collected and
 // written once the run has succeeded; a sweep's rows stream out as they are

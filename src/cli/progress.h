@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cost of a run before it starts (a refusal above --max-seconds) and a
 // one-line progress display on stderr while it works, when stderr is a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // advise: the coax lengths whose worst braid share over chosen bands is smallest.
 #include <CLI/CLI.hpp>
 #include <algorithm>

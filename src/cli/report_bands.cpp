@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bands: the worst and mean U3 per amateur band, and the braid resonances near each.
 #include <CLI/CLI.hpp>
 #include <atomic>

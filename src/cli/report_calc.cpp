@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // calc: every figure of the results panel and every model field for one case.
 #include <CLI/CLI.hpp>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // choke: a common-mode choke R + jX in series with the braid at its top end.
 #include <CLI/CLI.hpp>
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sweep: every point of a frequency and/or coax-length sweep as CSV or JSON
 // lines, streamed in order as the chunks finish; optionally an SVG plot.
 #include <CLI/CLI.hpp>

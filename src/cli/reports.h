@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The subcommands of coaxleak-cli: each report file registers its options on
 // the application and runs its work when its subcommand is chosen.

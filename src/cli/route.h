@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The feedline's route on the command line: --height-m, --route and
 // --run-height-m on every subcommand that takes a case, what they mean for

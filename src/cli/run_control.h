@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a run needs of its surroundings beyond its arguments: whether it has
 // been interrupted (Ctrl-C), whether stderr is a terminal that can show a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What coaxleak-cli's main needs of the operating system, declared without
 // any of its headers: the platform (src/platform/<os>/cli_hooks.cpp)

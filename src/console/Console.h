@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An in-memory 80x25 colour text console: cells, a current window, a cursor,
 // text and background colours, writing with wrap and scroll inside the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one seam for input: the terminal backend in the program, a script of
 // keys in tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A KeySource for tests: a list of keys and typed lines, played in order.
 // When the script runs out, wait_key throws ScriptEnd, which a test catches.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers as text. Writing works on the decimal digits of the value as the
 // library's exact conversion gives them, so every rounding is done on a digit
 // string and never with floating-point arithmetic; reading checks the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Numbers as text: a real written in a field of width w with d decimals, and a
 // real read from the console's pending input.

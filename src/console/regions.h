@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed horizontal bands of the screen. Each region procedure makes its
 // band the window, sets the band's two colours and, for most bands, clears it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program-wide record: the six inputs, every figure the model derives from
 // them, and the last menu or command key. One instance lives as long as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The braid line along a feedline's real route: an antenna height apart from
 // the coax length, the braid running straight down, sloping to a ground point

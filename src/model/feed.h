@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What follows the two conductors' input impedances: the feed-point network
 // (the left half-dipole against the right half in parallel with the braid,

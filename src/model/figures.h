@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one table of the figures of a case: every CaseData field with its unit
 // and meaning, in CaseData order, and the two notional losses of the results

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The feedline radiation model: pure arithmetic on CaseData. No console, no
 // I/O, no allocation, no exceptions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One golden-section search: the largest braid current along the braid line
 // where Newton's method does not apply, bands' resonances (a maximum of U3

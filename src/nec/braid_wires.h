@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The braid's wires in a NEC-2 deck, along the feedline's route, and where a
 // choke on it sits. Pure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The solver's figures beside the model's.
 #include "nec/compare.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The NEC-2 card deck of a case.
 #include "nec/deck.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The NEC-2 card deck of the modelled geometry, and what it may ask of the
 // solver. Pure functions.

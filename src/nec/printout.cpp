@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the solver's printout, one line at a time.
 #include "nec/printout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the solver's printout back: the segment count, the junctions of
 // several wires, and at each frequency the feed figures and the currents of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Running the NEC-2 solver (nec2c) on a card deck: what coaxleak-cli needs of
 // it, declared without any system header. The platform implements it

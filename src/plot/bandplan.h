@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The amateur bands from 160 m to 6 m: names and edges, for the pictures and
 // for the band figures of coaxleak-cli.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SVG pictures of a sweep, readable in any browser: drawn for
 // coaxleak-cli's sweep --plot and for the live plot of the browser edition.

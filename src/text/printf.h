@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One number written with a printf form: shared by the command-line writers
 // and the SVG pictures, so it depends on nothing but the C library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Advice on coax lengths against brute force.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The band table, the band statistics and the resonance search.
 #include <gtest/gtest.h>
 

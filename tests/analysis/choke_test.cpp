@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choke on the feed network against the model itself.
 #include <gtest/gtest.h>
 

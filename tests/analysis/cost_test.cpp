@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The up-front cost: the strips counted for a run are the strips the model
 // really integrates for its points along the feedline's route.
 #include <gtest/gtest.h>

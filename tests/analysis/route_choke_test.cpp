@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A choke at the top of the braid line, by way of the route model, against the
 // choke subcommand's own figures: the same numbers, bit for bit.
 #include <gtest/gtest.h>

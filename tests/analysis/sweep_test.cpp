@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sweep against the model itself, and its streaming in order.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // start:stop:step as a range, for the analysis tests.
 #include <gtest/gtest.h>

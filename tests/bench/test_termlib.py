@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """bench/termlib on its own: byte strings into the terminal model give the
 screens a terminal shows; frames counted by hand give the least bytes; the
 golden reader against a real golden screen; a pty round trip."""

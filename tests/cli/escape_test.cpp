@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text from outside made safe for a message: no control character or escape
 // sequence of it reaches the terminal, printable text is left alone.
 #include "cli/escape.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report of `nec --run`: the CSV form carries every figure in full.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number and range parsing, and the minima of the six inputs.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SVG pictures of a sweep: a range may run either way, and the picture
 // must not depend on which.
 #include <gtest/gtest.h>

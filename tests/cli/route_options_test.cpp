@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The route options: what they accept and refuse, and the case they make.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole command line in-process: outputs that parse back to the model's
 // own numbers, and one stderr line with exit code 2 for every kind of bad input.
 #include <gtest/gtest.h>

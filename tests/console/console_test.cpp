@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory console: window, clearing, positioning, colours, writing
 // with wrap and scroll, key reading, line input and Ctrl-Break.
 #include "console/Console.h"

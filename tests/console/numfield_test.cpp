@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number fields: writing a real in a field of width w with d decimals, and
 // reading a real from the console's pending input.
 #include "console/numfield.h"

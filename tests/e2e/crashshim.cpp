@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // crashshim: loaded into the program with LD_PRELOAD by the start-up crash
 // test, it stands in for one ncurses call of the terminal's set-up and makes
 // the program crash there, as a corrupted terminal description can:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // keyecho: the real terminal backend and console, showing each key as the
 // program would read it, so an end-to-end test can read back what was
 // decoded. One numbered line per key: "key 3: <code>" for a character,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program on a bare 80x25 pseudo-terminal, as a child of the test:
 for what it writes byte by byte, and for what it does when the keyboard goes
 away. Standard library only."""

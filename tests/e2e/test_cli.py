@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """coaxleak-cli as a user runs it: outputs that parse, an SVG a browser can
 read, and exit code 2 with one stderr line and nothing on stdout for bad input."""
 import csv

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """coaxleak-cli at scale: a 10^7-point sweep in bounded memory (with and
 without a plot, and under a virtual-memory limit far below what holding every
 row needed), Ctrl-C in the middle of a run, and the progress line on a

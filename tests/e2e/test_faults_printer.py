@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The print key of the real program when the printer is missing, failing,
 hanging or cannot be written, and the print path's safety: the spooler is
 started without a shell and without arguments whatever the screen and the

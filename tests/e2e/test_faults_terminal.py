@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Faults from outside while the real program is in the middle of its work:
 signals and Ctrl-C during an entry and in the command loop, Ctrl-Z then fg
 there, the terminal resized to 60x20 and back in every screen, and the

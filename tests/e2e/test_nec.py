@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """coaxleak-cli nec, end to end: the deck on stdout and in a file, the --run
 table and CSV, a missing solver, refused input, and the validation script on
 one case; with stand-in solvers, the private directory the solver runs in and

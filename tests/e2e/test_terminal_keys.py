@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Key decoding through the real terminal backend, under several TERM values.
 
 keyecho (built beside the tests) uses the real Terminal and Console and shows

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program on a bare pseudo-terminal: what it writes and when, and
 what it does when the keyboard goes away.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The terminal is given back sane on every way out of the program.
 
 The program runs under `sh` in a tmux pane: sh records `stty -a` before and

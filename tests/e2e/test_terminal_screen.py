@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the real program shows through the terminal backend: the bands'
 colours under terminals with 256, 8 and no colours, the cursor, a terminal
 that is too small, and Ctrl-Z with the shell's job control.

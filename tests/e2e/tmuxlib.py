@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A small helper for end-to-end tests that drive a real binary inside tmux.
 
 Standard library only. Every Tmux object runs its own tmux server on its own

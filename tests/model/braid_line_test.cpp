@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The braid line along a route: identity with CALCULATE where the braid runs
 // straight down, the routes meeting at C = H, a choke that does nothing, and
 // the current profile against one sampled independently along the braid.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The largest current along braids of millions of wavelengths: found in a
 // time that does not grow with the length, and equal to the largest current of
 // a profile sampled densely near each end of each piece, where the maximum

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The feedline model: both worked examples step by step, the full-wave and
 // the all-minima cases, the feedline SWR on its own, and the properties that
 // tie the steps together.

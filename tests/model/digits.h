@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Comparing model figures with published ones to the digits they show.
 #include <cstdio>

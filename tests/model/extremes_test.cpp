@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model at the edges of what the program can hold: every input at its
 // minimum and at huge values, and the inputs where a characteristic
 // resistance reaches zero. Nothing may trap or reach undefined behaviour (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The feed network on its own, and the one table of the figures of a case.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notional losses shared by the results panel and coaxleak-cli.
 #include <cmath>
 #include <limits>

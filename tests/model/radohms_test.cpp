@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The radiation-resistance integral: reference values, strip counts, the
 // order of the sum, and the arguments beyond the strip range.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cases whose decks the NEC tests write: the worked examples, a full-wave
 // dipole, everything at its minimum, and sweeps up and down.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The NEC-2 cross-check's pure parts: the deck read back card by card, the
 // solver's printed output read back (a synthetic printout in the solver's
 // layout; real printouts are read in tests/platform/posix/nec_runner_test),

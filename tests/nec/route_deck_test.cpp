@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The deck along each route of the braid: the wires from the feed point to
 // the ground, end to end, their lengths and directions, RG on the last
 // segment, a choke on the segment that holds its distance, and the straight

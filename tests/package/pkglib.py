@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the package tests share: the options each --help prints, the files
 an installation must hold (and nothing more), and a check that the
 installed programs run. Standard library only."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The bash completion of coaxleak-cli, driven from bash itself: the
 subcommands, each subcommand's options exactly as its --help lists them,
 file names after --plot and -o, band names after --bands (also within a

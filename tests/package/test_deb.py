@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Debian package that `make package` builds: made here by cpack into a
 temporary directory, it must be named coaxleak_VERSION_ARCH.deb, say what it
 is for, depend on the libraries the binaries link (and only suggest nec2c),

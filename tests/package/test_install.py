@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """make install's layout: `cmake --install` into a temporary DESTDIR with the
 default prefix, and with a prefix of its own as for PREFIX=$HOME/.local. Each
 must hold both programs, the manual pages, the completion and the documents

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The manual pages coaxleak(1) and coaxleak-cli(1): they render without a
 warning (groff, and mandoc where it is installed), have the sections a user
 looks for, and name every option that the programs' --help prints, each

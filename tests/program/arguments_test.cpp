@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interactive program's command line: no argument starts it; --help and
 // --version alone answer and end with 0; anything else is one error line and 2.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print-screen key: the plain-text copy of the screen.
 #include <gtest/gtest.h>
 

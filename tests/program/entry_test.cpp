@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input panel and the six entries, each run on its own: their fixed
 // texts, minima and value fields, refused words, and values too wide for the
 // 8 columns of a field.

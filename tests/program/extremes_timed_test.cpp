@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Extreme inputs through the whole program: each input at its minimum, typical,
 // 1e6, 1e36 and 1e300, alone and all together, and the inputs at which the
 // model's arithmetic has no value (ROT or RO3 at 0, the feedline reflection

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results panel: its captions row by row with their colours, and the
 // fourteen figures at their places, widths and colours.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The introduction and notes screens: drawn whole (against the golden screens)
 // in the colours of every band, the widths of the fixed lines and the
 // paragraphs' layout, and the menu keys.

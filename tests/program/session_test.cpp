@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole sessions of the program, played from scripts of keys and typed lines:
 // the screens at each step against golden screens, and the command keys.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The worked examples and the other whole cases the tests, the fuzz targets
 // and the benchmarks share: each as the six lines a user types (A to F) and

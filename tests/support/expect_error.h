@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checking that a call fails with the error type and message it should.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Golden screens as a GoogleTest assertion, for the test programs.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The key-echo loop of the keyecho helper programs (one per edition's
 // backend): each key as the program would read it, one numbered line per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The working screen as the user must see it, written out here and not taken
 // from the program's own tables: the input panel's labels and value fields,

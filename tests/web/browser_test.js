@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser edition in real headless chromium (playwright-core driving
 // Debian's chromium): the golden screens reached by the key scripts the
 // in-process session tests play, every key of the PC table, the endings and

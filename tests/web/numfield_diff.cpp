@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One half of the number-field differential: the same pseudo-random values
 // written and the same pseudo-random strings read, one result a line, by
 // the native build and by the WebAssembly build (whose C++ library lacks

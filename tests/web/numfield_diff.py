@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The number-field differential: a million pseudo-random doubles written
 (format_field, fitted_field, and for every tenth the shortest text) and a million pseudo-random strings read
 (parse_number) by the native build and by the WebAssembly build must give the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes docs/web.png: the page after the first worked example, with the
 // live plot.   NODE_PATH=node_modules node tests/web/screenshot.js build-web/site docs/web.png
 "use strict";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Included ahead of every test source of the wasm build: Debian's em++ ships
 // a C++ library (libc++ 13) without std::bit_cast, which the model's tests

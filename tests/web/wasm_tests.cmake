@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tests of the wasm build (included from tests/CMakeLists.txt under em++).
 #
 # GoogleTest is built from Debian's sources for WebAssembly. Each area's test

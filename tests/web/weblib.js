@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the browser tests and the web benchmark: a static server for the
 // site on a random free loopback port, Debian's chromium through
 // playwright-core (no browser download), and the screen read back from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard events to the PC's key codes: a character (kind 0), or a key
 // without one as its BIOS scan code (kind 1), or Ctrl-C / Ctrl-Break (kind
 // 2); each as kind * 256 + code, as the program's key source reads them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page: starts the program (coaxleak.js, WebAssembly), hands it keys,
 // draws its frames and the live plot, prints, and starts the program again
 // after it has ended. window.coaxleakPage is for tests and the benchmark.

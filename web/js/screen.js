@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 80x25 screen as text in the DOM: 25 row elements of exactly 80
 // characters, runs of one colour in spans named by their PC colours (f0..f15,
 // b0..b7), the cursor cell in a span of its own with the class "cursor".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal backend: the KeySource glue.
 //
 // Output: whenever the program is about to wait for a key, the cells that

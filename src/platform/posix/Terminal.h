@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The terminal backend: draws the console's screen into a real terminal and
 // turns the terminal's key sequences into PC keyboard codes: the KeySource

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // coaxleak-cli's few needs of the system: Ctrl-C as a request to stop, and
 // whether stderr is a terminal.
 #include <signal.h>

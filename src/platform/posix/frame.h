@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Frame diffing: which cells of the console changed since the last frame
 // sent to the terminal, so that only those are handed to the output.

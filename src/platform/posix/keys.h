@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The key decoder: the bytes a terminal sends for keys in, PC keyboard codes
 // out. Pure: it reads nothing and keeps no clock; the terminal hands it the

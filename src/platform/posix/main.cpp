@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // coaxleak: how much of a dipole's radiation comes from its coax braid.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the NEC-2 solver in a private directory, within a time limit.
 #include "nec/solver.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a console cell looks on a terminal: the PC colour numbers in the
 // terminal's order, the light colours as bold where the terminal has only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Process helpers: program search, descriptor owner, temporary directory,
 // the hold on ending signals, and children waited for until a deadline.
 #include "platform/posix/process.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Process helpers of this platform, shared by the print spooler and the NEC
 // solver runner: the program search on PATH, an owner of a file descriptor,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The terminal session: takes the terminal over step by step and gives it
 // back. Each step that changes something pushes its inverse; close() undoes

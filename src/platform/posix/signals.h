@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The terminal's signal handling. The handlers only set flags and wake the
 // key wait through a pipe, except for the signals that end the program:

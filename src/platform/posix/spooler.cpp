@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing through the system's print spooler, or into a file where there is none.
 #include "platform/posix/spooler.h"
 

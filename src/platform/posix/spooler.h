@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The print-screen service of this platform: the print spooler (lp, else
 // lpr), or where there is none the file coaxleak.prn in the working directory.

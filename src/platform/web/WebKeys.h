@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The browser edition's key source: before each key it hands the page the
 // console's 2,000 cells, the cursor and (when the inputs changed) the live

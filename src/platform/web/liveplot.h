@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The live plot of the browser edition: U3 and the SWR against frequency
 // from F/2 to 2F for the current inputs, drawn by the same code as

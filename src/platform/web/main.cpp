@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // coaxleak in a web page: the page calls coaxleak_run() (asynchronously: it
 // waits for keys without blocking the page) once for each run of the
 // program, which starts fresh every time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows console backend.
 //
 // Output: the program draws into a screen buffer of its own, 80x25, made the

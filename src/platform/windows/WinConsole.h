@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Windows console backend: draws the console's screen into a screen
 // buffer of its own and turns the console's key records into PC keyboard

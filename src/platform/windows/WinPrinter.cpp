@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing through the Windows print spooler, or into a file where there is
 // no printer.
 #include "platform/windows/WinPrinter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The print-screen service of the Windows edition: the default printer
 // through the print spooler, or where there is none the file coaxleak.prn

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key records to PC keyboard codes; the PC character set to Unicode and back.
 #include "platform/windows/keymap.h"
 

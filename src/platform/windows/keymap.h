@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Windows console's key records turned into PC keyboard codes, and the PC
 // character set's upper half in Unicode. Pure: the record is copied into a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // coaxleak.exe: how much of a dipole's radiation comes from its coax braid,
 // in the Windows console.
 #include <cstdio>

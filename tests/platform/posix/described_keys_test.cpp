@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key decoder as the terminal sets it up: its own table, then every key
 // string of the terminal's description bound on top (TerminalSession::
 // described_keys), for each TERM the tmux key test runs under. The bytes are

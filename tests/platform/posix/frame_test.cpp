@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame diffing: only the cells that changed since the last frame are drawn,
 // all of them when the terminal's picture is unknown.
 #include <gtest/gtest.h>

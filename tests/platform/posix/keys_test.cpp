@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key decoder: every key of the PC table in the byte forms that xterm,
 // tmux and screen send, whole and cut across reads; Alt as Esc then the key;
 // a lone Esc told from Alt by the time-out; unknown sequences swallowed;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the solver: without a shell, in a private directory that goes on
 // every way out, within a time limit; and real runs of nec2c read back.
 #include "nec/solver.h"

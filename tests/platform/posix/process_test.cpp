@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process helpers: the program search, the temporary directory, the
 // hold on ending signals, and children waited for until a deadline.
 #include "platform/posix/process.h"

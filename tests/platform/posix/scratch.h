@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh directory under the build tree for one test, removed with
 // everything in it at the end; stand-in programs are written into it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print spooler that takes the copy of the screen (stand-in spoolers are
 // small shell scripts in a scratch directory).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows console backend in a real console (wine's, in a tmux pane of
 // its own, see run_in_console.py): key records written into the input buffer
 // with WriteConsoleInputW come out as PC keys; the cells painted are read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the six inputs and every figure CALCULATE derives for N random
 // cases, each double as a hexadecimal float (exact), one case per line.
 // Built for Linux and for Windows, so that scripts/compare-windows-figures

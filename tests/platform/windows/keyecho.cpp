@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // keyecho.exe: the Windows console backend and the console, showing each key
 // as the program would read it, so an end-to-end test can read back what
 // was decoded: "key 3: <code>" for a character, "key 3: 0 <scan>" for a key

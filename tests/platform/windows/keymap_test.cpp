@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows console key records to PC keyboard codes, and the PC character
 // set's upper half in Unicode: tables, one row per key or quirk.
 #include "platform/windows/keymap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing in the Windows edition where there is no printer (wine's prefix
 // has none): the copy appended to coaxleak.prn in the working directory,
 // CR LF line ends and a form feed after each page, nothing written through a

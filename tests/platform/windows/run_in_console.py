@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs a program under wine with a console of its own: in a tmux pane (own
 socket, 80x25), its standard output and errors in a file that is printed
 afterwards; the exit status is the program's.

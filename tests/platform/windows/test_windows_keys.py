@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Keys through wine's console into the Windows backend.
 
 keyecho.exe (the real WinConsole and Console) shows every key as the program

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """coaxleak.exe under wine, in tmux (own socket, 80x25).
 
 Every script of tests/golden/scripts.txt, the key scripts of the golden

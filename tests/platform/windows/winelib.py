@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the Windows edition's end-to-end tests share: the wine to run the
 .exe files with, and the environment for it (the build's own wine prefix,
 set by ctest)."""
