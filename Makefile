@@ -15,7 +15,7 @@ CMAKE_GEN  := -G Ninja
 
 .PHONY: all deps deps-run deps-test deps-windows deps-bench deps-fuzz deps-package deps-validate deps-web \
         build run install package test test-fast test-asan test-web test-windows web serve windows bench bench-smoke \
-        bench-web fuzz fuzz-build validate format tidy clean
+        bench-web fuzz fuzz-build validate format format-check tidy clean
 
 all: build
 
@@ -53,7 +53,7 @@ package: deps-package build
 
 # Every test: the normal build, then the sanitizer build, then the browser
 # edition's and the Windows edition's (under wine).
-test: test-fast test-asan test-web test-windows
+test: format-check test-fast test-asan test-web test-windows
 
 test-fast: deps-test $(BUILD)/build.ninja
 	$(call reconfigure_for,COAXLEAK_HAVE_GTEST)
@@ -157,6 +157,12 @@ validate: deps-validate build
 FILES ?= $(shell git diff --name-only --diff-filter=d HEAD -- '*.cpp' '*.h')
 format:
 	@$(if $(strip $(FILES)),clang-format -i $(FILES) && echo "formatted: $(FILES)",echo "format: no changed C++ files")
+
+# Every C++ file of the tree in the style of .clang-format (`make format
+# FILES="$$(git ls-files '*.cpp' '*.h')"` mends them all).
+format-check:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+	@echo "format-check: every C++ file formatted"
 
 # clang-tidy over the program's sources, with the compile commands of the build.
 tidy: build

@@ -33,8 +33,8 @@ void run(benchmark::State& state, const std::vector<std::string>& args, double p
         bytes += out.written();
         std::fclose(sink);
     }
-    state.counters["points/s"] = benchmark::Counter(points * static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["points/s"] =
+        benchmark::Counter(points * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 

@@ -47,8 +47,7 @@ T opaque(T value) {
     return value;
 }
 
-const double kReferenceArgs[] = {std::numbers::pi / 300, 0.5, 1, std::numbers::pi / 2, 2.5,
-                                 3, 3.5, 10, 30};
+const double kReferenceArgs[] = {std::numbers::pi / 300, 0.5, 1, std::numbers::pi / 2, 2.5, 3, 3.5, 10, 30};
 
 void BM_Radohms(benchmark::State& state) {
     const double R = kReferenceArgs[state.range(0)];
@@ -69,11 +68,10 @@ void BM_RadohmsRange(benchmark::State& state) {
     }
     const double strips = radohms_strips(R);
     state.counters["strips"] = strips;
-    state.counters["ns_per_strip"] = benchmark::Counter(
-        strips, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_strip"] =
+        benchmark::Counter(strips, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_RadohmsRange)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RadohmsRange)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RadohmsRange)->Arg(10000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Both sides of the switch to the closed form: the last strip sum, the
@@ -155,8 +153,8 @@ void BM_StripBaseline(benchmark::State& state) {
     const double strips = S1 + S3;
     state.SetLabel(kCases[state.range(0)].name);
     state.counters["strips"] = strips;
-    state.counters["ns_per_strip"] = benchmark::Counter(
-        strips, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_strip"] =
+        benchmark::Counter(strips, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StripBaseline)->DenseRange(0, 2);
 
@@ -205,7 +203,8 @@ int radohms_difference(int per_decade, int threads, double hi) {
     for (const Difference& d : out) std::printf("R %.6f  relative difference %.3e\n", d.R, d.rel);
     std::printf("%zu arguments, %.0f s\n", out.size(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    std::printf("largest from 1000 to the switch (%g): %.3e at R = %.6f\n", RADOHMS_STRIP_SUM_LIMIT, below.rel, below.R);
+    std::printf("largest from 1000 to the switch (%g): %.3e at R = %.6f\n", RADOHMS_STRIP_SUM_LIMIT, below.rel,
+                below.R);
     std::printf("largest above the switch to %.1f: %.3e at R = %.6f\n", hi, above.rel, above.R);
     return 0;
 }

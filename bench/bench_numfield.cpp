@@ -44,9 +44,8 @@ BENCHMARK(BM_FormatFieldSpecial)->DenseRange(0, 2);
 // One key press worth of fields: five inputs at 8:3 and fourteen figures.
 void BM_FieldsPerKeyPress(benchmark::State& state) {
     constexpr std::array<std::array<int, 2>, 19> fields = {{
-        {8, 3}, {8, 3}, {8, 3}, {8, 3}, {8, 3},
-        {7, 1}, {7, 1}, {7, 1}, {7, 1}, {7, 1}, {7, 1}, {7, 1},
-        {6, 2}, {6, 2}, {6, 2}, {5, 0}, {5, 0}, {5, 1}, {5, 1},
+        {8, 3}, {8, 3}, {8, 3}, {8, 3}, {8, 3}, {7, 1}, {7, 1}, {7, 1}, {7, 1}, {7, 1},
+        {7, 1}, {7, 1}, {6, 2}, {6, 2}, {6, 2}, {5, 0}, {5, 0}, {5, 1}, {5, 1},
     }};
     for (auto _ : state) {
         for (std::size_t i = 0; i < fields.size(); ++i) {

@@ -98,13 +98,14 @@ void BM_CommandPass(benchmark::State& state, std::string_view keys) {
     NoPrinter printer;
     try {
         run_program(con, cd, printer);
-    } catch (const PassesDone&) {
-    }
+    } catch (const PassesDone&) {}
     benchmark::DoNotOptimize(con.generation());
 }
 // The machine is shared: the median of five runs, not one run, is the figure.
 BENCHMARK_CAPTURE(BM_CommandPass, slow_freq, std::string_view("09"))
-    ->DenseRange(0, 2)->Repetitions(5)->ReportAggregatesOnly(true);
+    ->DenseRange(0, 2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_CommandPass, length, std::string_view("21"))->DenseRange(0, 1);
 BENCHMARK_CAPTURE(BM_CommandPass, ground_loss, std::string_view("87"))->Arg(0);
 

@@ -123,8 +123,7 @@ void check_parse(std::string_view run) {
     double got = 12345;  // must be overwritten on success
     const bool ok = parse_number(run, got);
     const Expected want = expected_read(run);
-    if (ok != want.accept)
-        fail("parse_number verdict", "'" + printable(run) + "' gave " + (ok ? "accept" : "refuse"));
+    if (ok != want.accept) fail("parse_number verdict", "'" + printable(run) + "' gave " + (ok ? "accept" : "refuse"));
     if (ok && !same_bits(got, want.value))
         fail("parse_number value", "'" + printable(run) + "' gave " + show(got) + ", strtod " + show(want.value));
 }
@@ -171,14 +170,13 @@ void check_typed(std::string_view text) {
             if ((io == 0) != want.accept)
                 fail("read_number verdict", "'" + printable(word) + "' I/O result " + std::to_string(io));
             if (io != 0 && (io != IO_BAD_NUMBER || v != 0))
-                fail("read_number failure", "'" + printable(word) + "' I/O result " + std::to_string(io) +
-                                                " value " + show(v));
+                fail("read_number failure",
+                     "'" + printable(word) + "' I/O result " + std::to_string(io) + " value " + show(v));
             if (io == 0 && !same_bits(v, want.value))
                 fail("read_number value", "'" + printable(word) + "' gave " + show(v));
             ++read;
         }
-    } catch (const ScriptEnd&) {
-    }
+    } catch (const ScriptEnd&) {}
     if (read != words.size())
         fail("typed lines", std::to_string(read) + " numbers read of " + std::to_string(words.size()) + " words");
 }
@@ -231,8 +229,7 @@ void check_format(double v, int w, int d) {
         if (body.front() == '-') body.remove_prefix(1);
         const std::size_t point = body.find('.');
         const std::string_view ints = body.substr(0, point);
-        if (!all_digits(ints) || (ints.size() > 1 && ints.front() == '0'))
-            fail("format_field integer digits", where);
+        if (!all_digits(ints) || (ints.size() > 1 && ints.front() == '0')) fail("format_field integer digits", where);
         if (d == 0) {
             if (point != std::string_view::npos) fail("format_field point with 0 decimals", where);
         } else if (point == std::string_view::npos || body.size() - point - 1 != static_cast<std::size_t>(d) ||

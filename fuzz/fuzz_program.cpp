@@ -59,8 +59,8 @@ using namespace coaxleak::testing;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t MAX_KEYS = 4096;
-constexpr double KEY_LIMIT = 0.100;    // seconds of processor time for one key
-constexpr double INPUT_BUDGET = 1.0;   // seconds of processor time for one input's keys
+constexpr double KEY_LIMIT = 0.100;   // seconds of processor time for one key
+constexpr double INPUT_BUDGET = 1.0;  // seconds of processor time for one input's keys
 
 [[noreturn]] void fail(const std::string& what, const Console& con) {
     std::fprintf(stderr, "INVARIANT FAILED: %s\nscreen:\n", what.c_str());
@@ -70,7 +70,9 @@ constexpr double INPUT_BUDGET = 1.0;   // seconds of processor time for one inpu
 
 double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-bool in_command_set(char c) { return std::string_view("-0123456789=ABCDEFPQS").find(upcase(c)) != std::string_view::npos; }
+bool in_command_set(char c) {
+    return std::string_view("-0123456789=ABCDEFPQS").find(upcase(c)) != std::string_view::npos;
+}
 
 // The character a key gives the command loop (a key without a character:
 // its scan code, after the zero that is dropped).
@@ -118,7 +120,8 @@ using Screen = std::array<Cell, SCREEN_COLS * SCREEN_ROWS>;
 Screen snapshot(const Console& con) {
     Screen s;
     for (int r = 1; r <= SCREEN_ROWS; ++r)
-        for (int c = 1; c <= SCREEN_COLS; ++c) s[static_cast<std::size_t>((r - 1) * SCREEN_COLS + c - 1)] = con.cell(c, r);
+        for (int c = 1; c <= SCREEN_COLS; ++c)
+            s[static_cast<std::size_t>((r - 1) * SCREEN_COLS + c - 1)] = con.cell(c, r);
     return s;
 }
 
@@ -200,8 +203,8 @@ private:
     void note_time(double cpu, double wall, const Console& con) {
         if (cpu > KEY_LIMIT) {
             char buf[200];
-            std::snprintf(buf, sizeof buf, "one key took %.1f ms of processor time (L=%g H=%g F=%g)", cpu * 1e3,
-                          cd_.L, cd_.H, cd_.F);
+            std::snprintf(buf, sizeof buf, "one key took %.1f ms of processor time (L=%g H=%g F=%g)", cpu * 1e3, cd_.L,
+                          cd_.H, cd_.F);
             fail(buf, con);
         }
         max_key_wall = std::max(max_key_wall, wall);
@@ -255,7 +258,6 @@ private:
     std::size_t copies_before_ = 0;
     std::string expect_copy_;
 };
-
 
 // The six values of a case as typed lines, or on one line with blanks between.
 std::string typed(const WorkedCase& c, char between) {
@@ -314,7 +316,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int r = 1; r <= SCREEN_ROWS; ++r)
                 for (int c = 1; c <= SCREEN_COLS; ++c) {
                     const Cell& cell = con.cell(c, r);
-                    if (cell.ch != ' ' || cell.fg != LIGHTGRAY || cell.bg != BLACK) fail("Q left the screen unclean", con);
+                    if (cell.ch != ' ' || cell.fg != LIGHTGRAY || cell.bg != BLACK)
+                        fail("Q left the screen unclean", con);
                 }
             if (con.cursor_col() != 1 || con.cursor_row() != 1) fail("Q left the cursor away from the top", con);
         } else if (e.code == 255) {
@@ -322,7 +325,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             fail("exit code " + std::to_string(e.code), con);
         }
-    } catch (const ScriptEnd&) {
-    }
+    } catch (const ScriptEnd&) {}
     return 0;
 }

@@ -54,9 +54,8 @@ double advise_key(const BandsWorst& w, AdviseBy by) {
     return sortable(by == AdviseBy::U3 ? w.worst_u3 : w.worst_i3 * 100);
 }
 
-std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
-                           std::size_t top, unsigned threads, AdviseBy by, const CaseRoute& route,
-                           const AdviseTick& tick) {
+std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands, const Range& coax, std::size_t top,
+                           unsigned threads, AdviseBy by, const CaseRoute& route, const AdviseTick& tick) {
     const std::size_t n = coax.count;
     std::vector<double> h(n), w(n);
     for (std::size_t i = 0; i < n; ++i) h[i] = std::max(coax.at(i), MIN_H);
@@ -88,9 +87,8 @@ std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands,
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return w[a] < w[b]; });
         for (const std::size_t i : order) {
             if (minima.size() >= top) break;
-            const bool near = std::any_of(minima.begin(), minima.end(), [&](std::size_t m) {
-                return (i > m ? i - m : m - i) <= 1;
-            });
+            const bool near =
+                std::any_of(minima.begin(), minima.end(), [&](std::size_t m) { return (i > m ? i - m : m - i) <= 1; });
             if (!near) minima.push_back(i);
         }
     }
@@ -103,8 +101,7 @@ std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands,
             // The minimum on [h[i-1], h[i+1]] (clipped to the range), to 0.1 mm.
             double a = h[i == 0 ? 0 : i - 1], b = h[i + 1 == n ? i : i + 1];
             if (a > b) std::swap(a, b);
-            const GoldenProbes g =
-                golden_section(a, b, key_at, false, 1e-4, 0, std::numeric_limits<int>::max());
+            const GoldenProbes g = golden_section(a, b, key_at, false, 1e-4, 0, std::numeric_limits<int>::max());
             if (g.f1 < best_w) {
                 best_h = g.x1;
                 best_w = g.f1;
@@ -124,8 +121,8 @@ std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands,
 }
 
 std::vector<AvoidInterval> avoid_intervals(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
-                                           double limit_pct, unsigned threads, AdviseBy by,
-                                           const CaseRoute& route, const AdviseTick& tick) {
+                                           double limit_pct, unsigned threads, AdviseBy by, const CaseRoute& route,
+                                           const AdviseTick& tick) {
     const std::size_t n = coax.count;
     std::vector<double> h(n), over(n);
     for (std::size_t i = 0; i < n; ++i) h[i] = std::max(coax.at(i), MIN_H);

@@ -50,9 +50,9 @@ struct Advice {
 // point; once it returns false the remaining points are skipped and the
 // result is incomplete (the caller drops it).
 using AdviseTick = std::function<bool()>;
-std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
-                           std::size_t top, unsigned threads, AdviseBy by = AdviseBy::U3,
-                           const CaseRoute& route = CaseRoute{}, const AdviseTick& tick = {});
+std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands, const Range& coax, std::size_t top,
+                           unsigned threads, AdviseBy by = AdviseBy::U3, const CaseRoute& route = CaseRoute{},
+                           const AdviseTick& tick = {});
 
 // A stretch of coax lengths to avoid: every grid point from FROM to TO
 // (metres, in the range's order) has some band whose worst figure exceeds

@@ -27,12 +27,12 @@ std::size_t band_sample_count(double lo, double hi);
 double band_sample(double lo, double hi, std::size_t i);
 
 struct BandStats {
-    double worst_u3 = 0;  // largest U3 over the samples, %
-    double worst_f = 0;   // where it occurs, MHz
-    double mean_u3 = 0;   // mean U3 over the samples, %
-    double worst_i3 = 0;  // largest braid current I3 over the samples, A per 1 A source current
-    double worst_i3_f = 0;  // where it occurs, MHz
-    double max_rin1 = 0;  // largest half-dipole input resistance over the samples, ohms
+    double worst_u3 = 0;       // largest U3 over the samples, %
+    double worst_f = 0;        // where it occurs, MHz
+    double mean_u3 = 0;        // mean U3 over the samples, %
+    double worst_i3 = 0;       // largest braid current I3 over the samples, A per 1 A source current
+    double worst_i3_f = 0;     // where it occurs, MHz
+    double max_rin1 = 0;       // largest half-dipole input resistance over the samples, ohms
     double worst_i3max = 0;    // largest braid current anywhere along the braid, A per 1 A source current
     double worst_i3max_f = 0;  // where it occurs, MHz
 };

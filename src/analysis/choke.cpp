@@ -83,8 +83,8 @@ ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, doub
         const RoutedCase w = with(p.rch);
         const CaseData& c = w.cd;
         const FeedMatch m = feed_swr(c.R5, c.X5, z0);
-        p.ch = {c.R4, c.X4, c.R5, c.X5, c.I1, c.I2, c.I3, c.P1, c.P2, c.P3, c.U1, c.U2, c.U3, m.Y, m.SWR,
-                w.braid.P_CHOKE};
+        p.ch = {c.R4, c.X4, c.R5, c.X5, c.I1, c.I2, c.I3,  c.P1,
+                c.P2, c.P3, c.U1, c.U2, c.U3, m.Y,  m.SWR, w.braid.P_CHOKE};
         p.braid_with = w.braid;
     } else {
         p.reached = false;

@@ -62,7 +62,8 @@ RunCost sweep_cost(const CaseData& base, const Range& freq, const Range& coax, c
     // sample of its rows, spread evenly).
     const auto f_at = [&](std::size_t j) { return std::max(freq.at(j), MIN_F); };
     double half = 0;
-    for (std::size_t j = 0; j < freq.count; ++j) half += strips_of((2 * std::numbers::pi / (300 / f_at(j)) * base.L) / 2);
+    for (std::size_t j = 0; j < freq.count; ++j)
+        half += strips_of((2 * std::numbers::pi / (300 / f_at(j)) * base.L) / 2);
     const std::size_t rows = std::min<std::size_t>(coax.count, std::max<std::size_t>(1, 2'000'000 / (freq.count + 1)));
     // Of a long frequency range, every k-th frequency stands for k of them.
     const std::size_t stride = std::max<std::size_t>(1, freq.count / 2'000'000);

@@ -70,8 +70,8 @@ void parallel_tasks(std::size_t tasks, unsigned threads, Fn&& fn) {
 // An exception from COMPUTE or CONSUME stops the run and is rethrown here
 // after every worker has finished.
 template <class Compute, class Consume, class Stop>
-std::size_t ordered_tasks(std::size_t tasks, unsigned threads, std::size_t window, Compute&& compute,
-                          Consume&& consume, Stop&& stop) {
+std::size_t ordered_tasks(std::size_t tasks, unsigned threads, std::size_t window, Compute&& compute, Consume&& consume,
+                          Stop&& stop) {
     using Result = decltype(compute(std::size_t{0}));
     const std::size_t workers = std::min<std::size_t>(tasks, worker_count(threads));
     const auto serial = [&] {
@@ -87,8 +87,8 @@ std::size_t ordered_tasks(std::size_t tasks, unsigned threads, std::size_t windo
     std::mutex m;
     std::condition_variable cv;
     std::vector<std::optional<Result>> slots(window);
-    std::size_t next_task = 0;   // next task to hand out
-    std::size_t next_out = 0;    // next task to consume
+    std::size_t next_task = 0;  // next task to hand out
+    std::size_t next_out = 0;   // next task to consume
     bool halted = false;
     std::exception_ptr failure;
 

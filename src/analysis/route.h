@@ -29,9 +29,9 @@ inline BraidPath route_path(const CaseRoute& r, double coax) { return BraidPath{
 
 // A case worked out along its route.
 struct RoutedCase {
-    CaseData cd;        // every figure; H is the antenna height
+    CaseData cd;  // every figure; H is the antenna height
     BraidFigures braid;
-    double coax = 0;    // the coax length, m
+    double coax = 0;  // the coax length, m
 };
 
 // INPUTS' six inputs with its H taken as the coax length, the antenna at the

@@ -15,12 +15,12 @@
 namespace coaxleak {
 
 struct SweepPlan {
-    CaseData base;         // the inputs that are not swept, raised to their minima
-    Range freq;            // MHz; one point when not swept
-    Range coax;            // m; one point when not swept
+    CaseData base;              // the inputs that are not swept, raised to their minima
+    Range freq;                 // MHz; one point when not swept
+    Range coax;                 // m; one point when not swept
     Impedance z0 = PROGRAM_Z0;  // the feedline of the SWR figure
-    CaseRoute route;       // the braid's route; the swept coax is the coax length
-    unsigned threads = 0;  // 0: every core
+    CaseRoute route;            // the braid's route; the swept coax is the coax length
+    unsigned threads = 0;       // 0: every core
 
     std::size_t points() const { return freq.count * coax.count; }
 };

@@ -157,8 +157,9 @@ std::string usage_fault(CLI::App& app, const std::vector<std::string>& args) {
 }  // namespace
 
 int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err, const RunControl& control) {
-    CLI::App app{"coaxleak-cli: how much of a dipole's radiated power comes from the outside of its coax braid.\n"
-                 "Currents and powers are per 1 A source current; the SWR is on a 75 - j2 ohm feedline."};
+    CLI::App app{
+        "coaxleak-cli: how much of a dipole's radiated power comes from the outside of its coax braid.\n"
+        "Currents and powers are per 1 A source current; the SWR is on a 75 - j2 ohm feedline."};
     app.name("coaxleak-cli");
     app.set_version_flag("--version", "coaxleak-cli " COAXLEAK_VERSION);
     app.require_subcommand(1);

@@ -73,8 +73,7 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
     }
     // A deck that is only written may be of any size; the solver's run is
     // refused above NEC_MAX_SEGMENTS.
-    const NecLayout lay =
-        nec_layout(a.cd, highest, path, a.run ? NEC_MAX_SEGMENTS : std::numeric_limits<int>::max());
+    const NecLayout lay = nec_layout(a.cd, highest, path, a.run ? NEC_MAX_SEGMENTS : std::numeric_limits<int>::max());
     if (lay.total_segments() > NEC_MAX_SEGMENTS) {
         err << "coaxleak-cli: note: the deck has " << lay.total_segments() << " segments, more than the "
             << NEC_MAX_SEGMENTS << " that nec --run takes (nec2c's matrix grows with the square of them)\n";

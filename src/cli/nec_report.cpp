@@ -18,11 +18,24 @@ std::string format_comparison(const std::vector<NecComparison>& rows, const NecL
         o += "NEC_I2,MODEL_I3,NEC_I3,NEC_I3_FOOT,"
              "MODEL_I3MAX,NEC_I3MAX,MODEL_S_I3MAX,NEC_S_I3MAX,MODEL_I_SHACK,NEC_I_SHACK\n";
         for (const NecComparison& c : rows) {
-            const double v[] = {c.model.F,          c.model.R5,    c.model.X5,          c.nec.z_feed.real(),
-                                c.nec.z_feed.imag(), c.model.SWR,  c.nec_swr,           c.model.I2,
-                                c.nec_i2,           c.model.I3,    c.nec_i3,            c.nec_i3_foot,
-                                c.braid.I3MAX,      c.nec_i3max,   c.braid.S_I3MAX,     c.nec_s_i3max,
-                                c.braid.I_SHACK,    c.nec_i3_foot};
+            const double v[] = {c.model.F,
+                                c.model.R5,
+                                c.model.X5,
+                                c.nec.z_feed.real(),
+                                c.nec.z_feed.imag(),
+                                c.model.SWR,
+                                c.nec_swr,
+                                c.model.I2,
+                                c.nec_i2,
+                                c.model.I3,
+                                c.nec_i3,
+                                c.nec_i3_foot,
+                                c.braid.I3MAX,
+                                c.nec_i3max,
+                                c.braid.S_I3MAX,
+                                c.nec_s_i3max,
+                                c.braid.I_SHACK,
+                                c.nec_i3_foot};
             for (std::size_t k = 0; k < std::size(v); ++k) {
                 if (k != 0) o += ',';
                 append_short(o, v[k]);
@@ -32,9 +45,10 @@ std::string format_comparison(const std::vector<NecComparison>& rows, const NecL
         return o;
     }
     char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "NEC-2 cross-check: %d segments (%d per half-dipole, %d on the braid), perfect ground, copper wires\n",
-                  lay.total_segments(), lay.seg_half, lay.seg_braid);
+    std::snprintf(
+        buf, sizeof buf,
+        "NEC-2 cross-check: %d segments (%d per half-dipole, %d on the braid), perfect ground, copper wires\n",
+        lay.total_segments(), lay.seg_half, lay.seg_braid);
     o += buf;
     const std::string line = z0 != nullptr ? z0_text(*z0) : std::string("75 - j2 ohms");
     o += "Feed impedance in ohms; SWR on the " + line.substr(0, line.size() - 5) +

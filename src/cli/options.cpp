@@ -55,7 +55,8 @@ const std::array<InputOption, 6>& input_options() {
     static const std::array<InputOption, 6> inputs{{
         {"--length-m", 'A', "overall dipole length", "m", &CaseData::L, MIN_L},
         {"--wire-mm", 'B', "dipole wire diameter", "mm", &CaseData::DIA, MIN_DIA},
-        {"--coax-m", 'C', "coax line length, feed point to ground (also the antenna height unless --height-m)", "m", &CaseData::H, MIN_H},
+        {"--coax-m", 'C', "coax line length, feed point to ground (also the antenna height unless --height-m)", "m",
+         &CaseData::H, MIN_H},
         {"--braid-mm", 'D', "braid diameter", "mm", &CaseData::DIA2, MIN_DIA2},
         {"--ground-ohm", 'E', "ground loss resistance", "ohms", &CaseData::RG, MIN_RG},
         {"--freq-mhz", 'F', "frequency", "MHz", &CaseData::F, MIN_F},
@@ -179,7 +180,8 @@ Range parse_range(std::string_view option, std::string_view text) {
     }
     const std::size_t c2 = text.find(':', c1 + 1);
     if (c2 == std::string_view::npos || text.find(':', c2 + 1) != std::string_view::npos) {
-        throw CliError{std::string(option) + ": " + quote_arg(text) + " is not a number, a list a,b,c or start:stop:step"};
+        throw CliError{std::string(option) + ": " + quote_arg(text) +
+                       " is not a number, a list a,b,c or start:stop:step"};
     }
     const double start = parse_cli_number(option, text.substr(0, c1));
     const double stop = parse_cli_number(option, text.substr(c1 + 1, c2 - c1 - 1));
@@ -187,14 +189,10 @@ Range parse_range(std::string_view option, std::string_view text) {
     const std::string where = std::string(option) + ": range " + quote_arg(text);
     Range r;
     switch (make_range(start, stop, step, r)) {
-        case RangeFault::None:
-            return r;
-        case RangeFault::ZeroStep:
-            throw CliError{where + " has a zero step"};
-        case RangeFault::WrongSign:
-            throw CliError{where + " has a step of the wrong sign"};
-        case RangeFault::TooManyPoints:
-            break;
+        case RangeFault::None: return r;
+        case RangeFault::ZeroStep: throw CliError{where + " has a zero step"};
+        case RangeFault::WrongSign: throw CliError{where + " has a step of the wrong sign"};
+        case RangeFault::TooManyPoints: break;
     }
     throw CliError{where + " has more than 100000000 points"};
 }
@@ -237,7 +235,8 @@ std::string z0_text(Impedance z0) {
 }
 
 void refuse_empty_path(std::string_view option, const std::string& path) {
-    if (path.empty()) throw CliError{std::string(option) + ": an empty path (give a file name, or - for standard output)"};
+    if (path.empty())
+        throw CliError{std::string(option) + ": an empty path (give a file name, or - for standard output)"};
 }
 
 void refuse_below_minimum(const Range& r, double minimum, std::string_view option) {

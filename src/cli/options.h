@@ -40,10 +40,10 @@ std::string escape_text(std::string_view text, std::size_t max_shown, bool quoti
 // One of the six inputs: its option, its letter in the interactive program,
 // what it is, its unit, the CaseData field and its minimum.
 struct InputOption {
-    const char* option;  // "--length-m"
-    char letter;         // 'A'
-    const char* meaning; // "overall dipole length"
-    const char* unit;    // "m"
+    const char* option;   // "--length-m"
+    char letter;          // 'A'
+    const char* meaning;  // "overall dipole length"
+    const char* unit;     // "m"
     double CaseData::*field;
     double minimum;
 };

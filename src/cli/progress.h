@@ -48,8 +48,7 @@ class Progress {
 public:
     // Shown on OUT only when SHOWN and the estimate is above a second.
     Progress(std::ostream& out, bool shown, double estimate_s, double total, const char* unit)
-        : out_(out), shown_(shown && estimate_s > 1), total_(total), unit_(unit), start_(Clock::now()),
-          last_(start_) {}
+        : out_(out), shown_(shown && estimate_s > 1), total_(total), unit_(unit), start_(Clock::now()), last_(start_) {}
     ~Progress() { clear(); }
 
     void update(double done) {

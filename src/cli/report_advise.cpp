@@ -244,12 +244,13 @@ void add_advise_command(CLI::App& app, RunContext& ctx) {
     add_cost_options(v, ad.quiet, ad.max_seconds);
     add_threads_option(v, ad.threads);
     add_route_options(*v, ad.route);
-    v->footer("\nExample:\n  coaxleak-cli advise --length-m 20 --wire-mm 2 --braid-mm 6.4 --ground-ohm 10 "
-              "--coax-m 5:30:0.1 --bands 40,20\n"
-              "\nIn this model the coax length is also the antenna height, unless --height-m sets the height apart:\n"
-              "  coaxleak-cli advise --length-m 20 --wire-mm 2 --braid-mm 6.4 --ground-ohm 10 --height-m 8 --route ground "
-              "--coax-m 8:40:0.1 --bands 40,20\n"
-              "searches coax lengths for an antenna 8 m up.\n");
+    v->footer(
+        "\nExample:\n  coaxleak-cli advise --length-m 20 --wire-mm 2 --braid-mm 6.4 --ground-ohm 10 "
+        "--coax-m 5:30:0.1 --bands 40,20\n"
+        "\nIn this model the coax length is also the antenna height, unless --height-m sets the height apart:\n"
+        "  coaxleak-cli advise --length-m 20 --wire-mm 2 --braid-mm 6.4 --ground-ohm 10 --height-m 8 --route ground "
+        "--coax-m 8:40:0.1 --bands 40,20\n"
+        "searches coax lengths for an antenna 8 m up.\n");
     v->callback([args, &ctx] { run_advise(*args, ctx); });
 }
 

@@ -42,7 +42,8 @@ std::string edges(const Band& b) {
 std::vector<Band> chosen_bands(const std::vector<std::string>& names, int region) {
     BandChoice c = select_bands(names, region);
     if (!c.unknown.empty()) {
-        throw CliError{"--bands: unknown band " + quote_arg(c.unknown) + " (known: 160 80 60 40 30 20 17 15 12 10 6, all)"};
+        throw CliError{"--bands: unknown band " + quote_arg(c.unknown) +
+                       " (known: 160 80 60 40 30 20 17 15 12 10 6, all)"};
     }
     if (c.bands.empty()) throw CliError{"--bands: no band given"};
     return std::move(c.bands);
@@ -132,8 +133,9 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
         append_printf(i3, "%.4f", stats[i].worst_i3);
         append_printf(i3max, "%.4f", stats[i].worst_i3max);
         o += pad(std::string(bands[i].name) + (hi_z ? " m*" : " m"), 7) + pad(edges(bands[i]), 19) +
-             lpad(fig(stats[i].worst_u3), 12) + "   " + pad(fig(stats[i].worst_f), 11) + lpad(fig(stats[i].mean_u3), 11) +
-             lpad(i3, 13) + lpad(i3max, 13) + "   " + fig(stats[i].worst_i3max_f) + "\n";
+             lpad(fig(stats[i].worst_u3), 12) + "   " + pad(fig(stats[i].worst_f), 11) +
+             lpad(fig(stats[i].mean_u3), 11) + lpad(i3, 13) + lpad(i3max, 13) + "   " + fig(stats[i].worst_i3max_f) +
+             "\n";
     }
     if (!high.empty()) {
         o += "* High-impedance feed in " + high +

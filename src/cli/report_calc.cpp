@@ -89,8 +89,8 @@ void write_calc_table(const RoutedCase& rc, const CalcArgs& a, std::string& o) {
              "  " + (swr ? "SWR at the antenna end of a " + line + " feedline" : std::string(f.meaning)) + "\n";
     }
     for (const BraidFigureInfo& f : braid_figures()) {
-        o += "  " + pad(f.name, 11) + lpad(fig(rc.braid.*f.field), 16) + "  " + pad(f.unit, 8) + "  " + f.meaning +
-             "\n";
+        o +=
+            "  " + pad(f.name, 11) + lpad(fig(rc.braid.*f.field), 16) + "  " + pad(f.unit, 8) + "  " + f.meaning + "\n";
     }
 }
 

@@ -67,9 +67,8 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     a.cd.F = MIN_F;
     apply_minima(a.cd, ctx.notices);
     check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
-    const double at = check_choke(a.at, a.rch, a.xch, braid_length(route_path(a.route, a.cd.H),
-                                                                  route_height(a.route, a.cd.H)))
-                          .at_m;
+    const double at =
+        check_choke(a.at, a.rch, a.xch, braid_length(route_path(a.route, a.cd.H), route_height(a.route, a.cd.H))).at_m;
     caution_slope_u3(a.route, ctx.notices);
     if (fr.lowest() < MIN_F) {
         std::string m = "--freq-mhz points below the minimum ";
@@ -97,7 +96,8 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
 
     if (!swept && !targeting) {
         const ChokePoint p = point(0);
-        if (unreachable) note(ctx.notices, "at some frequencies no choke resistance up to 1e12 ohms reaches the target");
+        if (unreachable)
+            note(ctx.notices, "at some frequencies no choke resistance up to 1e12 ohms reaches the target");
         const NotionalLosses before = notional_losses(p.cd.U3), after = notional_losses(p.ch.U3);
         if (a.json) {
             o += "{\"F\":";
@@ -305,7 +305,8 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
 void add_choke_command(CLI::App& app, RunContext& ctx) {
     auto args = std::make_shared<ChokeArgs>();
     ChokeArgs& ck = *args;
-    CLI::App* k = app.add_subcommand("choke", "A common-mode choke R + jX in series with the braid, at its top or further down");
+    CLI::App* k =
+        app.add_subcommand("choke", "A common-mode choke R + jX in series with the braid, at its top or further down");
     for (const char* o : {"--length-m", "--wire-mm", "--coax-m", "--braid-mm", "--ground-ohm"}) {
         add_case_option(*k, ck.cd, o);
     }
@@ -321,8 +322,9 @@ void add_choke_command(CLI::App& app, RunContext& ctx) {
          "choke resistance, ohms (default 0)")
         ->type_name("NUM");
     add_number_option(k, "--choke-x", ck.xch, "choke reactance, ohms (default 0)");
-    add_number_option(k, "--target-u3", ck.target,
-               "find, at each frequency, the least choke resistance (reactance --choke-x) that brings U3 to PCT %");
+    add_number_option(
+        k, "--target-u3", ck.target,
+        "find, at each frequency, the least choke resistance (reactance --choke-x) that brings U3 to PCT %");
     k->get_option("--target-u3")->type_name("PCT");
     add_z0_option(k, ck.z0, ck.z0_given);
     k->add_flag("--json", ck.json, "JSON (one object, or one per frequency) instead of the table or CSV");

@@ -210,8 +210,7 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     s.base = fixed;
     if (!s.freq.swept()) s.freq = single_value(fixed.F);
     if (!s.coax.swept()) s.coax = single_value(fixed.H);
-    check_route(a.route, std::max(s.coax.lowest(), MIN_H), std::max(s.coax.highest(), MIN_H), fixed.DIA2,
-                ctx.notices);
+    check_route(a.route, std::max(s.coax.lowest(), MIN_H), std::max(s.coax.highest(), MIN_H), fixed.DIA2, ctx.notices);
     s.route = a.route;
     caution_slope_u3(a.route, ctx.notices);
     const RunCost cost = sweep_cost(s.base, s.freq, s.coax, s.route);
@@ -372,11 +371,12 @@ void add_sweep_command(CLI::App& app, RunContext& ctx) {
     add_region_option(s, sw.region);
     add_threads_option(s, sw.threads);
     add_route_options(*s, sw.route);
-    s->footer(example("sweep", " --freq-mhz 1:30:0.01 --plot sweep.svg") +
-              "\nA range start:stop:step includes stop within half a step; the i-th point is start + i*step.\n"
-              "Columns: the swept inputs (F in MHz, H in m; C, the coax length, when --height-m is given), then R5 X5\n"
-              "SWR RIN1 XIN1 RCOAX XCOAX R4 X4 I2 I3 U1 U2 U3 TX_LOSS_DB RX_LOSS_S I3MAX S_I3MAX I_SHACK. Rows go by coax\n"
-              "length, then frequency.\n");
+    s->footer(
+        example("sweep", " --freq-mhz 1:30:0.01 --plot sweep.svg") +
+        "\nA range start:stop:step includes stop within half a step; the i-th point is start + i*step.\n"
+        "Columns: the swept inputs (F in MHz, H in m; C, the coax length, when --height-m is given), then R5 X5\n"
+        "SWR RIN1 XIN1 RCOAX XCOAX R4 X4 I2 I3 U1 U2 U3 TX_LOSS_DB RX_LOSS_S I3MAX S_I3MAX I_SHACK. Rows go by coax\n"
+        "length, then frequency.\n");
     s->callback([args, &ctx] { run_sweep(*args, ctx); });
 }
 

@@ -20,9 +20,9 @@ namespace coaxleak {
 
 // What a subcommand writes to and reads from while it runs.
 struct RunContext {
-    Output& out;             // standard output
-    std::ostream& notices;   // notices, written to stderr after a successful run
-    std::ostream& live;      // stderr at once: the progress line
+    Output& out;            // standard output
+    std::ostream& notices;  // notices, written to stderr after a successful run
+    std::ostream& live;     // stderr at once: the progress line
     const RunControl& control;
     bool interrupted = false;  // set by a run that stopped on Ctrl-C
 };
@@ -36,9 +36,9 @@ void add_advise_command(CLI::App& app, RunContext& ctx);
 void add_choke_command(CLI::App& app, RunContext& ctx);
 
 // Shared by the reports.
-const char* case_example();                                      // the six inputs of worked example 1, less F
+const char* case_example();                                            // the six inputs of worked example 1, less F
 std::string example(const std::string& sub, const std::string& rest);  // an "Example:" footer
-void note(std::ostream& err, const std::string& text);           // "coaxleak-cli: note: TEXT"
+void note(std::ostream& err, const std::string& text);                 // "coaxleak-cli: note: TEXT"
 void add_number_option(CLI::App* sub, const std::string& name, double& target, const std::string& desc);
 void add_threads_option(CLI::App* sub, unsigned& threads);
 void add_region_option(CLI::App* sub, int& region);

@@ -20,12 +20,9 @@ std::string short_num(double v) {
 
 const char* route_name(BraidRoute r) {
     switch (r) {
-        case BraidRoute::down:
-            return "down";
-        case BraidRoute::slope:
-            return "slope";
-        case BraidRoute::ground:
-            return "ground";
+        case BraidRoute::down: return "down";
+        case BraidRoute::slope: return "slope";
+        case BraidRoute::ground: return "ground";
     }
     return "down";
 }
@@ -68,8 +65,9 @@ void check_route(RouteArgs& r, double coax_lo, double coax_hi, double DIA2, std:
     if (!r.height_given()) return;  // the height follows the coax length: every route meets down
     if (r.route == BraidRoute::down) {
         if (coax_lo != r.height || coax_hi != r.height) {
-            throw CliError{"--route down: the coax runs straight down, so its length is the height; give --route "
-                           "ground or slope for a coax longer than --height-m"};
+            throw CliError{
+                "--route down: the coax runs straight down, so its length is the height; give --route "
+                "ground or slope for a coax longer than --height-m"};
         }
         return;
     }
@@ -83,8 +81,7 @@ void check_route(RouteArgs& r, double coax_lo, double coax_hi, double DIA2, std:
                            " is not above the braid's radius: the run must stand clear of the ground"};
         }
         if (r.run_height > r.height) {
-            throw CliError{"--run-height-m " + short_num(r.run_height) + " is above --height-m " +
-                           short_num(r.height)};
+            throw CliError{"--run-height-m " + short_num(r.run_height) + " is above --height-m " + short_num(r.height)};
         }
     }
 }
@@ -126,8 +123,7 @@ const std::array<BraidFigureInfo, 3>& braid_figures() {
     static const std::array<BraidFigureInfo, 3> table{{
         {"I3MAX", "A", "largest braid current along the braid, per 1 A source current", &BraidFigures::I3MAX},
         {"S_I3MAX", "m", "where it flows: distance down the braid from the feed point", &BraidFigures::S_I3MAX},
-        {"I_SHACK", "A", "braid current at the shack end (the ground), per 1 A source current",
-         &BraidFigures::I_SHACK},
+        {"I_SHACK", "A", "braid current at the shack end (the ground), per 1 A source current", &BraidFigures::I_SHACK},
     }};
     return table;
 }

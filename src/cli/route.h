@@ -51,8 +51,8 @@ BraidChoke check_choke(double at, double r, double x, double C);
 // The braid figures that the route adds to a case's output, after the
 // existing ones, in this order.
 struct BraidFigureInfo {
-    const char* name;     // "I3MAX"
-    const char* unit;     // "A"
+    const char* name;  // "I3MAX"
+    const char* unit;  // "A"
     const char* meaning;
     double BraidFigures::*field;
 };

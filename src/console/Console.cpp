@@ -110,13 +110,9 @@ char Console::READKEY() {
     check_break();  // a break that came from outside while no key was awaited
     const Key k = keys_.wait_key(*this);
     switch (k.kind) {
-        case Key::Kind::Break:
-            ctrl_break();
-        case Key::Kind::Scan:
-            pending_scan_ = k.code;
-            return 0;
-        case Key::Kind::Char:
-            break;
+        case Key::Kind::Break: ctrl_break();
+        case Key::Kind::Scan: pending_scan_ = k.code; return 0;
+        case Key::Kind::Char: break;
     }
     return static_cast<char>(k.code);
 }

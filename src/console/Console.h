@@ -20,9 +20,22 @@ inline constexpr int MAX_LINE = 126;  // longest typed line
 
 // Colour numbers in the PC order.
 enum Colour : std::uint8_t {
-    BLACK = 0, BLUE = 1, GREEN = 2, CYAN = 3, RED = 4, MAGENTA = 5, BROWN = 6, LIGHTGRAY = 7,
-    DARKGRAY = 8, LIGHTBLUE = 9, LIGHTGREEN = 10, LIGHTCYAN = 11, LIGHTRED = 12,
-    LIGHTMAGENTA = 13, YELLOW = 14, WHITE = 15,
+    BLACK = 0,
+    BLUE = 1,
+    GREEN = 2,
+    CYAN = 3,
+    RED = 4,
+    MAGENTA = 5,
+    BROWN = 6,
+    LIGHTGRAY = 7,
+    DARKGRAY = 8,
+    LIGHTBLUE = 9,
+    LIGHTGREEN = 10,
+    LIGHTCYAN = 11,
+    LIGHTRED = 12,
+    LIGHTMAGENTA = 13,
+    YELLOW = 14,
+    WHITE = 15,
 };
 
 struct Cell {
@@ -78,7 +91,9 @@ public:
     }
 
     // --- the screen, for a terminal, a printer or a test ---
-    const Cell& cell(int col, int row) const { return cells_[static_cast<std::size_t>((row - 1) * SCREEN_COLS + (col - 1))]; }
+    const Cell& cell(int col, int row) const {
+        return cells_[static_cast<std::size_t>((row - 1) * SCREEN_COLS + (col - 1))];
+    }
     // Absolute screen position of the cursor, 1-based.
     int cursor_col() const { return cx_; }
     int cursor_row() const { return cy_; }
@@ -107,7 +122,7 @@ private:
     int cx_ = 1, cy_ = 1;  // absolute
     std::uint8_t fg_ = LIGHTGRAY, bg_ = BLACK;
     int pending_scan_ = -1;  // scan code owed by READKEY, or -1
-    std::string pending_;        // the unread rest of the last typed line
+    std::string pending_;    // the unread rest of the last typed line
     std::size_t pending_pos_ = 0;
     std::string previous_line_;  // the last line closed with Enter, for Ctrl-D / Ctrl-F
     int ioresult_ = 0;

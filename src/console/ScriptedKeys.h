@@ -17,9 +17,9 @@ public:
     // Each character of `text` becomes one key.
     explicit ScriptedKeys(std::string_view text) { type(text); }
 
-    ScriptedKeys& type(std::string_view text);       // keys for each character
-    ScriptedKeys& line(std::string_view text);       // the characters, then Enter
-    ScriptedKeys& key(Key k);                        // one key
+    ScriptedKeys& type(std::string_view text);  // keys for each character
+    ScriptedKeys& line(std::string_view text);  // the characters, then Enter
+    ScriptedKeys& key(Key k);                   // one key
     ScriptedKeys& scan(unsigned char code) { return key(Key::scan(code)); }
     ScriptedKeys& brk() { return key(Key::brk()); }
     // Ctrl-Break from outside the key stream (a signal), noticed at the first

@@ -68,11 +68,11 @@ std::from_chars_result read_decimal(const char* first, const char* last, double&
 #endif
 }
 
-constexpr int SIG_DIGITS = 18;            // significant digits kept of a magnitude
-constexpr int EXP_FORM_FROM = 36;         // decimal exponent from which the E form is used
-constexpr int MAX_DECIMALS = 64;          // larger requests are cut to this
-constexpr std::size_t MAX_RUN = 64;       // characters of a typed number that count
-constexpr int EXP_LIMIT = 4999;           // a typed exponent must be below this
+constexpr int SIG_DIGITS = 18;       // significant digits kept of a magnitude
+constexpr int EXP_FORM_FROM = 36;    // decimal exponent from which the E form is used
+constexpr int MAX_DECIMALS = 64;     // larger requests are cut to this
+constexpr std::size_t MAX_RUN = 64;  // characters of a typed number that count
+constexpr int EXP_LIMIT = 4999;      // a typed exponent must be below this
 
 constexpr std::uint64_t POW10_18 = 1000000000000000000ULL;
 

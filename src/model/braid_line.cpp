@@ -187,9 +187,7 @@ void calculate_route(CaseData& cd, const BraidPath& path, const BraidChoke* chok
     Section sec[2]{};
     std::size_t nsec = 0;
     switch (path.route) {
-        case BraidRoute::down:
-            sec[nsec++] = {H, cd.RO3, cd.RR3};
-            break;
+        case BraidRoute::down: sec[nsec++] = {H, cd.RO3, cd.RR3}; break;
         case BraidRoute::slope: {
             const double b = (C_LEN * TWO_PI) / cd.LAMBDA;
             sec[nsec++] = {C_LEN, cd.RO3, b == cd.B3 ? cd.RR3 : RADOHMS(b)};
@@ -215,10 +213,10 @@ void calculate_route(CaseData& cd, const BraidPath& path, const BraidChoke* chok
         whole.start_m = start;
         whole.length_m = s.l;
         whole.RO = s.RO;
-        const double R3k = ((s.l * sqrtF) / 12) / DIA2;                                 // 22
-        whole.B = (s.l * TWO_PI) / cd.LAMBDA;                                           // 20
-        whole.A = ((R3k + s.RR * 2) / 2) / s.RO;                                        // 23
-        whole.XO = ((((R3k + s.RR * 2) * (-300)) / s.l) / 2) / cd.OMEGA;                // 24
+        const double R3k = ((s.l * sqrtF) / 12) / DIA2;                   // 22
+        whole.B = (s.l * TWO_PI) / cd.LAMBDA;                             // 20
+        whole.A = ((R3k + s.RR * 2) / 2) / s.RO;                          // 23
+        whole.XO = ((((R3k + s.RR * 2) * (-300)) / s.l) / 2) / cd.OMEGA;  // 24
         const double end = start + s.l;
         if (!placed && d <= start) {
             whole.choke_above = true;
@@ -266,8 +264,8 @@ void calculate_route(CaseData& cd, const BraidPath& path, const BraidChoke* chok
         Z = piece_input(out.pieces[i], Z);
         if (i > 0 && out.pieces[i].choke_above) Z = {Z.R + RCH, Z.X + XCH};
     }
-    cd.RCOAX = Z.R;                                                             // 33
-    cd.XCOAX = Z.X;                                                             // 34
+    cd.RCOAX = Z.R;  // 33
+    cd.XCOAX = Z.X;  // 34
     // 35 to 54: the feed network, a top choke as the braid's load.
     FeedNetwork net = feed_network(cd);
     if (top_choke) net.load = {RCH, XCH};
@@ -327,9 +325,9 @@ void calculate_route(CaseData& cd, const BraidPath& path, const BraidChoke* chok
     cd.P2 = f.P2;
     if (out.has_choke && !top_choke) {
         cd.P3 = ((cd.RCOAX * (cd.I3 * cd.I3)) - out.P_CHOKE) / net.braid_divisor;  // 49
-        cd.U1 = (cd.P1 * 100) / ((cd.P1 + cd.P2) + cd.P3);                          // 50
-        cd.U2 = (cd.P2 * 100) / ((cd.P1 + cd.P2) + cd.P3);                          // 51
-        cd.U3 = (cd.P3 * 100) / ((cd.P1 + cd.P2) + cd.P3);                          // 52
+        cd.U1 = (cd.P1 * 100) / ((cd.P1 + cd.P2) + cd.P3);                         // 50
+        cd.U2 = (cd.P2 * 100) / ((cd.P1 + cd.P2) + cd.P3);                         // 51
+        cd.U3 = (cd.P3 * 100) / ((cd.P1 + cd.P2) + cd.P3);                         // 52
     } else {
         cd.P3 = f.P3;
         cd.U1 = f.U1;

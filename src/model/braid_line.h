@@ -54,8 +54,8 @@ struct BraidPiece {
     double length_m = 0;  // m
     double RO = 0;        // characteristic impedance RO + jXO, ohms
     double XO = 0;
-    double A = 0;         // total attenuation, Np
-    double B = 0;         // electrical length, rad
+    double A = 0;              // total attenuation, Np
+    double B = 0;              // electrical length, rad
     bool choke_above = false;  // the choke is in series at its top end
 };
 
@@ -69,7 +69,7 @@ struct BraidFigures {
     double P_CHOKE = 0;  // power dissipated in the choke, W per 1 A source current
     double ZFEED_R = 0;  // impedance the feed point sees into the braid, a top choke included, ohms
     double ZFEED_X = 0;
-    double I3_RE = 0;    // complex braid current at the top end, A
+    double I3_RE = 0;  // complex braid current at the top end, A
     double I3_IM = 0;
     std::array<BraidPiece, MAX_BRAID_PIECES> pieces{};  // top to bottom
     std::size_t piece_count = 0;

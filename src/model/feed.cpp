@@ -17,7 +17,7 @@ FeedMatch feed_swr(double R5, double X5, Impedance Z0) {
     // X5 - (-2) and X5 + (-2) are X5 + 2 and X5 - 2 exactly.
     m.Y = std::sqrt(((R5 - Z0.R) * (R5 - Z0.R) + (X5 - Z0.X) * (X5 - Z0.X)) /
                     ((R5 + Z0.R) * (R5 + Z0.R) + (X5 + Z0.X) * (X5 + Z0.X)));  // 53
-    m.SWR = (m.Y + 1) / (1 - m.Y);                                            // 54
+    m.SWR = (m.Y + 1) / (1 - m.Y);                                             // 54
     return m;
 }
 
@@ -37,31 +37,31 @@ FeedFigures solve_feed(const FeedNetwork& net, Impedance Z0) {
     const double XC = net.braid.X + net.load.X;
     FeedFigures f{};
 
-    A = RC * RIN1 - XC * XIN1;                                          // 35
-    B = RC * XIN1 + RIN1 * XC;                                          // 36
-    C = RC + RIN1;                                                      // 37
-    D = XC + XIN1;                                                      // 38
-    Y = C * C + D * D;                                                  // 39
-    f.R4 = (A * C + B * D) / Y;                                         // 40
-    f.X4 = (B * C - A * D) / Y;                                         // 41
-    f.R5 = RIN1 + f.R4;                                                 // 42
-    f.X5 = XIN1 + f.X4;                                                 // 43
+    A = RC * RIN1 - XC * XIN1;   // 35
+    B = RC * XIN1 + RIN1 * XC;   // 36
+    C = RC + RIN1;               // 37
+    D = XC + XIN1;               // 38
+    Y = C * C + D * D;           // 39
+    f.R4 = (A * C + B * D) / Y;  // 40
+    f.X4 = (B * C - A * D) / Y;  // 41
+    f.R5 = RIN1 + f.R4;          // 42
+    f.X5 = XIN1 + f.X4;          // 43
 
-    f.I1 = 1;                                                           // 44
-    f.I2 = f.I1 * std::sqrt((RC * RC + XC * XC) / (C * C + D * D));     // 45
+    f.I1 = 1;                                                                // 44
+    f.I2 = f.I1 * std::sqrt((RC * RC + XC * XC) / (C * C + D * D));          // 45
     f.I3 = f.I1 * std::sqrt((RIN1 * RIN1 + XIN1 * XIN1) / (C * C + D * D));  // 46
 
-    f.P1 = (RIN1 * (f.I1 * f.I1)) / net.half_divisor;                   // 47
-    f.P2 = (RIN1 * (f.I2 * f.I2)) / net.half_divisor;                   // 48
-    f.P3 = (net.braid.R * (f.I3 * f.I3)) / net.braid_divisor;           // 49
+    f.P1 = (RIN1 * (f.I1 * f.I1)) / net.half_divisor;          // 47
+    f.P2 = (RIN1 * (f.I2 * f.I2)) / net.half_divisor;          // 48
+    f.P3 = (net.braid.R * (f.I3 * f.I3)) / net.braid_divisor;  // 49
 
-    f.U1 = (f.P1 * 100) / ((f.P1 + f.P2) + f.P3);                       // 50
-    f.U2 = (f.P2 * 100) / ((f.P1 + f.P2) + f.P3);                       // 51
-    f.U3 = (f.P3 * 100) / ((f.P1 + f.P2) + f.P3);                       // 52
+    f.U1 = (f.P1 * 100) / ((f.P1 + f.P2) + f.P3);  // 50
+    f.U2 = (f.P2 * 100) / ((f.P1 + f.P2) + f.P3);  // 51
+    f.U3 = (f.P3 * 100) / ((f.P1 + f.P2) + f.P3);  // 52
 
     const FeedMatch m = feed_swr(f.R5, f.X5, Z0);
-    f.Y = m.Y;                                                          // 53
-    f.SWR = m.SWR;                                                      // 54
+    f.Y = m.Y;      // 53
+    f.SWR = m.SWR;  // 54
     f.P_LOAD = net.load.R * (f.I3 * f.I3);
     return f;
 }

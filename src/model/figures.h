@@ -13,9 +13,9 @@ namespace coaxleak {
 
 // A named figure: a CaseData field or one of the two losses.
 struct FigureInfo {
-    const char* name;     // "RIN1", "TX_LOSS_DB"
-    const char* unit;     // "ohms"
-    const char* meaning;  // "half-dipole input resistance, seen from the dipole centre"
+    const char* name;         // "RIN1", "TX_LOSS_DB"
+    const char* unit;         // "ohms"
+    const char* meaning;      // "half-dipole input resistance, seen from the dipole centre"
     double CaseData::*field;  // null for the losses
 };
 

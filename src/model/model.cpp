@@ -136,59 +136,59 @@ void CALCULATE(CaseData& cd, CalculateLocals& locals) {
     double A1, A3, A, B, C, D, E, J, Y;
     const double L = cd.L, DIA = cd.DIA, H = cd.H, DIA2 = cd.DIA2, RG = cd.RG, F = cd.F;
 
-    cd.OMEGA = F * TWO_PI;                                              // 1
-    cd.LAMBDA = 300 / F;                                                // 2
+    cd.OMEGA = F * TWO_PI;  // 1
+    cd.LAMBDA = 300 / F;    // 2
     {
         const double u = (H * 2) / L;
         const double q = std::sqrt(u * u + 1);
         cd.ROT = ((((std::log((H * 4000) / DIA) - 0.3069) - std::log(q + 1)) + q) - u) * 60;  // 3
     }
-    cd.RWIRE = (std::sqrt(F) / 12) / DIA;                               // 4
-    cd.BT = TWO_PI / cd.LAMBDA;                                         // 5
+    cd.RWIRE = (std::sqrt(F) / 12) / DIA;  // 4
+    cd.BT = TWO_PI / cd.LAMBDA;            // 5
     {
         locals.ARG6 = (cd.BT * L) / 2;  // stored before the call
-        cd.RRT = RADOHMS(locals.ARG6);                                  // 6
+        cd.RRT = RADOHMS(locals.ARG6);  // 6
     }
-    cd.RT = cd.RWIRE + (cd.RRT * 4) / L;                                // 7
-    cd.AT = (cd.RT / 2) / cd.ROT;                                       // 8
-    cd.XOT = ((cd.RT * (-300)) / 2) / cd.OMEGA;                         // 9
+    cd.RT = cd.RWIRE + (cd.RRT * 4) / L;         // 7
+    cd.AT = (cd.RT / 2) / cd.ROT;                // 8
+    cd.XOT = ((cd.RT * (-300)) / 2) / cd.OMEGA;  // 9
 
-    cd.L1 = L / 2;                                                      // 10
-    cd.B1 = cd.BT * cd.L1;                                              // 11
-    A1 = cd.AT * cd.L1;                                                 // 12
+    cd.L1 = L / 2;          // 10
+    cd.B1 = cd.BT * cd.L1;  // 11
+    A1 = cd.AT * cd.L1;     // 12
     locals.A1 = A1;
-    const double grow1 = std::exp(A1 * 2);  // the same factor in 13 and 14
-    A = grow1 * std::cos(cd.B1 * 2);                                    // 13
-    B = grow1 * std::sin(cd.B1 * 2);                                    // 14
-    E = ((A * A + B * B) - 1) / ((A - 1) * (A - 1) + B * B);            // 15
+    const double grow1 = std::exp(A1 * 2);                    // the same factor in 13 and 14
+    A = grow1 * std::cos(cd.B1 * 2);                          // 13
+    B = grow1 * std::sin(cd.B1 * 2);                          // 14
+    E = ((A * A + B * B) - 1) / ((A - 1) * (A - 1) + B * B);  // 15
     locals.E15 = E;
-    J = (B * (-2)) / ((A - 1) * (A - 1) + B * B);                       // 16
+    J = (B * (-2)) / ((A - 1) * (A - 1) + B * B);  // 16
     locals.J16 = J;
-    cd.RIN1 = cd.ROT * E - cd.XOT * J;                                  // 17
-    cd.XIN1 = cd.XOT * E + cd.ROT * J;                                  // 18
+    cd.RIN1 = cd.ROT * E - cd.XOT * J;  // 17
+    cd.XIN1 = cd.XOT * E + cd.ROT * J;  // 18
 
-    cd.RO3 = (std::log((H * 2000) / DIA2) - 1) * 60;                    // 19
-    cd.B3 = (H * TWO_PI) / cd.LAMBDA;                                   // 20
-    cd.RR3 = RADOHMS(cd.B3);                                            // 21
-    cd.R3 = ((H * std::sqrt(F)) / 12) / DIA2;                           // 22
-    A3 = ((cd.R3 + cd.RR3 * 2) / 2) / cd.RO3;                           // 23
+    cd.RO3 = (std::log((H * 2000) / DIA2) - 1) * 60;  // 19
+    cd.B3 = (H * TWO_PI) / cd.LAMBDA;                 // 20
+    cd.RR3 = RADOHMS(cd.B3);                          // 21
+    cd.R3 = ((H * std::sqrt(F)) / 12) / DIA2;         // 22
+    A3 = ((cd.R3 + cd.RR3 * 2) / 2) / cd.RO3;         // 23
     locals.A3 = A3;
-    cd.XO3 = ((((cd.R3 + cd.RR3 * 2) * (-300)) / H) / 2) / cd.OMEGA;    // 24
-    const double grow3 = std::exp(A3 * 2);  // the same factor in 25 and 26
-    A = grow3 * std::cos(cd.B3 * 2);                                    // 25
-    B = grow3 * std::sin(cd.B3 * 2);                                    // 26
-    Y = (RG + cd.RO3) * (RG + cd.RO3) + cd.XO3 * cd.XO3;                // 27
-    C = ((RG * RG - cd.RO3 * cd.RO3) - cd.XO3 * cd.XO3) / Y;            // 28
+    cd.XO3 = ((((cd.R3 + cd.RR3 * 2) * (-300)) / H) / 2) / cd.OMEGA;  // 24
+    const double grow3 = std::exp(A3 * 2);                            // the same factor in 25 and 26
+    A = grow3 * std::cos(cd.B3 * 2);                                  // 25
+    B = grow3 * std::sin(cd.B3 * 2);                                  // 26
+    Y = (RG + cd.RO3) * (RG + cd.RO3) + cd.XO3 * cd.XO3;              // 27
+    C = ((RG * RG - cd.RO3 * cd.RO3) - cd.XO3 * cd.XO3) / Y;          // 28
     locals.C28 = C;
-    D = (((-RG) * cd.XO3) * 2) / Y;                                     // 29
+    D = (((-RG) * cd.XO3) * 2) / Y;  // 29
     locals.D29 = D;
-    Y = (A - C) * (A - C) + (B - D) * (B - D);                          // 30
-    E = (((A * A - C * C) + B * B) - D * D) / Y;                        // 31
+    Y = (A - C) * (A - C) + (B - D) * (B - D);    // 30
+    E = (((A * A - C * C) + B * B) - D * D) / Y;  // 31
     locals.E31 = E;
-    J = ((A * D - B * C) * 2) / Y;                                      // 32
+    J = ((A * D - B * C) * 2) / Y;  // 32
     locals.J32 = J;
-    cd.RCOAX = cd.RO3 * E - cd.XO3 * J;                                 // 33
-    cd.XCOAX = cd.XO3 * E + cd.RO3 * J;                                 // 34
+    cd.RCOAX = cd.RO3 * E - cd.XO3 * J;  // 33
+    cd.XCOAX = cd.XO3 * E + cd.RO3 * J;  // 34
 
     // 35 to 54: the feed network, with no load on the braid.
     const FeedFigures f = solve_feed(feed_network(cd));

@@ -20,8 +20,7 @@ struct GoldenProbes {
 // search for a maximum keeps [a, x2], one for a minimum [x1, b]. The caller
 // chooses among the probes (and any point it already has).
 template <class Fn>
-GoldenProbes golden_section(double a, double b, Fn&& f, bool maximum, double tol_abs, double tol_rel,
-                            int max_steps) {
+GoldenProbes golden_section(double a, double b, Fn&& f, bool maximum, double tol_abs, double tol_rel, int max_steps) {
     const double g = (std::sqrt(5.0) - 1) / 2;
     double x1 = b - g * (b - a), x2 = a + g * (b - a);
     double f1 = f(x1), f2 = f(x2);

@@ -61,9 +61,7 @@ BraidWires braid_wires(const BraidPath& path, double H, double target_m, int min
     BraidWires b;
     const double C = braid_length(path, H);
     switch (path.route) {
-        case BraidRoute::down:
-            b.wire[b.count++] = wire(0, 0, H, 0, 0, 0, H, target_m, min_segments);
-            break;
+        case BraidRoute::down: b.wire[b.count++] = wire(0, 0, H, 0, 0, 0, H, target_m, min_segments); break;
         case BraidRoute::slope: {
             const double g = std::sqrt(std::max(0.0, C * C - H * H));
             b.wire[b.count++] = wire(0, 0, H, 0, g, 0, C, target_m, min_segments);

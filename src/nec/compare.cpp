@@ -35,7 +35,8 @@ std::vector<NecComparison> compare_rows(const CaseData& inputs, const std::vecto
         c.nec_i3 = std::abs(c.nec.i_braid_top) / i0;
         c.nec_i3_foot = std::abs(c.nec.i_braid_foot) / i0;
         c.nec_i3max = c.nec.i_braid_max / i0;
-        if (lay != nullptr && c.nec.braid_max_segment != 0) c.nec_s_i3max = lay->braid_distance(c.nec.braid_max_segment);
+        if (lay != nullptr && c.nec.braid_max_segment != 0)
+            c.nec_s_i3max = lay->braid_distance(c.nec.braid_max_segment);
         rows.push_back(c);
     }
     return rows;

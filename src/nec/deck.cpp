@@ -65,8 +65,8 @@ NecLayout nec_layout(const CaseData& cd, double highest_mhz, const BraidPath& pa
     }
     const double total = 2 * seg_half + seg_braid;
     if (!(total <= max_segments)) {
-        throw NecInputError{"nec: the structure needs " + count_text(total) + " segments at " + card_number(highest_mhz) +
-                            " MHz, more than the " + std::to_string(max_segments) +
+        throw NecInputError{"nec: the structure needs " + count_text(total) + " segments at " +
+                            card_number(highest_mhz) + " MHz, more than the " + std::to_string(max_segments) +
                             (max_segments == NEC_MAX_SEGMENTS ? " a run may have" : " a deck may have")};
     }
     lay.seg_half = static_cast<int>(seg_half);
@@ -116,8 +116,8 @@ std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& f
     } else {
         d += "CM as wires from the feed point along the feedline's route to the station ground.\n";
     }
-    d += "CM inputs: L " + card_number(cd.L) + " m, DIA " + card_number(cd.DIA) + " mm, H " + card_number(cd.H) + " m, DIA2 " +
-         card_number(cd.DIA2) + " mm, RG " + card_number(cd.RG) + " ohm";
+    d += "CM inputs: L " + card_number(cd.L) + " m, DIA " + card_number(cd.DIA) + " mm, H " + card_number(cd.H) +
+         " m, DIA2 " + card_number(cd.DIA2) + " mm, RG " + card_number(cd.RG) + " ohm";
     if (!straight) d += ", coax " + card_number(lay.braid.length()) + " m";
     d += "\n";
     d += "CM wire 1: left half-dipole, outer end to centre; 1 V source on its last segment " +
@@ -128,7 +128,8 @@ std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& f
              std::to_string(lay.seg_braid) + "\n";
     } else if (lay.braid.count == 1) {
         d += "CM wire 3: braid, centre sloping straight to a ground point broadside to the dipole; ground loss RG "
-             "in series on its last segment " + std::to_string(foot_seg) + "\n";
+             "in series on its last segment " +
+             std::to_string(foot_seg) + "\n";
     } else {
         const char* what[] = {"down from the centre to the run height",
                               ("along the ground at the run height, "
@@ -144,14 +145,14 @@ std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& f
     BraidWires::Place at{};
     if (choke != nullptr) {
         at = lay.braid.place_of(choke->at_m);
-        d += "CM choke " + card_number(choke->R) + (choke->X < 0 ? " - j" : " + j") + card_number(std::abs(choke->X)) + " ohm, " +
-             card_number(choke->at_m) + " m down the braid: fixed impedance on wire " +
+        d += "CM choke " + card_number(choke->R) + (choke->X < 0 ? " - j" : " + j") + card_number(std::abs(choke->X)) +
+             " ohm, " + card_number(choke->at_m) + " m down the braid: fixed impedance on wire " +
              std::to_string(lay.braid_tag(at.wire)) + " segment " + std::to_string(at.segment) + "\n";
     }
     d += "CM all wires copper, " + card_number(NEC_COPPER_S_PER_M) + " S/m\n";
     d += "CE\n";
-    d += "GW " + std::to_string(NEC_TAG_LEFT) + " " + std::to_string(lay.seg_half) + " " + card_number(-lay.half) + " 0 " +
-         card_number(h) + " 0 0 " + card_number(h) + " " + card_number(lay.wire_radius) + "\n";
+    d += "GW " + std::to_string(NEC_TAG_LEFT) + " " + std::to_string(lay.seg_half) + " " + card_number(-lay.half) +
+         " 0 " + card_number(h) + " 0 0 " + card_number(h) + " " + card_number(lay.wire_radius) + "\n";
     d += "GW " + std::to_string(NEC_TAG_RIGHT) + " " + std::to_string(lay.seg_half) + " 0 0 " + card_number(h) + " " +
          card_number(lay.half) + " 0 " + card_number(h) + " " + card_number(lay.wire_radius) + "\n";
     if (straight) {
@@ -160,9 +161,9 @@ std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& f
     } else {
         for (std::size_t k = 0; k < lay.braid.count; ++k) {
             const NecWire& w = lay.braid.wire[k];
-            d += "GW " + std::to_string(lay.braid_tag(k)) + " " + std::to_string(w.segments) + " " + card_number(w.x1) + " " +
-                 card_number(w.y1) + " " + card_number(w.z1) + " " + card_number(w.x2) + " " + card_number(w.y2) + " " + card_number(w.z2) + " " +
-                 card_number(lay.braid_radius) + "\n";
+            d += "GW " + std::to_string(lay.braid_tag(k)) + " " + std::to_string(w.segments) + " " + card_number(w.x1) +
+                 " " + card_number(w.y1) + " " + card_number(w.z1) + " " + card_number(w.x2) + " " + card_number(w.y2) +
+                 " " + card_number(w.z2) + " " + card_number(lay.braid_radius) + "\n";
         }
     }
     d += "GE 1\n";
@@ -172,8 +173,8 @@ std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& f
          card_number(cd.RG) + " 0 0\n";
     if (choke != nullptr) {
         const std::string seg = std::to_string(at.segment);
-        d += "LD 4 " + std::to_string(lay.braid_tag(at.wire)) + " " + seg + " " + seg + " " + card_number(choke->R) + " " +
-             card_number(choke->X) + "\n";
+        d += "LD 4 " + std::to_string(lay.braid_tag(at.wire)) + " " + seg + " " + seg + " " + card_number(choke->R) +
+             " " + card_number(choke->X) + "\n";
     }
     d += "EX 0 " + std::to_string(NEC_TAG_LEFT) + " " + std::to_string(lay.seg_half) + " 0 1 0\n";
     if (freq.list.empty()) {
@@ -191,7 +192,8 @@ std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& f
 std::chrono::seconds nec_time_limit(const NecLayout& lay, std::size_t frequencies) {
     const double n = lay.total_segments() / 1000.0;
     const double per_frequency = 4 * n * n * (1 + n);
-    return std::chrono::seconds(30 + static_cast<long long>(std::ceil(per_frequency * static_cast<double>(frequencies))));
+    return std::chrono::seconds(30 +
+                                static_cast<long long>(std::ceil(per_frequency * static_cast<double>(frequencies))));
 }
 
 }  // namespace coaxleak

@@ -86,8 +86,7 @@ struct NecSweep {
     constexpr NecSweep() = default;
     constexpr NecSweep(double start_, double step_, std::size_t count_) : start(start_), step(step_), count(count_) {}
     // A spot list, never empty.
-    explicit NecSweep(std::vector<double> spots)
-        : start(spots.front()), count(spots.size()), list(std::move(spots)) {}
+    explicit NecSweep(std::vector<double> spots) : start(spots.front()), count(spots.size()), list(std::move(spots)) {}
     double start = 0;
     double step = 0;
     std::size_t count = 1;

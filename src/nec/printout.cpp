@@ -121,8 +121,7 @@ public:
                     current(line);
                 }
                 return;
-            case State::normal:
-                break;
+            case State::normal: break;
         }
         if (contains(line, "TOTAL SEGMENTS USED:")) {
             const auto t = tokens(line.substr(line.find(':') + 1));
@@ -156,14 +155,10 @@ public:
 
     NecReport finish() {
         switch (state_) {
-            case State::feed:
-                bad_output("no feed line");
+            case State::feed: bad_output("no feed line");
             case State::current_heading:
-            case State::current_rows:
-                end_currents();
-                break;
-            default:
-                break;
+            case State::current_rows: end_currents(); break;
+            default: break;
         }
         finish_frequency();
         if (!have_total_) bad_output("no segment count");
@@ -180,7 +175,8 @@ private:
 
     void junction(std::string_view line) {
         line = line.substr(0, line.find_last_not_of(" \t") + 1);
-        if (line.size() <= JUNCTION_NUMBER_WIDTH || (line.size() - JUNCTION_NUMBER_WIDTH) % JUNCTION_SEGMENT_WIDTH != 0 ||
+        if (line.size() <= JUNCTION_NUMBER_WIDTH ||
+            (line.size() - JUNCTION_NUMBER_WIDTH) % JUNCTION_SEGMENT_WIDTH != 0 ||
             !to_int(trimmed(line.substr(0, JUNCTION_NUMBER_WIDTH)))) {
             bad_output("junction line " + quoted(line));
         }
@@ -276,8 +272,8 @@ void for_each_line(std::istream& in, const std::function<void(std::string_view)>
         std::size_t i = 0;
         while (i < got) {
             const void* nl = std::memchr(buf.data() + i, '\n', got - i);
-            const std::size_t end = nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - buf.data())
-                                                  : got;
+            const std::size_t end =
+                nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - buf.data()) : got;
             const std::size_t room = NEC_MAX_LINE - std::min(NEC_MAX_LINE, line.size());
             line.append(buf.data() + i, std::min(room, end - i));
             if (nl == nullptr) break;

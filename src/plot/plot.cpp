@@ -57,8 +57,7 @@ std::string turned(double angle, double x, double centre_y = TOP + PH / 2) {
     return t;
 }
 
-void text(std::string& s, double x, double y, const char* anchor, const std::string& body,
-          const char* extra = "") {
+void text(std::string& s, double x, double y, const char* anchor, const std::string& body, const char* extra = "") {
     s += "<text x=\"";
     num(s, x);
     s += "\" y=\"";
@@ -148,8 +147,8 @@ void header(std::string& s, const std::string& title, const std::string& caption
     s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     std::string w;
     whole_num(w, WIDTH);
-    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w +
-         " " + h + "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"13\">\n";
+    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " +
+         h + "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"13\">\n";
     s += "<title>" + escape(title) + "</title>\n";
     s += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
     text(s, WIDTH / 2, TITLE_Y, "middle", escape(title), " font-size=\"17\" font-weight=\"bold\"");
@@ -458,7 +457,7 @@ namespace {
 // (I3 on a scale of its own, so that U3 keeps its 0-100 % scale however
 // large the braid current); under the lowest panel the tick labels and the
 // axis title; then the legend, in a row of its own.
-constexpr double MAIN_H_ALONE = PH;   // the upper panel when it is the only one
+constexpr double MAIN_H_ALONE = PH;  // the upper panel when it is the only one
 constexpr double MAIN_H_WITH_I3 = 310;
 constexpr double PANEL_GAP = 24;      // between the panels
 constexpr double I3_H = 210;          // the lower panel
@@ -539,8 +538,9 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
         return (!na && xv[a] != xv[b]) ? xv[a] < xv[b] : a < b;
     });
     std::string s;
-    header(s, over_freq ? "Braid share of radiated power and SWR against frequency"
-                        : "Braid share of radiated power and SWR against coax length",
+    header(s,
+           over_freq ? "Braid share of radiated power and SWR against frequency"
+                     : "Braid share of radiated power and SWR against coax length",
            caption, lay.height);
     const double x0 = n > 0 ? xv[order.front()] : 0;
     const double x1 = n > 0 && xv[order.back()] > x0 ? xv[order.back()] : x0 + 1;
@@ -673,7 +673,8 @@ std::vector<std::pair<std::size_t, std::size_t>> spot_cells(const std::vector<do
     std::vector<std::pair<std::size_t, std::size_t>> of_value(u.size(), {SIZE_MAX, 0});
     std::size_t j = 0;
     for (std::size_t k = 0; k < cells; ++k) {
-        const double mid = cells == 1 ? lo : lo + (static_cast<double>(k) + 0.5) / static_cast<double>(cells) * (hi - lo);
+        const double mid =
+            cells == 1 ? lo : lo + (static_cast<double>(k) + 0.5) / static_cast<double>(cells) * (hi - lo);
         while (j + 1 < u.size() && std::fabs(u[j + 1] - mid) <= std::fabs(u[j] - mid)) ++j;
         of_value[j].first = std::min(of_value[j].first, k);
         of_value[j].second = k;
@@ -695,8 +696,8 @@ std::vector<std::pair<std::size_t, std::size_t>> spot_cells(const std::vector<do
 }  // namespace
 }  // namespace plot_detail
 
-HeatCells::HeatCells(double f_first, double f_last, std::size_t nf_, double h_first, double h_last,
-                     std::size_t nh_, const std::vector<double>& f_spots, const std::vector<double>& h_spots)
+HeatCells::HeatCells(double f_first, double f_last, std::size_t nf_, double h_first, double h_last, std::size_t nh_,
+                     const std::vector<double>& f_spots, const std::vector<double>& h_spots)
     : freq_ends{f_first, f_last}, coax_ends{h_first, h_last}, nf(nf_), nh(nh_) {
     // Cells: at most 400 x 240; each shows the highest U3 of the points in it.
     cx = std::min<std::size_t>(nf, 400);
@@ -706,13 +707,15 @@ HeatCells::HeatCells(double f_first, double f_last, std::size_t nf_, double h_fi
     if (!f_spots.empty()) {
         cx = 400;
         freq_cells = spot_cells(f_spots, cx);
-        freq_ends = {*std::min_element(f_spots.begin(), f_spots.end()), *std::max_element(f_spots.begin(), f_spots.end())};
+        freq_ends = {*std::min_element(f_spots.begin(), f_spots.end()),
+                     *std::max_element(f_spots.begin(), f_spots.end())};
         freq_descending = false;
     }
     if (!h_spots.empty()) {
         cy = 240;
         coax_cells = spot_cells(h_spots, cy);
-        coax_ends = {*std::min_element(h_spots.begin(), h_spots.end()), *std::max_element(h_spots.begin(), h_spots.end())};
+        coax_ends = {*std::min_element(h_spots.begin(), h_spots.end()),
+                     *std::max_element(h_spots.begin(), h_spots.end())};
         coax_descending = false;
     }
     cell.assign(cx * cy, -INF);

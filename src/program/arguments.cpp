@@ -35,8 +35,8 @@ ArgumentsAnswer read_arguments(const std::vector<std::string_view>& args, std::s
         // --help or --version is the one too many.
         const std::string_view bad = (args[0] == "--help" || args[0] == "--version") ? args[1] : args[0];
         a.exit_code = 2;
-        a.err = "coaxleak: unexpected argument '" + std::string(bad) +
-                "': it takes none, or --help or --version alone\n";
+        a.err =
+            "coaxleak: unexpected argument '" + std::string(bad) + "': it takes none, or --help or --version alone\n";
     }
     return a;
 }

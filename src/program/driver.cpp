@@ -18,12 +18,9 @@ namespace {
 // The keys the command loop acts on; every other key is dropped.
 constexpr std::string_view COMMAND_SET = "-0123456789=ABCDEFPQS";
 
-constexpr std::string_view VARY_LINE_1 =
-    " Vary length of dipole: 1,2       Coax length: 3,4       Braid diameter: 5,6";
-constexpr std::string_view VARY_LINE_2 =
-    " Vary ground loss ohms: 7,8        Slow Freq: 9,0           Fast Freq: -,=";
-constexpr std::string_view MENU_LINE =
-    " Hit A..F to change input data.    S(tart again),   P(rint),   Q(uit) ...  ";
+constexpr std::string_view VARY_LINE_1 = " Vary length of dipole: 1,2       Coax length: 3,4       Braid diameter: 5,6";
+constexpr std::string_view VARY_LINE_2 = " Vary ground loss ohms: 7,8        Slow Freq: 9,0           Fast Freq: -,=";
+constexpr std::string_view MENU_LINE = " Hit A..F to change input data.    S(tart again),   P(rint),   Q(uit) ...  ";
 
 constexpr double SLOW_STEP = 1.0002;  // frequency, 0.02 %
 constexpr double FAST_STEP = 1.01;    // frequency, 1 %

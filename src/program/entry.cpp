@@ -23,35 +23,40 @@ struct EntryForm {
 };
 
 constexpr EntryForm FORM_A{
-    "",
-    " 1 foot = 0.305 metres",
-    " Enter overall length of dipole, metres ....  ",
-    &CaseData::L, MIN_L, 34, 1, 2};
-constexpr EntryForm FORM_B{
-    "",
-    " #12 = 2.07mm,   #14 = 1.65mm,   #16 = 1.31mm,   #18 = 1.04mm,   #20 = 0.81",
-    " Enter dipole wire diameter, millimetres ....  ",
-    &CaseData::DIA, MIN_DIA, 34, 2, 2};
-constexpr EntryForm FORM_C{
-    " 1 foot = 0.305 metres.",
-    " Antenna height may be considered to be of the same order as coax length.",
-    " Enter length of coaxial feedline, metres ....  ",
-    &CaseData::H, MIN_H, 34, 3, 2};
-constexpr EntryForm FORM_D{
-    "",
-    " 1/4\" = 6.4 mm.    3/8\" = 9.5 mm.",
-    " Enter diameter of coaxial braid, millimetres ....  ",
-    &CaseData::DIA2, MIN_DIA2, 72, 1, 1};
-constexpr EntryForm FORM_E{
-    " This is the resistance to ground the braid finds in the shack. It is the",
-    " station ground rather than any antenna ground. Typically 3 to 30 ohms.",
-    " Enter loss resistance of ground connection, ohms ....  ",
-    &CaseData::RG, MIN_RG, 72, 2, 1};
-constexpr EntryForm FORM_F{
-    "",
-    "",
-    " Enter operating frequency, mega-hertz ....  ",
-    &CaseData::F, MIN_F, 72, 3, 3};
+    "", " 1 foot = 0.305 metres", " Enter overall length of dipole, metres ....  ", &CaseData::L, MIN_L, 34, 1, 2};
+constexpr EntryForm FORM_B{"",
+                           " #12 = 2.07mm,   #14 = 1.65mm,   #16 = 1.31mm,   #18 = 1.04mm,   #20 = 0.81",
+                           " Enter dipole wire diameter, millimetres ....  ",
+                           &CaseData::DIA,
+                           MIN_DIA,
+                           34,
+                           2,
+                           2};
+constexpr EntryForm FORM_C{" 1 foot = 0.305 metres.",
+                           " Antenna height may be considered to be of the same order as coax length.",
+                           " Enter length of coaxial feedline, metres ....  ",
+                           &CaseData::H,
+                           MIN_H,
+                           34,
+                           3,
+                           2};
+constexpr EntryForm FORM_D{"",
+                           " 1/4\" = 6.4 mm.    3/8\" = 9.5 mm.",
+                           " Enter diameter of coaxial braid, millimetres ....  ",
+                           &CaseData::DIA2,
+                           MIN_DIA2,
+                           72,
+                           1,
+                           1};
+constexpr EntryForm FORM_E{" This is the resistance to ground the braid finds in the shack. It is the",
+                           " station ground rather than any antenna ground. Typically 3 to 30 ohms.",
+                           " Enter loss resistance of ground connection, ohms ....  ",
+                           &CaseData::RG,
+                           MIN_RG,
+                           72,
+                           2,
+                           1};
+constexpr EntryForm FORM_F{"", "", " Enter operating frequency, mega-hertz ....  ", &CaseData::F, MIN_F, 72, 3, 3};
 
 // The steps every entry takes: hints, prompt, read until a number comes,
 // raise to the minimum, show it in the input panel.
@@ -73,9 +78,7 @@ void enter_value(Console& con, CaseData& cd, const EntryForm& form) {
 
 }  // namespace
 
-std::string value_field_text(double value, int decimals) {
-    return fitted_field(value, VALUE_FIELD_WIDTH, decimals);
-}
+std::string value_field_text(double value, int decimals) { return fitted_field(value, VALUE_FIELD_WIDTH, decimals); }
 
 void write_value_field(Console& con, int x, int y, double value, int decimals) {
     con.GOTOXY(x, y);

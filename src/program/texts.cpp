@@ -7,14 +7,10 @@
 
 namespace coaxleak::screen_text {
 
-const std::string_view TITLE =
-    " Program name: COAXLEAK.exe      Estimates radiation from a coax feedline braid";
-const std::string_view HEADING =
-    "       RADIATION FROM THE OUTER COAXIAL CONDUCTOR OF AN ANTENNA FEEDLINE";
-const std::string_view INTRO_MENU =
-    " E(nter data now),  F(urther notes),  Q(uit program) ....   ";
-const std::string_view NOTES_MENU =
-    " E(nter data now),   B(egin again),   Q(uit program) ....   ";
+const std::string_view TITLE = " Program name: COAXLEAK.exe      Estimates radiation from a coax feedline braid";
+const std::string_view HEADING = "       RADIATION FROM THE OUTER COAXIAL CONDUCTOR OF AN ANTENNA FEEDLINE";
+const std::string_view INTRO_MENU = " E(nter data now),  F(urther notes),  Q(uit program) ....   ";
+const std::string_view NOTES_MENU = " E(nter data now),   B(egin again),   Q(uit program) ....   ";
 
 namespace {
 

@@ -19,8 +19,8 @@ TEST(Bands, RegionsDifferOnlyWhereTheTableSays) {
         SCOPED_TRACE(r1[i].name);
         const std::string n = r1[i].name;
         const bool differs = n == "160" || n == "80" || n == "40" || n == "6";
-        EXPECT_EQ(differs, r1[i].lo != r2[i].lo || r1[i].hi != r2[i].hi || r1[i].lo != r3[i].lo ||
-                               r1[i].hi != r3[i].hi);
+        EXPECT_EQ(differs,
+                  r1[i].lo != r2[i].lo || r1[i].hi != r2[i].hi || r1[i].lo != r3[i].lo || r1[i].hi != r3[i].hi);
         EXPECT_LT(r1[i].lo, r1[i].hi);
     }
     EXPECT_EQ(r2[3].hi, 7.3);

@@ -14,9 +14,9 @@ namespace {
 
 // Worked examples of the model and a few ordinary stations.
 const CaseData CASES[] = {
-    case_inputs(20, 2, 10, 6.4, 10, 7.1),   case_inputs(10.2, 1.65, 10.5, 9.5, 5, 14.15),
+    case_inputs(20, 2, 10, 6.4, 10, 7.1),      case_inputs(10.2, 1.65, 10.5, 9.5, 5, 14.15),
     case_inputs(40, 2.07, 20.5, 9.5, 3, 7.05), case_inputs(1, 0.1, 1, 1, 0.001, 1),
-    case_inputs(41, 1.5, 12, 5, 30, 3.6),   case_inputs(5.2, 2, 8, 7, 1, 28.5),
+    case_inputs(41, 1.5, 12, 5, 30, 3.6),      case_inputs(5.2, 2, 8, 7, 1, 28.5),
 };
 
 TEST(Choke, ZeroChokeReproducesTheModelExactly) {

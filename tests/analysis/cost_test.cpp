@@ -67,7 +67,8 @@ TEST(Cost, SweepStripsAreTheModelsForEachRoute) {
         s.route = rc.route;
         double want = 0;
         for (std::size_t row = 0; row < s.coax.count; ++row) {
-            for (std::size_t col = 0; col < s.freq.count; ++col) want += strips_of_case(sweep_routed_point(s, row, col), s.route);
+            for (std::size_t col = 0; col < s.freq.count; ++col)
+                want += strips_of_case(sweep_routed_point(s, row, col), s.route);
         }
         const RunCost c = sweep_cost(s.base, s.freq, s.coax, s.route);
         EXPECT_EQ(c.points, static_cast<double>(s.points()));

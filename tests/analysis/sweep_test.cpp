@@ -85,8 +85,7 @@ TEST(OrderedTasks, BoundedWindowOrderAndStop) {
             [&](std::size_t t) {
                 const int now = ++running;
                 int m = most.load();
-                while (now > m && !most.compare_exchange_weak(m, now)) {
-                }
+                while (now > m && !most.compare_exchange_weak(m, now)) {}
                 --running;
                 return t * t;
             },

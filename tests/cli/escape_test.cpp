@@ -22,8 +22,14 @@ TEST(Printable, EscapesControlsAndBadUtf8AndNothingElse) {
         {"tab, newline, carriage return, DEL", "a\tb\nc\rd\x7f", "a\\x09b\\x0ac\\x0dd\\x7f"},
         {"a NUL inside", std::string("a\0b", 3), "a\\x00b"},
         {"UTF-8 letters and symbols stay", "Ω ohm, µs, – €, 𝄞", "Ω ohm, µs, – €, 𝄞"},
-        {"C1 control as UTF-8 (CSI)", "\xc2\x9b" "2J", "\\xc2\\x9b2J"},
-        {"C1 control as one byte", "\x9b" "2J", "\\x9b2J"},
+        {"C1 control as UTF-8 (CSI)",
+         "\xc2\x9b"
+         "2J",
+         "\\xc2\\x9b2J"},
+        {"C1 control as one byte",
+         "\x9b"
+         "2J",
+         "\\x9b2J"},
         {"a cut character at the end", "ok \xe2\x82", "ok \\xe2\\x82"},
         {"an overlong slash", "\xc0\xaf", "\\xc0\\xaf"},
         {"a surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},

@@ -37,15 +37,16 @@ TEST(NecReport, CsvHasAHeaderAndEighteenNumbersPerRowTheModelsFirst) {
     std::getline(in, header);
     std::getline(in, row);
     EXPECT_FALSE(std::getline(in, rest));
-    EXPECT_EQ(header, "F,MODEL_R5,MODEL_X5,NEC_R,NEC_X,MODEL_SWR,NEC_SWR,MODEL_I2,NEC_I2,MODEL_I3,NEC_I3,NEC_I3_FOOT,"
-                      "MODEL_I3MAX,NEC_I3MAX,MODEL_S_I3MAX,NEC_S_I3MAX,MODEL_I_SHACK,NEC_I_SHACK");
+    EXPECT_EQ(header,
+              "F,MODEL_R5,MODEL_X5,NEC_R,NEC_X,MODEL_SWR,NEC_SWR,MODEL_I2,NEC_I2,MODEL_I3,NEC_I3,NEC_I3_FOOT,"
+              "MODEL_I3MAX,NEC_I3MAX,MODEL_S_I3MAX,NEC_S_I3MAX,MODEL_I_SHACK,NEC_I_SHACK");
     std::vector<double> v;
     std::istringstream cells(row);
     std::string cell;
     while (std::getline(cells, cell, ',')) v.push_back(std::stod(cell));
-    const std::vector<double> want{c.model.F,   c.model.R5, c.model.X5, 77.123,     -17.1235, c.model.SWR,
-                                   1.25,        c.model.I2, 0.5,        c.model.I3, 0.125,    0.25,
-                                   0.375,       0.3125,     9.5,        8.75,       0.0625,   0.25};
+    const std::vector<double> want{c.model.F, c.model.R5, c.model.X5, 77.123,     -17.1235, c.model.SWR,
+                                   1.25,      c.model.I2, 0.5,        c.model.I3, 0.125,    0.25,
+                                   0.375,     0.3125,     9.5,        8.75,       0.0625,   0.25};
     EXPECT_EQ(v, want);  // shortest round-trip digits: every figure exactly
 
     // The table: one heading line naming the segments, then one row.

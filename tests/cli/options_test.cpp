@@ -18,10 +18,10 @@ TEST(ParseCliNumber, AcceptsDecimalsAndRejectsEverythingElse) {
         double value;
     };
     const Case cases[] = {
-        {"7.1", true, 7.1},   {"+2.5", true, 2.5}, {"-3", true, -3}, {"1e3", true, 1000}, {"0.001", true, 0.001},
-        {"", false, 0},       {"abc", false, 0},   {"1x", false, 0}, {"nan", false, 0},   {"inf", false, 0},
-        {"1e999", false, 0},  {"+-1", false, 0},   {"--1", false, 0}, {" 1", false, 0},   {"1 ", false, 0},
-        {"0x10", false, 0},   {"1,5", false, 0},
+        {"7.1", true, 7.1},  {"+2.5", true, 2.5}, {"-3", true, -3},  {"1e3", true, 1000}, {"0.001", true, 0.001},
+        {"", false, 0},      {"abc", false, 0},   {"1x", false, 0},  {"nan", false, 0},   {"inf", false, 0},
+        {"1e999", false, 0}, {"+-1", false, 0},   {"--1", false, 0}, {" 1", false, 0},    {"1 ", false, 0},
+        {"0x10", false, 0},  {"1,5", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -43,9 +43,9 @@ TEST(ParseRange, CountsPointsUpToHalfAStepBeyondStop) {
     const Case cases[] = {
         {"1:30:0.01", 2901, 1 + 2900 * 0.01},  // 29/0.01 is 2899.99..., stop still included
         {"1:30:0.001", 29001, 1 + 29000 * 0.001},
-        {"0:1:0.3", 4, 0.3 * 3},   // 1.2 would be 0.2 past stop, more than half a step
-        {"0:1:0.4", 4, 0.4 * 3},   // 1.2 is exactly half a step past: included
-        {"0:1:0.45", 3, 0.45 * 2}, // 1.35 is 0.35 past, more than 0.225
+        {"0:1:0.3", 4, 0.3 * 3},    // 1.2 would be 0.2 past stop, more than half a step
+        {"0:1:0.4", 4, 0.4 * 3},    // 1.2 is exactly half a step past: included
+        {"0:1:0.45", 3, 0.45 * 2},  // 1.35 is 0.35 past, more than 0.225
         {"30:1:-1", 30, 1},
         {"5:5:1", 1, 5},
         {"5:5:-1", 1, 5},
@@ -72,8 +72,8 @@ TEST(ParseRange, PointsAreComputedAfreshNotAccumulated) {
 }
 
 TEST(ParseRange, RejectsBadRanges) {
-    const char* bad[] = {"1:30:0", "1:30:-0.1", "30:1:0.1", "1:30", "1:30:1:2", "a:30:1", "1:b:1",
-                         "1:30:c", "::",     "0:1e9:1e-3", "1:30:nan"};
+    const char* bad[] = {"1:30:0", "1:30:-0.1", "30:1:0.1", "1:30",       "1:30:1:2", "a:30:1",
+                         "1:b:1",  "1:30:c",    "::",       "0:1e9:1e-3", "1:30:nan"};
     for (const char* t : bad) {
         SCOPED_TRACE(t);
         EXPECT_THROW(parse_range("--x", t), CliError);
@@ -82,11 +82,11 @@ TEST(ParseRange, RejectsBadRanges) {
 
 TEST(ApplyMinima, RaisesEachLowValueWithOneNoticeLine) {
     CaseData cd;
-    cd.L = 0.5;      // below 1
-    cd.DIA = 0.1;    // at its minimum: stays, no notice
+    cd.L = 0.5;    // below 1
+    cd.DIA = 0.1;  // at its minimum: stays, no notice
     cd.H = 10;
-    cd.DIA2 = -4;    // below 1
-    cd.RG = 0;       // below 0.001
+    cd.DIA2 = -4;  // below 1
+    cd.RG = 0;     // below 0.001
     cd.F = 7.1;
     std::ostringstream err;
     EXPECT_TRUE(apply_minima(cd, err));

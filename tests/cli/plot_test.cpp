@@ -373,9 +373,9 @@ TEST(Plot, HeatMapSpotsLieOnTheirAxesByValue) {
         return c.cell[std::min<std::size_t>(y, 239) * c.cx + std::min<std::size_t>(x, 399)];
     };
     EXPECT_EQ(cell_at(3.6, 5), u3_of(0, 1));
-    EXPECT_EQ(cell_at(5.2, 7.4), u3_of(0, 1));   // nearer 3.6 than 7.1, nearer 5 than 10
-    EXPECT_EQ(cell_at(5.5, 7.6), u3_of(2, 2));   // nearer 7.1, nearer 10
-    EXPECT_EQ(cell_at(10.7, 19.9), u3_of(2, 0)); // nearer 14.2, nearer 10
+    EXPECT_EQ(cell_at(5.2, 7.4), u3_of(0, 1));    // nearer 3.6 than 7.1, nearer 5 than 10
+    EXPECT_EQ(cell_at(5.5, 7.6), u3_of(2, 2));    // nearer 7.1, nearer 10
+    EXPECT_EQ(cell_at(10.7, 19.9), u3_of(2, 0));  // nearer 14.2, nearer 10
     EXPECT_EQ(cell_at(14.2, 30), u3_of(1, 0));
     // The picture does not depend on the order of the spots.
     HeatCells sorted(3.6, 14.2, 3, 5, 30, 3, {3.6, 7.1, 14.2}, {5, 10, 30});

@@ -34,8 +34,8 @@ CliRun run(std::vector<std::string> args) {
     return {rc, out.str(), err.str()};
 }
 
-const std::vector<std::string> CASE = {"--length-m", "20",        "--wire-mm",    "2",  "--coax-m",
-                                       "10",         "--braid-mm", "6.4",         "--ground-ohm", "10"};
+const std::vector<std::string> CASE = {"--length-m", "20",  "--wire-mm",    "2", "--coax-m", "10",
+                                       "--braid-mm", "6.4", "--ground-ohm", "10"};
 
 std::vector<std::string> with(std::vector<std::string> head, const std::vector<std::string>& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
@@ -72,23 +72,23 @@ std::string json_value(const std::string& obj, const std::string& key) {
 
 TEST(RunCli, BadInputGivesOneLineExitTwoAndNoOutput) {
     const auto calc = with({"calc"}, CASE);
-    const auto sweep4 = std::vector<std::string>{"sweep", "--length-m", "20", "--wire-mm", "2", "--braid-mm", "6.4",
-                                                 "--ground-ohm", "10"};
+    const auto sweep4 = std::vector<std::string>{"sweep",      "--length-m", "20",           "--wire-mm", "2",
+                                                 "--braid-mm", "6.4",        "--ground-ohm", "10"};
     const std::vector<std::vector<std::string>> bad = {
-        {},                                                           // no subcommand
-        {"frobnicate"},                                               // unknown subcommand
-        calc,                                                         // missing --freq-mhz
-        with(calc, {"--freq-mhz", "seven"}),                          // not a number
-        with(calc, {"--freq-mhz", "nan"}),                            // not a finite number
-        with(calc, {"--freq-mhz", "7", "--colour", "red"}),           // unknown option
-        with(sweep4, {"--coax-m", "10", "--freq-mhz", "1:30:0"}),     // zero step
-        with(sweep4, {"--coax-m", "10", "--freq-mhz", "30:1:0.5"}),   // step of the wrong sign
-        with(sweep4, {"--coax-m", "10", "--freq-mhz", "1:30"}),       // not a range
-        with(sweep4, {"--coax-m", "10", "--freq-mhz", "7"}),          // nothing swept
-        with(sweep4, {"--coax-m", "1:1e9:1", "--freq-mhz", "1:30:0.01"}),  // too many points in a range
+        {},                                                                    // no subcommand
+        {"frobnicate"},                                                        // unknown subcommand
+        calc,                                                                  // missing --freq-mhz
+        with(calc, {"--freq-mhz", "seven"}),                                   // not a number
+        with(calc, {"--freq-mhz", "nan"}),                                     // not a finite number
+        with(calc, {"--freq-mhz", "7", "--colour", "red"}),                    // unknown option
+        with(sweep4, {"--coax-m", "10", "--freq-mhz", "1:30:0"}),              // zero step
+        with(sweep4, {"--coax-m", "10", "--freq-mhz", "30:1:0.5"}),            // step of the wrong sign
+        with(sweep4, {"--coax-m", "10", "--freq-mhz", "1:30"}),                // not a range
+        with(sweep4, {"--coax-m", "10", "--freq-mhz", "7"}),                   // nothing swept
+        with(sweep4, {"--coax-m", "1:1e9:1", "--freq-mhz", "1:30:0.01"}),      // too many points in a range
         with(sweep4, {"--coax-m", "1:2000:0.1", "--freq-mhz", "1:30:0.001"}),  // too many in the grid
-        with(with({"bands"}, CASE), {"--bands", "40,41"}),            // unknown band
-        with(with({"bands"}, CASE), {"--region", "4"}),               // unknown region
+        with(with({"bands"}, CASE), {"--bands", "40,41"}),                     // unknown band
+        with(with({"bands"}, CASE), {"--region", "4"}),                        // unknown region
         with(with({"choke"}, CASE), {"--freq-mhz", "7", "--choke-r", "-5"}),
         with(with({"choke"}, CASE), {"--freq-mhz", "7", "--target-u3", "0"}),
         {"advise", "--length-m", "20", "--wire-mm", "2", "--braid-mm", "6.4", "--ground-ohm", "10", "--coax-m",
@@ -145,7 +145,7 @@ TEST(RunCli, CalcJsonCarriesEveryFieldOfTheTableExactlyInOrder) {
 TEST(RunCli, NonFiniteFiguresBecomeJsonNull) {
     // A 100 km dipole of thin wire at 1 GHz: the exponentials overflow.
     const CliRun r = run({"calc", "--length-m", "100000", "--wire-mm", "0.1", "--coax-m", "1", "--braid-mm", "6",
-                       "--ground-ohm", "1", "--freq-mhz", "1000", "--json"});
+                          "--ground-ohm", "1", "--freq-mhz", "1000", "--json"});
     ASSERT_EQ(r.rc, 0);
     EXPECT_EQ(json_value(r.out, "U3"), "null");
     EXPECT_EQ(json_value(r.out, "SWR"), "null");
@@ -157,7 +157,7 @@ TEST(RunCli, NonFiniteFiguresBecomeJsonNull) {
 
 TEST(RunCli, InputsBelowMinimumAreRaisedWithANotice) {
     const CliRun r = run({"calc", "--length-m", "0.5", "--wire-mm", "2", "--coax-m", "10", "--braid-mm", "6.4",
-                       "--ground-ohm", "10", "--freq-mhz", "7.1", "--json"});
+                          "--ground-ohm", "10", "--freq-mhz", "7.1", "--json"});
     ASSERT_EQ(r.rc, 0);
     EXPECT_EQ(json_value(r.out, "L"), "1");
     EXPECT_EQ(r.err, "coaxleak-cli: note: --length-m 0.5 is below its minimum, raised to 1\n");
@@ -165,7 +165,7 @@ TEST(RunCli, InputsBelowMinimumAreRaisedWithANotice) {
 
 TEST(RunCli, SweepCsvRowsEqualTheModel) {
     const CliRun r = run({"sweep", "--length-m", "20", "--wire-mm", "2", "--braid-mm", "6.4", "--ground-ohm", "10",
-                       "--freq-mhz", "1:30:0.01", "--coax-m", "8:12:2"});
+                          "--freq-mhz", "1:30:0.01", "--coax-m", "8:12:2"});
     ASSERT_EQ(r.rc, 0) << r.err;
     const auto lines = split(r.out, '\n');
     ASSERT_EQ(lines.size(), 1 + 3 * 2901 + 1u);  // header, rows, empty after the last newline
@@ -215,19 +215,22 @@ TEST(RunCli, HelpOnEverySubcommandShowsAnExample) {
 
 TEST(RunCli, MessagesNameWhatIsWrongAndWhereToLook) {
     const auto calc = with({"calc"}, CASE);
-    const auto sweep4 = std::vector<std::string>{"sweep", "--length-m", "20", "--wire-mm", "2", "--braid-mm", "6.4",
-                                                 "--ground-ohm", "10"};
+    const auto sweep4 = std::vector<std::string>{"sweep",      "--length-m", "20",           "--wire-mm", "2",
+                                                 "--braid-mm", "6.4",        "--ground-ohm", "10"};
     struct Case {
         std::vector<std::string> args;
         std::string message;  // the whole stderr line after "coaxleak-cli: error: "
     };
     const Case cases[] = {
         {{}, "a subcommand is required: calc, sweep, bands, advise, choke or nec; try coaxleak-cli --help"},
-        {{"foo"}, "unknown subcommand 'foo' (known: calc, sweep, bands, advise, choke or nec); try coaxleak-cli --help"},
-        {{"--bogus"}, "unknown option '--bogus' (a subcommand comes first: calc, sweep, bands, advise, choke or nec); "
-                      "try coaxleak-cli --help"},
-        {{"-V"}, "unknown option '-V' (a subcommand comes first: calc, sweep, bands, advise, choke or nec); try "
-                 "coaxleak-cli --help"},
+        {{"foo"},
+         "unknown subcommand 'foo' (known: calc, sweep, bands, advise, choke or nec); try coaxleak-cli --help"},
+        {{"--bogus"},
+         "unknown option '--bogus' (a subcommand comes first: calc, sweep, bands, advise, choke or nec); "
+         "try coaxleak-cli --help"},
+        {{"-V"},
+         "unknown option '-V' (a subcommand comes first: calc, sweep, bands, advise, choke or nec); try "
+         "coaxleak-cli --help"},
         {with(calc, {"--colour", "red"}), "calc: unknown option '--colour'; try coaxleak-cli calc --help"},
         {with(calc, {"--freq-mhz", "7", "--freq-mhz", "8"}), "calc: option --freq-mhz given more than once"},
         {with(calc, {"--json", "--freq-mhz", "7", "--json"}), "calc: option --json given more than once"},
@@ -235,7 +238,8 @@ TEST(RunCli, MessagesNameWhatIsWrongAndWhereToLook) {
          "--freq-mhz: '1:30:1' is a range or list: calc takes one value here; sweep takes ranges"},
         {with(sweep4, {"--coax-m", "10", "--freq-mhz", "-5:30:1"}),
          "--freq-mhz: the range reaches -5, below the minimum 1"},
-        {with(sweep4, {"--coax-m", "0.5,2", "--freq-mhz", "7"}), "--coax-m: the range reaches 0.5, below the minimum 1"},
+        {with(sweep4, {"--coax-m", "0.5,2", "--freq-mhz", "7"}),
+         "--coax-m: the range reaches 0.5, below the minimum 1"},
         {with(sweep4, {"--coax-m", "10", "--freq-mhz", "1:30:1", "--plot", ""}),
          "--plot: an empty path (give a file name, or - for standard output)"},
         {with(sweep4, {"--coax-m", "10", "--freq-mhz", "1:30:1", "--plot", "/nonexistent-dir/x.svg"}),
@@ -253,7 +257,10 @@ TEST(RunCli, MessagesNameWhatIsWrongAndWhereToLook) {
          "calc: unexpected argument '\\x1b[2Jfoo' (every value follows its option); try coaxleak-cli calc --help"},
         {with(with({"bands"}, CASE), {"--bands", "40", "20"}),
          "bands: unexpected argument '20' (every value follows its option); try coaxleak-cli bands --help"},
-        {with(calc, {"--freq-mhz", "\xff\xfe" "7"}), "--freq-mhz: '\\xff\\xfe7' is not a number"},
+        {with(calc, {"--freq-mhz",
+                     "\xff\xfe"
+                     "7"}),
+         "--freq-mhz: '\\xff\\xfe7' is not a number"},
         {with(calc, {"--freq-mhz", std::string(100000, '9') + "x"}),
          "--freq-mhz: '" + std::string(60, '9') + "...' is not a number"},
     };
@@ -269,8 +276,8 @@ TEST(RunCli, MessagesNameWhatIsWrongAndWhereToLook) {
 }
 
 TEST(RunCli, VersionAnywhereAndHelpAsASubcommand) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"calc", "--version"},
-                                                 std::vector<std::string>{"--version"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"calc", "--version"}, std::vector<std::string>{"--version"}}) {
         const CliRun r = run(args);
         EXPECT_EQ(r.rc, 0);
         EXPECT_EQ(r.out.rfind("coaxleak-cli ", 0), 0u);
@@ -305,8 +312,8 @@ TEST(RunCli, AnotherFeedlineNamesItsSwrAndStatesTheReference) {
     CaseData cd = case_inputs(20, 2, 10, 6.4, 10, 7.1);
     CALCULATE(cd);
     // By hand: Y = |Z - 50| / |Z + 50| for the feed point Z = R5 + jX5.
-    const double y = std::sqrt(((cd.R5 - 50) * (cd.R5 - 50) + cd.X5 * cd.X5) /
-                               ((cd.R5 + 50) * (cd.R5 + 50) + cd.X5 * cd.X5));
+    const double y =
+        std::sqrt(((cd.R5 - 50) * (cd.R5 - 50) + cd.X5 * cd.X5) / ((cd.R5 + 50) * (cd.R5 + 50) + cd.X5 * cd.X5));
     const double want = (1 + y) / (1 - y);
     const CliRun j = run(with(with({"calc"}, CASE), {"--freq-mhz", "7.1", "--json", "--z0", "50"}));
     ASSERT_EQ(j.rc, 0) << j.err;
@@ -321,7 +328,8 @@ TEST(RunCli, AnotherFeedlineNamesItsSwrAndStatesTheReference) {
                           "--coax-m", "10", "--freq-mhz", "7.1,7.2", "--z0", "50-j0"});
     ASSERT_EQ(s.rc, 0) << s.err;
     const auto lines = split(s.out, '\n');
-    EXPECT_EQ(lines[0], "F,R5,X5,SWR_Z0,RIN1,XIN1,RCOAX,XCOAX,R4,X4,I2,I3,U1,U2,U3,TX_LOSS_DB,RX_LOSS_S,I3MAX,S_I3MAX,I_SHACK");
+    EXPECT_EQ(lines[0],
+              "F,R5,X5,SWR_Z0,RIN1,XIN1,RCOAX,XCOAX,R4,X4,I2,I3,U1,U2,U3,TX_LOSS_DB,RX_LOSS_S,I3MAX,S_I3MAX,I_SHACK");
     EXPECT_NEAR(num(split(lines[1], ',')[3]), want, 1e-12 * want);
     const CliRun k = run(with(with({"choke"}, CASE), {"--freq-mhz", "7.1", "--json", "--z0", "50"}));
     EXPECT_NE(k.out.find("\"SWR_Z0\":"), std::string::npos);
@@ -364,8 +372,9 @@ TEST(RunCli, StreamedOutputIsTheReferenceByteForByte) {
     text << in.rdbuf();
     const std::string want = text.str();
     ASSERT_FALSE(want.empty());
-    const std::vector<std::string> args = {"sweep", "--length-m", "20", "--wire-mm", "2", "--braid-mm", "6.4",
-                                           "--ground-ohm", "10", "--coax-m", "1:3:0.5", "--freq-mhz", "1:30:0.5"};
+    const std::vector<std::string> args = {"sweep",      "--length-m", "20",           "--wire-mm", "2",
+                                           "--braid-mm", "6.4",        "--ground-ohm", "10",        "--coax-m",
+                                           "1:3:0.5",    "--freq-mhz", "1:30:0.5"};
     for (const char* threads : {"1", "3", "16"}) {
         SCOPED_TRACE(threads);
         std::FILE* f = std::tmpfile();

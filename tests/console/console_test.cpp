@@ -65,8 +65,8 @@ TEST_P(BadWindow, IsIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(Console, BadWindow,
                          ::testing::Values(Rect{0, 1, 80, 25}, Rect{1, 0, 80, 25}, Rect{1, 1, 81, 25},
-                                           Rect{1, 1, 80, 26}, Rect{5, 1, 4, 25}, Rect{1, 5, 80, 4},
-                                           Rect{-3, -3, 2, 2}, Rect{INT_MIN, 1, INT_MAX, 25}));
+                                           Rect{1, 1, 80, 26}, Rect{5, 1, 4, 25}, Rect{1, 5, 80, 4}, Rect{-3, -3, 2, 2},
+                                           Rect{INT_MIN, 1, INT_MAX, 25}));
 
 TEST(ConsoleWindow, PutsTheCursorAtItsTopLeftAndMakesPositionsRelative) {
     Screen s;
@@ -186,14 +186,14 @@ TEST(ConsoleWrite, ScrollsTheWindowBelowItsLastRow) {
     s.con.writeln("two");
     s.con.write("three");
     s.con.TEXTBACKGROUND(GREEN);
-    s.con.writeln();  // from the last row: scroll
+    s.con.writeln();                      // from the last row: scroll
     EXPECT_EQ(s.text(1, 1, 5), ".....");  // above the window: untouched
     EXPECT_EQ(s.text(2, 1, 5), "two..");
     EXPECT_EQ(s.text(3, 1, 6), "three.");
     EXPECT_EQ(s.con.row_text(4), std::string(80, ' '));
     EXPECT_EQ(s.con.cell(1, 4), (Cell{' ', LIGHTGRAY, GREEN}));  // new row in the current colours
-    EXPECT_EQ(s.con.cell(1, 2).bg, BLUE);  // scrolled cells keep their colours
-    EXPECT_EQ(s.text(5, 1, 5), ".....");  // below the window: untouched
+    EXPECT_EQ(s.con.cell(1, 2).bg, BLUE);                        // scrolled cells keep their colours
+    EXPECT_EQ(s.text(5, 1, 5), ".....");                         // below the window: untouched
     EXPECT_EQ(s.con.cursor_col(), 1);
     EXPECT_EQ(s.con.cursor_row(), 4);
 }
@@ -328,8 +328,10 @@ TEST(ConsoleBreak, FromOutsideIsNoticedAtTheNextKeyRead) {
         s.keys.type("ab").break_after(1);
         EXPECT_EQ(s.con.READKEY(), 'a');
         EXPECT_EQ(exit_code_of([&] {
-                      if (line) s.con.read_line();
-                      else s.con.READKEY();
+                      if (line)
+                          s.con.read_line();
+                      else
+                          s.con.READKEY();
                   }),
                   255);
         EXPECT_EQ(s.text(1, 1, 3), "^C ");
@@ -399,26 +401,27 @@ TEST_P(LineInput, EditsAndEchoesTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Console, LineInput,
-    ::testing::Values(
-        EditCase{"plain", {}, chars("12.5 3"), "12.5 3"}, EditCase{"empty", {}, {}, ""},
-        EditCase{"backspace", {}, chars("abc") + ch(BACKSPACE), "ab"},
-        EditCase{"ctrl_s", {}, chars("abc") + ch(CTRL_S) + ch(CTRL_S) + chars("x"), "ax"},
-        EditCase{"backspace_on_empty", {}, std::vector<Key>{ch(BACKSPACE)} + chars("7"), "7"},
-        EditCase{"esc", {}, chars("abc") + ch(ESC) + chars("de"), "de"},
-        EditCase{"ctrl_a", {}, chars("abc") + ch(CTRL_A), ""},
-        EditCase{"ctrl_d", chars("hello"), std::vector<Key>{ch(CTRL_D), ch(CTRL_D)}, "he"},
-        EditCase{"ctrl_d_after_typing", chars("hello"), chars("ab") + ch(CTRL_D), "abl"},
-        EditCase{"ctrl_d_past_the_end", chars("hi"), chars("abc") + ch(CTRL_D), "abc"},
-        EditCase{"ctrl_f", chars("hello"), std::vector<Key>{ch(CTRL_F)}, "hello"},
-        EditCase{"ctrl_f_after_typing", chars("hello"), chars("J") + ch(CTRL_F), "Jello"},
-        EditCase{"ctrl_d_without_previous", {}, std::vector<Key>{ch(CTRL_D), ch(CTRL_F)}, ""},
-        EditCase{"previous_is_the_line_as_closed", chars("abc") + ch(BACKSPACE), std::vector<Key>{ch(CTRL_F)},
-                 "ab"},
-        EditCase{"other_keys_ignored", {},
-                 chars("a") + Key::scan(75) + ch(9) + ch(2) + ch(10) + ch(127) + ch(0) + chars("b"), "ab"},
-        EditCase{"at_most_126", {}, chars(std::string(130, '9')), std::string(126, '9')},
-        EditCase{"full_after_ctrl_f", chars(std::string(126, 'p')), std::vector<Key>{ch(CTRL_F)} + chars("x"),
-                 std::string(126, 'p')}));
+    ::testing::Values(EditCase{"plain", {}, chars("12.5 3"), "12.5 3"}, EditCase{"empty", {}, {}, ""},
+                      EditCase{"backspace", {}, chars("abc") + ch(BACKSPACE), "ab"},
+                      EditCase{"ctrl_s", {}, chars("abc") + ch(CTRL_S) + ch(CTRL_S) + chars("x"), "ax"},
+                      EditCase{"backspace_on_empty", {}, std::vector<Key>{ch(BACKSPACE)} + chars("7"), "7"},
+                      EditCase{"esc", {}, chars("abc") + ch(ESC) + chars("de"), "de"},
+                      EditCase{"ctrl_a", {}, chars("abc") + ch(CTRL_A), ""},
+                      EditCase{"ctrl_d", chars("hello"), std::vector<Key>{ch(CTRL_D), ch(CTRL_D)}, "he"},
+                      EditCase{"ctrl_d_after_typing", chars("hello"), chars("ab") + ch(CTRL_D), "abl"},
+                      EditCase{"ctrl_d_past_the_end", chars("hi"), chars("abc") + ch(CTRL_D), "abc"},
+                      EditCase{"ctrl_f", chars("hello"), std::vector<Key>{ch(CTRL_F)}, "hello"},
+                      EditCase{"ctrl_f_after_typing", chars("hello"), chars("J") + ch(CTRL_F), "Jello"},
+                      EditCase{"ctrl_d_without_previous", {}, std::vector<Key>{ch(CTRL_D), ch(CTRL_F)}, ""},
+                      EditCase{"previous_is_the_line_as_closed", chars("abc") + ch(BACKSPACE),
+                               std::vector<Key>{ch(CTRL_F)}, "ab"},
+                      EditCase{"other_keys_ignored",
+                               {},
+                               chars("a") + Key::scan(75) + ch(9) + ch(2) + ch(10) + ch(127) + ch(0) + chars("b"),
+                               "ab"},
+                      EditCase{"at_most_126", {}, chars(std::string(130, '9')), std::string(126, '9')},
+                      EditCase{"full_after_ctrl_f", chars(std::string(126, 'p')),
+                               std::vector<Key>{ch(CTRL_F)} + chars("x"), std::string(126, 'p')}));
 
 TEST(LineInputEcho, BackspaceBlanksTheCellInTheCurrentColours) {
     Screen s;

@@ -50,57 +50,51 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{0.05, 5, 1, "  0.1"}, FormatCase{0.0005, 5, 3, "0.001"}, FormatCase{0.00049, 5, 3, "0.000"},
         FormatCase{0.6, 5, 0, "    1"}, FormatCase{0.4, 5, 0, "    0"},
         // Carries that add a digit in front.
-        FormatCase{9.96, 5, 1, " 10.0"}, FormatCase{999.9996, 8, 3, "1000.000"},
-        FormatCase{0.9995, 6, 3, " 1.000"},
+        FormatCase{9.96, 5, 1, " 10.0"}, FormatCase{999.9996, 8, 3, "1000.000"}, FormatCase{0.9995, 6, 3, " 1.000"},
         // The binary value just below a decimal half stays below it.
-        FormatCase{1.005, 5, 2, " 1.00"}, FormatCase{2.675, 5, 2, " 2.67"},
-        FormatCase{123.4567, 8, 3, " 123.457"}, FormatCase{7.0, 8, 0, "       7"},
-        FormatCase{0.0, 8, 3, "   0.000"}, FormatCase{5e-324, 6, 3, " 0.000"},
+        FormatCase{1.005, 5, 2, " 1.00"}, FormatCase{2.675, 5, 2, " 2.67"}, FormatCase{123.4567, 8, 3, " 123.457"},
+        FormatCase{7.0, 8, 0, "       7"}, FormatCase{0.0, 8, 3, "   0.000"}, FormatCase{5e-324, 6, 3, " 0.000"},
         FormatCase{1e-300, 5, 0, "    0"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Signs, FormatField,
-    ::testing::Values(
-        // Every negative value keeps its minus, also one that rounds to zero.
-        FormatCase{-0.3, 5, 0, "   -0"}, FormatCase{-0.04, 5, 1, " -0.0"}, FormatCase{0.04, 5, 1, "  0.0"},
-        FormatCase{-5e-324, 7, 3, " -0.000"}, FormatCase{-12.345, 8, 2, "  -12.35"},
-        // A negative zero is no negative value.
-        FormatCase{-0.0, 5, 1, "  0.0"}));
+INSTANTIATE_TEST_SUITE_P(Signs, FormatField,
+                         ::testing::Values(
+                             // Every negative value keeps its minus, also one that rounds to zero.
+                             FormatCase{-0.3, 5, 0, "   -0"}, FormatCase{-0.04, 5, 1, " -0.0"},
+                             FormatCase{0.04, 5, 1, "  0.0"}, FormatCase{-5e-324, 7, 3, " -0.000"},
+                             FormatCase{-12.345, 8, 2, "  -12.35"},
+                             // A negative zero is no negative value.
+                             FormatCase{-0.0, 5, 1, "  0.0"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    EighteenDigits, FormatField,
-    ::testing::Values(
-        // Digits past the 18th significant one are written as 0.
-        FormatCase{123456789012345678901.0, 5, 0, "123456789012345684000"},
-        FormatCase{1e35, 5, 0, "99999999999999996900000000000000000"},
-        FormatCase{0.1, 5, 3, "0.100"},
-        // The largest value below 1e36 is still written in fixed notation.
-        FormatCase{std::nextafter(1e36, 0.0), 5, 0, "999999999999999895000000000000000000"},
-        // Exactly 19 significant digits ending in 5: the 18-digit step also
-        // rounds a half away from zero.
-        FormatCase{123456789012345.0625, 8, 3, "123456789012345.063"},
-        FormatCase{-123456789012345.0625, 8, 3, "-123456789012345.063"}));
+INSTANTIATE_TEST_SUITE_P(EighteenDigits, FormatField,
+                         ::testing::Values(
+                             // Digits past the 18th significant one are written as 0.
+                             FormatCase{123456789012345678901.0, 5, 0, "123456789012345684000"},
+                             FormatCase{1e35, 5, 0, "99999999999999996900000000000000000"},
+                             FormatCase{0.1, 5, 3, "0.100"},
+                             // The largest value below 1e36 is still written in fixed notation.
+                             FormatCase{std::nextafter(1e36, 0.0), 5, 0, "999999999999999895000000000000000000"},
+                             // Exactly 19 significant digits ending in 5: the 18-digit step also
+                             // rounds a half away from zero.
+                             FormatCase{123456789012345.0625, 8, 3, "123456789012345.063"},
+                             FormatCase{-123456789012345.0625, 8, 3, "-123456789012345.063"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    ExponentForm, FormatField,
-    ::testing::Values(
-        FormatCase{1e36, 8, 3, " 1.00000000000000004E+0036"},
-        FormatCase{-1e36, 8, 0, "-1.00000000000000004E+0036"},
-        FormatCase{std::ldexp(1.0, 200), 5, 1, " 1.60693804425899028E+0060"},  // 1.606938044258990275541...E60
-        FormatCase{1.7976931348623157e308, 8, 3, " 1.79769313486231571E+0308"},
-        FormatCase{-1.7976931348623157e308, 8, 3, "-1.79769313486231571E+0308"}));
+INSTANTIATE_TEST_SUITE_P(ExponentForm, FormatField,
+                         ::testing::Values(FormatCase{1e36, 8, 3, " 1.00000000000000004E+0036"},
+                                           FormatCase{-1e36, 8, 0, "-1.00000000000000004E+0036"},
+                                           FormatCase{std::ldexp(1.0, 200), 5, 1,
+                                                      " 1.60693804425899028E+0060"},  // 1.606938044258990275541...E60
+                                           FormatCase{1.7976931348623157e308, 8, 3, " 1.79769313486231571E+0308"},
+                                           FormatCase{-1.7976931348623157e308, 8, 3, "-1.79769313486231571E+0308"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    NotFinite, FormatField,
-    ::testing::Values(FormatCase{INF, 5, 1, "  INF"}, FormatCase{-INF, 8, 3, "    -INF"},
-                      FormatCase{QNAN, 5, 0, "  NAN"}, FormatCase{-QNAN, 5, 0, "  NAN"}));
+INSTANTIATE_TEST_SUITE_P(NotFinite, FormatField,
+                         ::testing::Values(FormatCase{INF, 5, 1, "  INF"}, FormatCase{-INF, 8, 3, "    -INF"},
+                                           FormatCase{QNAN, 5, 0, "  NAN"}, FormatCase{-QNAN, 5, 0, "  NAN"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, FormatField,
-    ::testing::Values(
-        // Never cut: longer text runs past the field.
-        FormatCase{1234567.5, 5, 0, "1234568"}, FormatCase{-99999.5, 5, 0, "-100000"},
-        FormatCase{12.5, 4, 1, "12.5"}, FormatCase{12.5, 0, 1, "12.5"}));
+INSTANTIATE_TEST_SUITE_P(Widths, FormatField,
+                         ::testing::Values(
+                             // Never cut: longer text runs past the field.
+                             FormatCase{1234567.5, 5, 0, "1234568"}, FormatCase{-99999.5, 5, 0, "-100000"},
+                             FormatCase{12.5, 4, 1, "12.5"}, FormatCase{12.5, 0, 1, "12.5"}));
 
 // The form that keeps to its field: fixed where it fits, else the exponent
 // form with as many mantissa decimals as fit, at the widths of the results
@@ -126,8 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{-4503599627370497.0, 7, 1, " -5E+15"}, FormatCase{123456, 5, 0, " 1E+5"},
         FormatCase{-99999.5, 5, 0, "-1E+5"}, FormatCase{1e300, 7, 0, " 1E+300"}, FormatCase{1e300, 8, 0, "1.0E+300"},
         // Too narrow for the plus sign of the exponent: without it.
-        FormatCase{123456, 3, 0, "1E5"},
-        FormatCase{-1e300, 6, 0, "-1E300"}, FormatCase{1e100, 5, 1, "1E100"},
+        FormatCase{123456, 3, 0, "1E5"}, FormatCase{-1e300, 6, 0, "-1E300"}, FormatCase{1e100, 5, 1, "1E100"},
         FormatCase{-1.7976931348623157e308, 7, 0, "-2E+308"}, FormatCase{-1.7976931348623157e308, 6, 0, "-2E308"},
         // Not a number: as it is.
         FormatCase{INF, 5, 0, "  INF"}, FormatCase{-INF, 6, 0, "  -INF"}, FormatCase{QNAN, 7, 1, "    NAN"},
@@ -168,56 +161,54 @@ TEST_P(ParseNumber, ReadsTheGrammar) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Accepted, ParseNumber,
-    ::testing::Values(
-        ParseCase{"0", true, 0}, ParseCase{"42", true, 42}, ParseCase{"+5", true, 5}, ParseCase{"-5", true, -5},
-        ParseCase{".5", true, 0.5}, ParseCase{"5.", true, 5}, ParseCase{".", true, 0}, ParseCase{"-.", true, 0},
-        ParseCase{"12.25", true, 12.25}, ParseCase{"1e3", true, 1000}, ParseCase{"1E3", true, 1000},
-        ParseCase{"1e+3", true, 1000}, ParseCase{"2.5e-3", true, 0.0025}, ParseCase{".5e1", true, 5},
-        ParseCase{"007", true, 7}, ParseCase{"1e0004", true, 1e4},
-        ParseCase{"0.1", true, 0.1}, ParseCase{"14.2", true, 14.2}, ParseCase{".e5", true, 0}));
+INSTANTIATE_TEST_SUITE_P(Accepted, ParseNumber,
+                         ::testing::Values(ParseCase{"0", true, 0}, ParseCase{"42", true, 42}, ParseCase{"+5", true, 5},
+                                           ParseCase{"-5", true, -5}, ParseCase{".5", true, 0.5},
+                                           ParseCase{"5.", true, 5}, ParseCase{".", true, 0}, ParseCase{"-.", true, 0},
+                                           ParseCase{"12.25", true, 12.25}, ParseCase{"1e3", true, 1000},
+                                           ParseCase{"1E3", true, 1000}, ParseCase{"1e+3", true, 1000},
+                                           ParseCase{"2.5e-3", true, 0.0025}, ParseCase{".5e1", true, 5},
+                                           ParseCase{"007", true, 7}, ParseCase{"1e0004", true, 1e4},
+                                           ParseCase{"0.1", true, 0.1}, ParseCase{"14.2", true, 14.2},
+                                           ParseCase{".e5", true, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Rejected, ParseNumber,
-    ::testing::Values(
-        ParseCase{"", false, 0}, ParseCase{"1,5", false, 0}, ParseCase{"12a", false, 0}, ParseCase{"+", false, 0},
-        ParseCase{"-", false, 0}, ParseCase{"1e", false, 0}, ParseCase{"1e+", false, 0}, ParseCase{"1e-", false, 0},
-        ParseCase{"e5", false, 0}, ParseCase{"1.2.3", false, 0},
-        ParseCase{"--1", false, 0}, ParseCase{"+-1", false, 0}, ParseCase{"1e5.0", false, 0},
-        ParseCase{"1e1e1", false, 0}, ParseCase{" 1", false, 0}, ParseCase{"0x10", false, 0},
-        ParseCase{"inf", false, 0}, ParseCase{"nan", false, 0}));
+    ::testing::Values(ParseCase{"", false, 0}, ParseCase{"1,5", false, 0}, ParseCase{"12a", false, 0},
+                      ParseCase{"+", false, 0}, ParseCase{"-", false, 0}, ParseCase{"1e", false, 0},
+                      ParseCase{"1e+", false, 0}, ParseCase{"1e-", false, 0}, ParseCase{"e5", false, 0},
+                      ParseCase{"1.2.3", false, 0}, ParseCase{"--1", false, 0}, ParseCase{"+-1", false, 0},
+                      ParseCase{"1e5.0", false, 0}, ParseCase{"1e1e1", false, 0}, ParseCase{" 1", false, 0},
+                      ParseCase{"0x10", false, 0}, ParseCase{"inf", false, 0}, ParseCase{"nan", false, 0}));
 
-INSTANTIATE_TEST_SUITE_P(
-    ExponentLimit, ParseNumber,
-    ::testing::Values(
-        ParseCase{"0e4998", true, 0}, ParseCase{"0e4999", false, 0}, ParseCase{"0e-4998", true, 0},
-        ParseCase{"0e-4999", false, 0}, ParseCase{"0e99999999999999999999", false, 0},
-        ParseCase{"1e4998", false, 0}, ParseCase{"1e-4998", true, 0}));
+INSTANTIATE_TEST_SUITE_P(ExponentLimit, ParseNumber,
+                         ::testing::Values(ParseCase{"0e4998", true, 0}, ParseCase{"0e4999", false, 0},
+                                           ParseCase{"0e-4998", true, 0}, ParseCase{"0e-4999", false, 0},
+                                           ParseCase{"0e99999999999999999999", false, 0}, ParseCase{"1e4998", false, 0},
+                                           ParseCase{"1e-4998", true, 0}));
 
-INSTANTIATE_TEST_SUITE_P(
-    HexExponent, ParseNumber,
-    ::testing::Values(
-        ParseCase{"1e$10", true, 1e16}, ParseCase{"1E$a", true, 1e10}, ParseCase{"2e-$A", true, 2e-10},
-        ParseCase{"3e+$F", true, 3e15}, ParseCase{"0e$1386", true, 0}, ParseCase{"0e$1387", false, 0},
-        ParseCase{"1e$", false, 0}, ParseCase{"1e$G", false, 0}, ParseCase{"1e$1G", false, 0},
-        ParseCase{"1$A", false, 0}, ParseCase{"$10", false, 0}, ParseCase{"1e$-1", false, 0}));
+INSTANTIATE_TEST_SUITE_P(HexExponent, ParseNumber,
+                         ::testing::Values(ParseCase{"1e$10", true, 1e16}, ParseCase{"1E$a", true, 1e10},
+                                           ParseCase{"2e-$A", true, 2e-10}, ParseCase{"3e+$F", true, 3e15},
+                                           ParseCase{"0e$1386", true, 0}, ParseCase{"0e$1387", false, 0},
+                                           ParseCase{"1e$", false, 0}, ParseCase{"1e$G", false, 0},
+                                           ParseCase{"1e$1G", false, 0}, ParseCase{"1$A", false, 0},
+                                           ParseCase{"$10", false, 0}, ParseCase{"1e$-1", false, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Range, ParseNumber,
-    ::testing::Values(
-        ParseCase{"1e309", false, 0}, ParseCase{"-1e309", false, 0},
-        ParseCase{"1.7976931348623157e308", true, 1.7976931348623157e308},
-        ParseCase{"0.001e311", true, 1e308}, ParseCase{"000000000000000000001e308", true, 1e308},
-        ParseCase{"1e-400", true, 0}, ParseCase{"-1e-400", true, 0},
-        // Below the normal range the value is kept, not flushed to zero.
-        ParseCase{"4e-320", true, 4e-320},
-        ParseCase{"123456789012345678901234567890123456789012345678901234567890e-370", true,
-                  123456789012345678901234567890123456789012345678901234567890e-370},
-        ParseCase{"0.000000000000000000000000000000000000000000000000000000000001e-290", true, 0},
-        ParseCase{"9999999999999999999999999999999999999999999999999999999999999999e244", true,
-                  9999999999999999999999999999999999999999999999999999999999999999e244},
-        ParseCase{"9999999999999999999999999999999999999999999999999999999999999999e245", false, 0}));
+    ::testing::Values(ParseCase{"1e309", false, 0}, ParseCase{"-1e309", false, 0},
+                      ParseCase{"1.7976931348623157e308", true, 1.7976931348623157e308},
+                      ParseCase{"0.001e311", true, 1e308}, ParseCase{"000000000000000000001e308", true, 1e308},
+                      ParseCase{"1e-400", true, 0}, ParseCase{"-1e-400", true, 0},
+                      // Below the normal range the value is kept, not flushed to zero.
+                      ParseCase{"4e-320", true, 4e-320},
+                      ParseCase{"123456789012345678901234567890123456789012345678901234567890e-370", true,
+                                123456789012345678901234567890123456789012345678901234567890e-370},
+                      ParseCase{"0.000000000000000000000000000000000000000000000000000000000001e-290", true, 0},
+                      ParseCase{"9999999999999999999999999999999999999999999999999999999999999999e244", true,
+                                9999999999999999999999999999999999999999999999999999999999999999e244},
+                      ParseCase{"9999999999999999999999999999999999999999999999999999999999999999e245", false, 0}));
 
 // ---------------------------------------------------------------------------
 
@@ -312,8 +303,8 @@ TEST(ReadNumber, TheTypedLineIsEchoedWhereTheCursorIs) {
     EXPECT_EQ(v, 12.5);
     // Each key is asked for with the line so far echoed after the prompt and
     // the cursor behind it; Backspace takes its character off the screen too.
-    const std::vector<std::string> seen = {"Value? ", "Value? 1", "Value? 12", "Value? 12.", "Value? 12.x",
-                                           "Value? 12.", "Value? 12.5"};
+    const std::vector<std::string> seen = {"Value? ",     "Value? 1",   "Value? 12",  "Value? 12.",
+                                           "Value? 12.x", "Value? 12.", "Value? 12.5"};
     ASSERT_EQ(keys.rows.size(), seen.size());
     for (std::size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE(i);

@@ -24,18 +24,18 @@ using Cx = std::complex<double>;
 
 // Every double of CaseData.
 constexpr std::array<double CaseData::*, 40> kFields{
-    &CaseData::L,     &CaseData::DIA,  &CaseData::H,     &CaseData::DIA2,  &CaseData::RG,   &CaseData::F,
-    &CaseData::OMEGA, &CaseData::LAMBDA, &CaseData::ROT, &CaseData::RWIRE, &CaseData::BT,   &CaseData::RRT,
-    &CaseData::RT,    &CaseData::AT,   &CaseData::XOT,   &CaseData::L1,    &CaseData::B1,   &CaseData::RIN1,
-    &CaseData::XIN1,  &CaseData::RO3,  &CaseData::B3,    &CaseData::RR3,   &CaseData::R3,   &CaseData::XO3,
-    &CaseData::RCOAX, &CaseData::XCOAX, &CaseData::R4,   &CaseData::X4,    &CaseData::R5,   &CaseData::X5,
-    &CaseData::I1,    &CaseData::I2,   &CaseData::I3,    &CaseData::P1,    &CaseData::P2,   &CaseData::P3,
-    &CaseData::U1,    &CaseData::U2,   &CaseData::U3,    &CaseData::SWR,
+    &CaseData::L,     &CaseData::DIA,    &CaseData::H,   &CaseData::DIA2,  &CaseData::RG, &CaseData::F,
+    &CaseData::OMEGA, &CaseData::LAMBDA, &CaseData::ROT, &CaseData::RWIRE, &CaseData::BT, &CaseData::RRT,
+    &CaseData::RT,    &CaseData::AT,     &CaseData::XOT, &CaseData::L1,    &CaseData::B1, &CaseData::RIN1,
+    &CaseData::XIN1,  &CaseData::RO3,    &CaseData::B3,  &CaseData::RR3,   &CaseData::R3, &CaseData::XO3,
+    &CaseData::RCOAX, &CaseData::XCOAX,  &CaseData::R4,  &CaseData::X4,    &CaseData::R5, &CaseData::X5,
+    &CaseData::I1,    &CaseData::I2,     &CaseData::I3,  &CaseData::P1,    &CaseData::P2, &CaseData::P3,
+    &CaseData::U1,    &CaseData::U2,     &CaseData::U3,  &CaseData::SWR,
 };
-constexpr const char* kNames[] = {"L",  "DIA", "H",  "DIA2", "RG", "F",  "OMEGA", "LAMBDA", "ROT", "RWIRE",
-                                  "BT", "RRT", "RT", "AT",   "XOT", "L1", "B1",   "RIN1",   "XIN1", "RO3",
-                                  "B3", "RR3", "R3", "XO3",  "RCOAX", "XCOAX", "R4", "X4",  "R5",  "X5",
-                                  "I1", "I2",  "I3", "P1",   "P2", "P3", "U1",    "U2",     "U3",  "SWR"};
+constexpr const char* kNames[] = {"L",  "DIA", "H",  "DIA2", "RG",    "F",     "OMEGA", "LAMBDA", "ROT",  "RWIRE",
+                                  "BT", "RRT", "RT", "AT",   "XOT",   "L1",    "B1",    "RIN1",   "XIN1", "RO3",
+                                  "B3", "RR3", "R3", "XO3",  "RCOAX", "XCOAX", "R4",    "X4",     "R5",   "X5",
+                                  "I1", "I2",  "I3", "P1",   "P2",    "P3",    "U1",    "U2",     "U3",   "SWR"};
 
 // Fields equal as bit patterns (NaN included), each difference named.
 void expect_same_bits(const CaseData& a, const CaseData& b, const std::string& where) {
@@ -65,9 +65,8 @@ constexpr Case of(const testing::WorkedCase& w) {
 // The worked examples, a full-wave dipole, all inputs at their minima, a
 // braid near a half and a whole wave, a long braid at 50 MHz.
 const Case kTable[] = {
-    of(testing::EXAMPLE_1),   of(testing::EXAMPLE_2),     of(testing::FULL_WAVE),
-    of(testing::MINIMA),      {20.7, 2, 21, 6.4, 1, 7.1}, {40, 2, 42.25, 7, 30, 7.1},
-    {2.9, 1, 60, 5, 2, 50},         {5, 1, 3, 1, 1000, 30},
+    of(testing::EXAMPLE_1),     of(testing::EXAMPLE_2),     of(testing::FULL_WAVE), of(testing::MINIMA),
+    {20.7, 2, 21, 6.4, 1, 7.1}, {40, 2, 42.25, 7, 30, 7.1}, {2.9, 1, 60, 5, 2, 50}, {5, 1, 3, 1, 1000, 30},
 };
 
 std::vector<Case> random_cases(std::size_t n) {
@@ -211,7 +210,14 @@ const ProfileCase kProfiles[] = {
     {"down, half-wave braid", {20.7, 2, 21, 6.4, 1, 7.1}, BraidRoute::down, 21, false, {}},
     {"down, 1.5 waves", {20, 2, 63, 6.4, 5, 7.1}, BraidRoute::down, 63, false, {}},
     {"ground, C = 2H", {20, 2, 10.5, 6.4, 10, 7.1}, BraidRoute::ground, 21, false, {}},
-    {"ground, C = 3H, low run", {10.2, 1.65, 5, 9.5, 5, 14.15}, BraidRoute::ground, 15, false, {}, },
+    {
+        "ground, C = 3H, low run",
+        {10.2, 1.65, 5, 9.5, 5, 14.15},
+        BraidRoute::ground,
+        15,
+        false,
+        {},
+    },
     {"slope, C = 1.5H", of(testing::EXAMPLE_2), BraidRoute::slope, 15.75, false, {}},
     {"ground, choke a quarter-wave down", of(testing::EXAMPLE_1), BraidRoute::ground, 30, true, {10.56, 800, 400}},
     {"ground, choke in the run", of(testing::EXAMPLE_1), BraidRoute::ground, 30, true, {20, 200, -900}},
@@ -254,10 +260,10 @@ TEST(BraidLine, LargestCurrentIsThatOfASampledProfile) {
 TEST(BraidLine, SearchNearTheEndsFindsWhatEveryPeakGives) {
     std::vector<Case> cases(std::begin(kTable), std::end(kTable));
     for (const Case& c : random_cases(300)) cases.push_back(c);
-    cases.push_back({20, 2, 200, 6.4, 10, 60});      // about 40 waves
-    cases.push_back({20, 2, 1000, 6.4, 10, 300});    // 1000 waves
-    cases.push_back({20, 2, 50, 20, 1, 1000});       // thick braid, tiny loss per wave
-    cases.push_back({20, 2, 300, 20, 1000, 3000});   // 3000 waves, RG far from matched
+    cases.push_back({20, 2, 200, 6.4, 10, 60});     // about 40 waves
+    cases.push_back({20, 2, 1000, 6.4, 10, 300});   // 1000 waves
+    cases.push_back({20, 2, 50, 20, 1, 1000});      // thick braid, tiny loss per wave
+    cases.push_back({20, 2, 300, 20, 1000, 3000});  // 3000 waves, RG far from matched
     std::mt19937_64 rng(17);
     auto u = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
     std::size_t n = 0;

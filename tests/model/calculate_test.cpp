@@ -34,8 +34,8 @@ struct Step {
 };
 
 #define FIELD(name) #name, false, [](const CaseData& c, const CalculateLocals&) { return c.name; }
-#define LOCAL(name, step) #name " (step " #step ")", true, \
-    [](const CaseData&, const CalculateLocals& l) { return l.name; }
+#define LOCAL(name, step) \
+#name " (step " #step ")", true, [](const CaseData&, const CalculateLocals& l) { return l.name; }
 
 const Step kWorked[] = {
     {FIELD(OMEGA), "44.6106157", "88.9070721"},
@@ -159,9 +159,14 @@ TEST(Calculate, SwrComesFromTheFeedPoint) {
 
 // Inputs of practical size, to check the properties on more than the two examples.
 const CaseData kSpread[] = {
-    EXAMPLE_1.inputs, EXAMPLE_2.inputs, FULL_WAVE.inputs, case_inputs(84, 2.5, 15, 7, 25, 1.85),
-    case_inputs(5.3, 1, 30, 5, 0.5, 28.4),     case_inputs(1000, 4, 60, 12, 50, 1000),
-    case_inputs(2, 0.5, 3, 1, 0.001, 145),     case_inputs(143, 3, 1, 10, 100, 3.6),
+    EXAMPLE_1.inputs,
+    EXAMPLE_2.inputs,
+    FULL_WAVE.inputs,
+    case_inputs(84, 2.5, 15, 7, 25, 1.85),
+    case_inputs(5.3, 1, 30, 5, 0.5, 28.4),
+    case_inputs(1000, 4, 60, 12, 50, 1000),
+    case_inputs(2, 0.5, 3, 1, 0.001, 145),
+    case_inputs(143, 3, 1, 10, 100, 3.6),
 };
 
 TEST(Calculate, BraidAsLongAsHalfTheDipoleMatchesIt) {

@@ -16,8 +16,6 @@ inline std::string sig(double x, int digits = 9) {
 
 // A published figure ("12.9696750", "-21.2286578") in the same form, so that
 // trailing zeros of the printed table do not matter.
-inline std::string sig(const char* published, int digits = 9) {
-    return sig(std::strtod(published, nullptr), digits);
-}
+inline std::string sig(const char* published, int digits = 9) { return sig(std::strtod(published, nullptr), digits); }
 
 }  // namespace coaxleak::test

@@ -22,9 +22,14 @@ std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 // Ordinary stations and inputs at the model's edges (huge values give
 // infinities and NaN, which must come through unchanged too).
 const CaseData kCases[] = {
-    testing::EXAMPLE_1.inputs, testing::EXAMPLE_2.inputs, testing::FULL_WAVE.inputs, testing::MINIMA.inputs,
-    case_inputs(1e36, 2, 10, 6.4, 10, 7.1),  case_inputs(20, 2, 10, 6.4, 1e300, 7.1),
-    case_inputs(20, 2, 1e36, 6.4, 10, 7.1),  case_inputs(1000, 4, 60, 12, 50, 1000),
+    testing::EXAMPLE_1.inputs,
+    testing::EXAMPLE_2.inputs,
+    testing::FULL_WAVE.inputs,
+    testing::MINIMA.inputs,
+    case_inputs(1e36, 2, 10, 6.4, 10, 7.1),
+    case_inputs(20, 2, 10, 6.4, 1e300, 7.1),
+    case_inputs(20, 2, 1e36, 6.4, 10, 7.1),
+    case_inputs(1000, 4, 60, 12, 50, 1000),
 };
 
 TEST(FeedNetwork, UnloadedNetworkGivesCalculatesFiguresBitForBit) {
@@ -32,8 +37,8 @@ TEST(FeedNetwork, UnloadedNetworkGivesCalculatesFiguresBitForBit) {
         SCOPED_TRACE(::testing::Message() << cd.L << " " << cd.H << " " << cd.RG << " " << cd.F);
         CALCULATE(cd);
         const FeedFigures f = solve_feed(feed_network(cd));
-        const double pairs[][2] = {{f.R4, cd.R4}, {f.X4, cd.X4}, {f.R5, cd.R5}, {f.X5, cd.X5}, {f.I1, cd.I1},
-                                   {f.I2, cd.I2}, {f.I3, cd.I3}, {f.P1, cd.P1}, {f.P2, cd.P2}, {f.P3, cd.P3},
+        const double pairs[][2] = {{f.R4, cd.R4}, {f.X4, cd.X4}, {f.R5, cd.R5}, {f.X5, cd.X5},  {f.I1, cd.I1},
+                                   {f.I2, cd.I2}, {f.I3, cd.I3}, {f.P1, cd.P1}, {f.P2, cd.P2},  {f.P3, cd.P3},
                                    {f.U1, cd.U1}, {f.U2, cd.U2}, {f.U3, cd.U3}, {f.SWR, cd.SWR}};
         for (const auto& p : pairs) EXPECT_EQ(bits(p[0]), bits(p[1]));
     }

@@ -28,9 +28,9 @@ struct Reference {
 
 // Published reference values of the integral.
 const Reference kReference[] = {
-    {PI / 300, 6, "1.20255500e-7"}, {0.5, 6, "0.594427125"},  {1, 12, "8.16608123"},
-    {PI / 2, 18, "36.5648144"},     {2.5, 18, "99.8134803"},  {3, 24, "104.125256"},
-    {3.5, 30, "79.8040478"},        {10, 66, "102.385018"},   {30, 186, "90.6081830"},
+    {PI / 300, 6, "1.20255500e-7"}, {0.5, 6, "0.594427125"}, {1, 12, "8.16608123"},
+    {PI / 2, 18, "36.5648144"},     {2.5, 18, "99.8134803"}, {3, 24, "104.125256"},
+    {3.5, 30, "79.8040478"},        {10, 66, "102.385018"},  {30, 186, "90.6081830"},
 };
 
 TEST(Radohms, ReproducesTheReferenceTable) {
@@ -157,8 +157,8 @@ TEST(Radohms, StripSumExistsOnlyInTheStripRange) {
 }
 
 TEST(Radohms, BeyondTheStripRangeTakesTheClosedForm) {
-    const std::vector<double> beyond = {std::nextafter(RADOHMS_MAX_SAMPLED, INF), 4e8, 1e12,
-                                        1e36, 1e300, std::numeric_limits<double>::max()};
+    const std::vector<double> beyond = {std::nextafter(RADOHMS_MAX_SAMPLED, INF), 4e8, 1e12, 1e36, 1e300,
+                                        std::numeric_limits<double>::max()};
     for (double R : beyond) {
         SCOPED_TRACE(R);
         const double ohms = RADOHMS(R);

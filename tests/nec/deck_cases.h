@@ -21,7 +21,7 @@ inline const DeckCase DECK_CASES[] = {
     {"example 2", case_inputs(10.2, 1.65, 10.5, 9.5, 5, 0), {14.15, 0, 1}},
     {"full wave", case_inputs(40, 2.07, 20.5, 9.5, 3, 0), {7.05, 0, 1}},
     {"all at minima", case_inputs(1, 0.1, 1, 1, 0.001, 0), {1, 0, 1}},
-    {"upward sweep", case_inputs(41, 2, 16, 7, 10, 0), {3.5, 0.1, 263}},     // 3.5:29.7:0.1
+    {"upward sweep", case_inputs(41, 2, 16, 7, 10, 0), {3.5, 0.1, 263}},      // 3.5:29.7:0.1
     {"downward sweep", case_inputs(10.4, 2, 7.5, 7, 10, 0), {30, -0.5, 33}},  // 30:14:-0.5
 };
 

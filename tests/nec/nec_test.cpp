@@ -229,7 +229,9 @@ TEST(NecDeck, RefusesWhatTheSolverCannotTakeWhole) {
         const char* message;
     };
     const Case cases[] = {
-        {"segments beyond the limit", case_inputs(300, 2, 60, 7, 10, 0), {29, 0, 1},
+        {"segments beyond the limit",
+         case_inputs(300, 2, 60, 7, 10, 0),
+         {29, 0, 1},
          "needs 5568 segments at 29 MHz, more than the 2400"},
         // Each half alone needs more than the limit: the count said is still
         // the structure's own, not one capped at the limit.
@@ -322,9 +324,10 @@ std::string printout(const NecLayout& lay, const std::vector<double>& freqs, int
         o += "                        --------- ANTENNA INPUT PARAMETERS ---------\n";
         o += "  TAG   SEG       VOLTAGE (VOLTS)         CURRENT (AMPS)         IMPEDANCE (OHMS)  ...\n";
         o += "  No:   No:     REAL      IMAGINARY     REAL      IMAGINARY     REAL      IMAGINARY ...\n";
-        std::snprintf(buf, sizeof buf,
-                      "    1 %5d  1.0000E+00  0.0000E+00  1.2000E-02  1.6000E-03  %.4E %.4E  1.0E-02  1.0E-03  6.0E-03\n",
-                      source_seg != 0 ? source_seg : lay.source_segment(), 70 + f, -(10 + f));
+        std::snprintf(
+            buf, sizeof buf,
+            "    1 %5d  1.0000E+00  0.0000E+00  1.2000E-02  1.6000E-03  %.4E %.4E  1.0E-02  1.0E-03  6.0E-03\n",
+            source_seg != 0 ? source_seg : lay.source_segment(), 70 + f, -(10 + f));
         o += buf;
         o += "\n\n                           -------- CURRENTS AND LOCATION --------\n";
         o += "                                  DISTANCES IN WAVELENGTHS\n\n";

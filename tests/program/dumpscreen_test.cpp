@@ -17,7 +17,7 @@ namespace {
 TEST(ScreenCopy, OneLinePerRowWithoutTrailingBlanks) {
     Session s;
     s.run([](Console& con, CaseData&, PrintService&) {
-        con.write("  a  b   ");          // inner and leading blanks stay
+        con.write("  a  b   ");  // inner and leading blanks stay
         con.GOTOXY(1, 2);
         con.write(std::string(80, 'x'));  // a full row: the cursor wraps to row 3
         W25(con);

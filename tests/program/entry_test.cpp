@@ -202,21 +202,22 @@ TEST_P(ValueFieldText, KeepsEightColumns) {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, ValueFieldText,
-    ::testing::Values(
-        // fits: the usual fixed form, rounded half away from zero
-        FieldCase{20, 2, "   20.00"}, FieldCase{0.001, 1, "     0.0"}, FieldCase{7.1, 3, "   7.100"},
-        FieldCase{0.125, 2, "    0.13"}, FieldCase{99999.99, 2, "99999.99"}, FieldCase{999999.9, 1, "999999.9"},
-        FieldCase{9999.999, 3, "9999.999"}, FieldCase{-9999.99, 2, "-9999.99"},
-        // too wide: the longest exponent form that fits, right-aligned
-        FieldCase{10000, 3, "1.000E+4"}, FieldCase{9999.9996, 3, "1.000E+4"}, FieldCase{123456.7, 2, "1.235E+5"},
-        FieldCase{1e7, 1, "1.000E+7"}, FieldCase{2.5e6, 1, "2.500E+6"}, FieldCase{1e36, 2, "1.00E+36"},
-        FieldCase{1e300, 2, "1.0E+300"}, FieldCase{1.7976931348623157e308, 1, "1.8E+308"},
-        FieldCase{-12345.678, 2, "-1.23E+4"}, FieldCase{-1e300, 1, " -1E+300"},
-        // not a number at all
-        FieldCase{INF, 3, "     INF"}, FieldCase{-INF, 2, "    -INF"},
-        FieldCase{std::numeric_limits<double>::quiet_NaN(), 1, "     NAN"}));
+INSTANTIATE_TEST_SUITE_P(Entries, ValueFieldText,
+                         ::testing::Values(
+                             // fits: the usual fixed form, rounded half away from zero
+                             FieldCase{20, 2, "   20.00"}, FieldCase{0.001, 1, "     0.0"},
+                             FieldCase{7.1, 3, "   7.100"}, FieldCase{0.125, 2, "    0.13"},
+                             FieldCase{99999.99, 2, "99999.99"}, FieldCase{999999.9, 1, "999999.9"},
+                             FieldCase{9999.999, 3, "9999.999"}, FieldCase{-9999.99, 2, "-9999.99"},
+                             // too wide: the longest exponent form that fits, right-aligned
+                             FieldCase{10000, 3, "1.000E+4"}, FieldCase{9999.9996, 3, "1.000E+4"},
+                             FieldCase{123456.7, 2, "1.235E+5"}, FieldCase{1e7, 1, "1.000E+7"},
+                             FieldCase{2.5e6, 1, "2.500E+6"}, FieldCase{1e36, 2, "1.00E+36"},
+                             FieldCase{1e300, 2, "1.0E+300"}, FieldCase{1.7976931348623157e308, 1, "1.8E+308"},
+                             FieldCase{-12345.678, 2, "-1.23E+4"}, FieldCase{-1e300, 1, " -1E+300"},
+                             // not a number at all
+                             FieldCase{INF, 3, "     INF"}, FieldCase{-INF, 2, "    -INF"},
+                             FieldCase{std::numeric_limits<double>::quiet_NaN(), 1, "     NAN"}));
 
 }  // namespace
 }  // namespace coaxleak::testing

@@ -177,8 +177,8 @@ std::vector<Extreme> extremes() {
     for (const auto& [level, values] : levels) out.push_back({std::string("all_") + level, values});
     // Beyond the range of the arithmetic: the wavelengths overflow to
     // infinity, every impedance has no value.
-    out[4].expect = {{DIPOLE_WAVES, "INF"}, {BRAID_WAVES, "INF"}, {RIN1, "NAN"}, {XCOAX, "NAN"},
-                     {SWR, "NAN"}, {U3, "NAN"}, {TX_LOSS, "NAN"}, {RX_LOSS, "NAN"}};
+    out[4].expect = {{DIPOLE_WAVES, "INF"}, {BRAID_WAVES, "INF"}, {RIN1, "NAN"},    {XCOAX, "NAN"},
+                     {SWR, "NAN"},          {U3, "NAN"},          {TX_LOSS, "NAN"}, {RX_LOSS, "NAN"}};
     for (int i = 0; i < 6; ++i)
         for (const auto& [level, values] : levels) {
             if (std::string_view(level) == "typical") continue;
@@ -260,8 +260,7 @@ TEST_P(ExtremeInputs, WholeProgramStaysWithinItsScreens) {
     EXPECT_LE(fastest, KEY_BUDGET_MS) << "fastest of " << TIMED_PASSES << " command keys, ms (L=" << cd.L
                                       << " H=" << cd.H << " F=" << cd.F << ")";
 
-    for (const auto& [figure, text] : e.expect)
-        EXPECT_EQ(trimmed(check.shown[figure]), text) << "figure " << figure;
+    for (const auto& [figure, text] : e.expect) EXPECT_EQ(trimmed(check.shown[figure]), text) << "figure " << figure;
     if (e.huge_swr > 0) {
         EXPECT_GE(std::fabs(cd.SWR), e.huge_swr);
         EXPECT_NE(check.shown[SWR].find('E'), std::string::npos) << check.shown[SWR];
@@ -303,7 +302,8 @@ TEST_P(LongConductorKeys, AnswerAtOnce) {
     TimedRun run(GetParam().typed);
     EXPECT_LE(run.fastest_ms, FAST_KEY_MS) << "fastest of " << TIMED_PASSES << " command keys, ms (L=" << run.cd.L
                                            << " H=" << run.cd.H << " F=" << run.cd.F << ")";
-    if (std::getenv("COAXLEAK_SHOW_EXTREMES")) std::printf("%s: fastest key %.3f ms\n", GetParam().name, run.fastest_ms);
+    if (std::getenv("COAXLEAK_SHOW_EXTREMES"))
+        std::printf("%s: fastest key %.3f ms\n", GetParam().name, run.fastest_ms);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -314,8 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LongConductors{"F_1e12", example1_at("1e12")},
                       // F = 300 MHz: a wavelength of 1 m; the half-dipole's argument
                       // pi L and the braid's 2 pi H both just below 1e5 radians.
-                      LongConductors{"both_just_below_the_switch",
-                                     {"31830.98", "2", "15915.49", "6.4", "10", "300"}}),
+                      LongConductors{"both_just_below_the_switch", {"31830.98", "2", "15915.49", "6.4", "10", "300"}}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(LongConductorKeys, TheLongestCaseIsJustBelowTheSwitch) {

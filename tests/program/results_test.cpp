@@ -21,8 +21,8 @@ namespace {
 using testing::litter;
 using testing::padded;
 
-using testing::CAPTIONS;
 using testing::Caption;
+using testing::CAPTIONS;
 using testing::PANEL_TOP;
 
 // Text of screen columns first..last of a panel row.
@@ -92,9 +92,9 @@ TEST(ResultsPanel, FiguresOfWorkedExampleOne) {
         int colour;
     };
     const Figure figures[] = {
-        {2, 18, "   0.473", YELLOW},  {2, 60, "   0.237", YELLOW},  {6, 30, "     30", YELLOW},
-        {6, 40, "   -47j", YELLOW},   {7, 30, "   2645", YELLOW},   {7, 40, "  2005j", YELLOW},
-        {8, 30, "     31", YELLOW},   {8, 40, "   -47j", YELLOW},   {10, 30, "    3.5", YELLOW},
+        {2, 18, "   0.473", YELLOW},   {2, 60, "   0.237", YELLOW},   {6, 30, "     30", YELLOW},
+        {6, 40, "   -47j", YELLOW},    {7, 30, "   2645", YELLOW},    {7, 40, "  2005j", YELLOW},
+        {8, 30, "     31", YELLOW},    {8, 40, "   -47j", YELLOW},    {10, 30, "    3.5", YELLOW},
         {14, 33, "  49.3", LIGHTCYAN}, {14, 52, "  49.4", LIGHTCYAN}, {14, 70, "   1.2", LIGHTCYAN},
         {16, 71, "   19", LIGHTCYAN},  {17, 71, "  3.2", LIGHTCYAN},
     };
@@ -138,7 +138,7 @@ TEST_F(ResultsPanelFigures, NotionalLosses) {
         {-0.0, "  NAN", "  NAN"},  // -inf ratio: no logarithm
         {-5, "  NAN", "  NAN"},
         {std::numeric_limits<double>::quiet_NaN(), "  NAN", "  NAN"},
-        {inf, " -INF", " -INF"},   // ratio 0: ln 0 = -inf
+        {inf, " -INF", " -INF"},  // ratio 0: ln 0 = -inf
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "U3 = " << c.u3);
@@ -160,11 +160,8 @@ TEST_F(ResultsPanelFigures, ReactanceFieldsAndTheirJ) {
     const Case cases[] = {
         {-0.3, "    -0j  "},  // negative, rounds to 0: the sign stays
         {-0.5, "    -1j  "},  // a half rounds away from zero
-        {0.49, "     0j  "},
-        {-12345, "-12345j  "},
-        {-123456, " -1E+5j  "},
-        {1234567, "1.2E+6j  "},
-        {-1e300, "-1E300j  "},
+        {0.49, "     0j  "},    {-12345, "-12345j  "}, {-123456, " -1E+5j  "},
+        {1234567, "1.2E+6j  "}, {-1e300, "-1E300j  "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "X = " << c.x);
@@ -193,8 +190,8 @@ TEST_F(ResultsPanelFigures, FiguresAreRewrittenInPlace) {
 }
 
 TEST_F(ResultsPanelFigures, LengthsInWavelengthsAreDividedWhenWritten) {
-    cd.L = 21.125;   // 21.125 / 42.25 = 0.5
-    cd.H = 100;      // 100 / 42.25 = 2.36686...
+    cd.L = 21.125;  // 21.125 / 42.25 = 0.5
+    cd.H = 100;     // 100 / 42.25 = 2.36686...
     cd.LAMBDA = 42.25;
     WRITERESULTS(con, cd);
     EXPECT_EQ(columns(con, 2, 18, 25), "   0.500");

@@ -26,8 +26,7 @@ using testing::padded;
 namespace st = screen_text;
 
 constexpr std::string_view TITLE_START = " Program name: COAXLEAK.exe";
-constexpr std::string_view HEADING_TEXT =
-    "       RADIATION FROM THE OUTER COAXIAL CONDUCTOR OF AN ANTENNA FEEDLINE";
+constexpr std::string_view HEADING_TEXT = "       RADIATION FROM THE OUTER COAXIAL CONDUCTOR OF AN ANTENNA FEEDLINE";
 constexpr std::string_view INTRO_MENU_TEXT = " E(nter data now),  F(urther notes),  Q(uit program) ....   ";
 constexpr std::string_view NOTES_MENU_TEXT = " E(nter data now),   B(egin again),   Q(uit program) ....   ";
 
@@ -185,7 +184,10 @@ TEST(InformationScreens, MenuKeys) {
         {"F then Q", INTRO, typed("FQ"), std::nullopt, true},
         {"Q on the introduction", INTRO, typed("Q"), std::nullopt, true},
         {"q on the introduction", INTRO, typed("q"), std::nullopt, true},
-        {"other keys dropped first", INTRO, typed("x1 \r\x1b" "E"), 'E', false},
+        {"other keys dropped first", INTRO,
+         typed("x1 \r\x1b"
+               "E"),
+         'E', false},
         {"PgDn (81, Q) quits the introduction", INTRO, scans({81}), std::nullopt, true},
         {"Alt-F10 (113, q) quits the introduction", INTRO, scans({113}), std::nullopt, true},
         {"Ctrl-F8 (101, e) enters data", INTRO, scans({101}), 'E', false},

@@ -120,21 +120,20 @@ TEST_P(VaryKeys, StepOneInputAndRecomputeEverything) {
     EXPECT_EQ(s.cd.CHOICE, c.key);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Session, VaryKeys,
-    ::testing::Values(VaryCase{'1', &CaseData::L, 20.0 - 0.1, 34, 1, "   19.90"},
-                      VaryCase{'2', &CaseData::L, 20.0 + 0.1, 34, 1, "   20.10"},
-                      VaryCase{'3', &CaseData::H, 10.0 - 0.1, 34, 3, "    9.90"},
-                      VaryCase{'4', &CaseData::H, 10.0 + 0.1, 34, 3, "   10.10"},
-                      VaryCase{'5', &CaseData::DIA2, 6.4 - 0.1, 72, 1, "     6.3"},
-                      VaryCase{'6', &CaseData::DIA2, 6.4 + 0.1, 72, 1, "     6.5"},
-                      VaryCase{'7', &CaseData::RG, 10.0 - 0.5, 72, 2, "     9.5"},
-                      VaryCase{'8', &CaseData::RG, 10.0 + 0.5, 72, 2, "    10.5"},
-                      VaryCase{'9', &CaseData::F, 7.1 / 1.0002, 72, 3, "   7.099"},
-                      VaryCase{'0', &CaseData::F, 7.1 * 1.0002, 72, 3, "   7.101"},
-                      VaryCase{'-', &CaseData::F, 7.1 / 1.01, 72, 3, "   7.030"},
-                      VaryCase{'=', &CaseData::F, 7.1 * 1.01, 72, 3, "   7.171"}),
-    [](const auto& tp) { return "key_" + std::to_string(static_cast<int>(tp.param.key)); });
+INSTANTIATE_TEST_SUITE_P(Session, VaryKeys,
+                         ::testing::Values(VaryCase{'1', &CaseData::L, 20.0 - 0.1, 34, 1, "   19.90"},
+                                           VaryCase{'2', &CaseData::L, 20.0 + 0.1, 34, 1, "   20.10"},
+                                           VaryCase{'3', &CaseData::H, 10.0 - 0.1, 34, 3, "    9.90"},
+                                           VaryCase{'4', &CaseData::H, 10.0 + 0.1, 34, 3, "   10.10"},
+                                           VaryCase{'5', &CaseData::DIA2, 6.4 - 0.1, 72, 1, "     6.3"},
+                                           VaryCase{'6', &CaseData::DIA2, 6.4 + 0.1, 72, 1, "     6.5"},
+                                           VaryCase{'7', &CaseData::RG, 10.0 - 0.5, 72, 2, "     9.5"},
+                                           VaryCase{'8', &CaseData::RG, 10.0 + 0.5, 72, 2, "    10.5"},
+                                           VaryCase{'9', &CaseData::F, 7.1 / 1.0002, 72, 3, "   7.099"},
+                                           VaryCase{'0', &CaseData::F, 7.1 * 1.0002, 72, 3, "   7.101"},
+                                           VaryCase{'-', &CaseData::F, 7.1 / 1.01, 72, 3, "   7.030"},
+                                           VaryCase{'=', &CaseData::F, 7.1 * 1.01, 72, 3, "   7.171"}),
+                         [](const auto& tp) { return "key_" + std::to_string(static_cast<int>(tp.param.key)); });
 
 // Figures too wide for their fields are shown in the exponent form that fits
 // and cover nothing: back at the first worked example's inputs the screen is
@@ -200,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                   &CaseData::DIA2, 1.0, 72, 1, "     1.0"},
         LimitCase{"RG_0_3_key_7", [] { return Script{}.type("E").six_with(EXAMPLE_1, 4, "0.3").type("7"); },
                   &CaseData::RG, 0.001, 72, 2, "     0.0"},
-        LimitCase{"F_1_key_9", [] { return Script{}.type("E").six_with(EXAMPLE_1, 5, "1").type("9"); },
-                  &CaseData::F, 1.0, 72, 3, "   1.000"},
+        LimitCase{"F_1_key_9", [] { return Script{}.type("E").six_with(EXAMPLE_1, 5, "1").type("9"); }, &CaseData::F,
+                  1.0, 72, 3, "   1.000"},
         LimitCase{"F_1_key_minus", [] { return Script{}.type("E").six_with(EXAMPLE_1, 5, "1").type("-9-"); },
                   &CaseData::F, 1.0, 72, 3, "   1.000"},
         // a value just above its limit stays where the step left it

@@ -85,9 +85,8 @@ std::string first_difference(const char* layer, const std::vector<std::string>& 
         std::size_t c = 0;
         while (want[r][c] == got[r][c]) ++c;
         std::ostringstream msg;
-        msg << layer << " layer differs at row " << r + 1 << ", column " << c + 1 << ": expected '"
-            << want[r][c] << "', got '" << got[r][c] << "'\n  expected |" << want[r] << "|\n  actual   |"
-            << got[r] << "|\n";
+        msg << layer << " layer differs at row " << r + 1 << ", column " << c + 1 << ": expected '" << want[r][c]
+            << "', got '" << got[r][c] << "'\n  expected |" << want[r] << "|\n  actual   |" << got[r] << "|\n";
         return msg.str();
     }
     return "";

@@ -36,14 +36,28 @@ namespace coaxleak::testing {
 // The key scripts of the usual steps of a session.
 struct Script {
     ScriptedKeys keys;
-    Script& type(std::string_view text) { keys.type(text); return *this; }
-    Script& line(std::string_view text) { keys.line(text); return *this; }
-    Script& scan(unsigned char code) { keys.scan(code); return *this; }
-    Script& key(Key k) { keys.key(k); return *this; }
+    Script& type(std::string_view text) {
+        keys.type(text);
+        return *this;
+    }
+    Script& line(std::string_view text) {
+        keys.line(text);
+        return *this;
+    }
+    Script& scan(unsigned char code) {
+        keys.scan(code);
+        return *this;
+    }
+    Script& key(Key k) {
+        keys.key(k);
+        return *this;
+    }
     // The six values A to F, one typed line each.
     Script& six(std::string_view l, std::string_view dia, std::string_view h, std::string_view dia2,
                 std::string_view rg, std::string_view f);
-    Script& six(const WorkedCase& c) { return six(c.typed[0], c.typed[1], c.typed[2], c.typed[3], c.typed[4], c.typed[5]); }
+    Script& six(const WorkedCase& c) {
+        return six(c.typed[0], c.typed[1], c.typed[2], c.typed[3], c.typed[4], c.typed[5]);
+    }
     // The same with input `index` (0 for A .. 5 for F) typed as `value` instead.
     Script& six_with(const WorkedCase& c, std::size_t index, std::string_view value) {
         for (std::size_t i = 0; i < c.typed.size(); ++i) keys.line(i == index ? value : c.typed[i]);
@@ -86,7 +100,7 @@ struct GoldenScript {
     bool quits = false;   // the last key ends the program with exit code 0
     std::string written;  // the keys as the table writes them
     std::vector<Key> keys;
-    int line = 0;         // in the table
+    int line = 0;  // in the table
 };
 
 // Every script of tests/golden/scripts.txt, in order. A line that does not

@@ -43,8 +43,20 @@ std::string padded(std::string_view text) {
 
 std::array<double, FIGURES> figure_values(const CaseData& cd) {
     const double ln_q = std::log(100.0 / cd.U3);
-    return {cd.L / cd.LAMBDA, cd.H / cd.LAMBDA, cd.RIN1, cd.XIN1, cd.RCOAX, cd.XCOAX, cd.R4,
-            cd.X4,            cd.SWR,           cd.U1,   cd.U2,   cd.U3,    4.343 * ln_q, 0.721 * ln_q};
+    return {cd.L / cd.LAMBDA,
+            cd.H / cd.LAMBDA,
+            cd.RIN1,
+            cd.XIN1,
+            cd.RCOAX,
+            cd.XCOAX,
+            cd.R4,
+            cd.X4,
+            cd.SWR,
+            cd.U1,
+            cd.U2,
+            cd.U3,
+            4.343 * ln_q,
+            0.721 * ln_q};
 }
 
 std::string figure_text(const Console& con, Figure f) {

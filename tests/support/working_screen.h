@@ -23,8 +23,7 @@ inline constexpr std::string_view MENU_LINE =
     " Hit A..F to change input data.    S(tart again),   P(rint),   Q(uit) ...  ";
 inline constexpr std::string_view VARY_1 =
     " Vary length of dipole: 1,2       Coax length: 3,4       Braid diameter: 5,6";
-inline constexpr std::string_view VARY_2 =
-    " Vary ground loss ohms: 7,8        Slow Freq: 9,0           Fast Freq: -,=";
+inline constexpr std::string_view VARY_2 = " Vary ground loss ohms: 7,8        Slow Freq: 9,0           Fast Freq: -,=";
 inline constexpr std::string_view INTRO_MENU = " E(nter data now),  F(urther notes),  Q(uit program) ....   ";
 inline constexpr std::string_view NOTES_MENU = " E(nter data now),   B(egin again),   Q(uit program) ....   ";
 
@@ -37,12 +36,9 @@ inline constexpr std::string_view INPUT_LABELS[3] = {
 
 // The six prompts of the entries, A to F, in the prompt bar.
 inline constexpr std::string_view PROMPTS[6] = {
-    " Enter overall length of dipole, metres ....  ",
-    " Enter dipole wire diameter, millimetres ....  ",
-    " Enter length of coaxial feedline, metres ....  ",
-    " Enter diameter of coaxial braid, millimetres ....  ",
-    " Enter loss resistance of ground connection, ohms ....  ",
-    " Enter operating frequency, mega-hertz ....  ",
+    " Enter overall length of dipole, metres ....  ",           " Enter dipole wire diameter, millimetres ....  ",
+    " Enter length of coaxial feedline, metres ....  ",         " Enter diameter of coaxial braid, millimetres ....  ",
+    " Enter loss resistance of ground connection, ohms ....  ", " Enter operating frequency, mega-hertz ....  ",
 };
 
 // An input's value field: 8 columns of the input panel, light green.
@@ -52,8 +48,8 @@ struct ValueField {
     int col, row, decimals;
 };
 inline constexpr ValueField VALUE_FIELDS[6] = {
-    {"L", &CaseData::L, 34, 1, 2},    {"DIA", &CaseData::DIA, 34, 2, 2}, {"H", &CaseData::H, 34, 3, 2},
-    {"DIA2", &CaseData::DIA2, 72, 1, 1}, {"RG", &CaseData::RG, 72, 2, 1},  {"F", &CaseData::F, 72, 3, 3},
+    {"L", &CaseData::L, 34, 1, 2},       {"DIA", &CaseData::DIA, 34, 2, 2}, {"H", &CaseData::H, 34, 3, 2},
+    {"DIA2", &CaseData::DIA2, 72, 1, 1}, {"RG", &CaseData::RG, 72, 2, 1},   {"F", &CaseData::F, 72, 3, 3},
 };
 inline constexpr int VALUE_FIELD_COLUMNS = 8;
 
@@ -95,13 +91,20 @@ struct FigurePlace {
     int colour;
 };
 inline constexpr FigurePlace FIGURE_PLACES[FIGURES] = {
-    {"L/LAMBDA", 2, 18, 8, 3, false, YELLOW}, {"H/LAMBDA", 2, 60, 8, 3, false, YELLOW},
-    {"RIN1", 6, 30, 7, 0, false, YELLOW},     {"XIN1", 6, 40, 6, 0, true, YELLOW},
-    {"RCOAX", 7, 30, 7, 0, false, YELLOW},    {"XCOAX", 7, 40, 6, 0, true, YELLOW},
-    {"R4", 8, 30, 7, 0, false, YELLOW},       {"X4", 8, 40, 6, 0, true, YELLOW},
-    {"SWR", 10, 30, 7, 1, false, YELLOW},     {"U1", 14, 33, 6, 1, false, LIGHTCYAN},
-    {"U2", 14, 52, 6, 1, false, LIGHTCYAN},   {"U3", 14, 70, 6, 1, false, LIGHTCYAN},
-    {"tx loss dB", 16, 71, 5, 0, false, LIGHTCYAN}, {"rx loss S", 17, 71, 5, 1, false, LIGHTCYAN},
+    {"L/LAMBDA", 2, 18, 8, 3, false, YELLOW},
+    {"H/LAMBDA", 2, 60, 8, 3, false, YELLOW},
+    {"RIN1", 6, 30, 7, 0, false, YELLOW},
+    {"XIN1", 6, 40, 6, 0, true, YELLOW},
+    {"RCOAX", 7, 30, 7, 0, false, YELLOW},
+    {"XCOAX", 7, 40, 6, 0, true, YELLOW},
+    {"R4", 8, 30, 7, 0, false, YELLOW},
+    {"X4", 8, 40, 6, 0, true, YELLOW},
+    {"SWR", 10, 30, 7, 1, false, YELLOW},
+    {"U1", 14, 33, 6, 1, false, LIGHTCYAN},
+    {"U2", 14, 52, 6, 1, false, LIGHTCYAN},
+    {"U3", 14, 70, 6, 1, false, LIGHTCYAN},
+    {"tx loss dB", 16, 71, 5, 0, false, LIGHTCYAN},
+    {"rx loss S", 17, 71, 5, 1, false, LIGHTCYAN},
 };
 
 // What each figure shows for `cd`: the wavelengths divided and the notional

@@ -53,7 +53,7 @@ struct Terminal::Impl {
     TerminalSession session;
     std::optional<KeyDecoder> decoder;
     FrameDiff frame;
-    bool notice = false;  // the too-small notice is showing
+    bool notice = false;                // the too-small notice is showing
     std::array<short, 16 * 8> pairs{};  // (fg, bg) to pair, 0 = not yet
     short next_pair = 1;
     std::deque<Key> queue;  // keys decoded but not handed out yet

@@ -20,19 +20,18 @@ struct ScanCodes {
 // Each named key's PC scan code alone and with Shift, Ctrl and Alt (0 where
 // the PC keyboard gives none of its own), in NamedKey order.
 constexpr std::array<ScanCodes, NAMED_KEY_COUNT> SCAN{{
-    {59, 84, 94, 104}, {60, 85, 95, 105}, {61, 86, 96, 106}, {62, 87, 97, 107},
-    {63, 88, 98, 108}, {64, 89, 99, 109}, {65, 90, 100, 110}, {66, 91, 101, 111},
-    {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
-    {71, 0, 119, 151},  // Home
-    {72, 0, 141, 152},  // Up
-    {73, 0, 132, 153},  // PgUp
-    {75, 0, 115, 155},  // Left
-    {77, 0, 116, 157},  // Right
-    {79, 0, 117, 159},  // End
-    {80, 0, 145, 160},  // Down
-    {81, 0, 118, 161},  // PgDn
-    {82, 0, 146, 162},  // Ins
-    {83, 0, 147, 163},  // Del
+    {59, 84, 94, 104},    {60, 85, 95, 105},    {61, 86, 96, 106},  {62, 87, 97, 107},  {63, 88, 98, 108},
+    {64, 89, 99, 109},    {65, 90, 100, 110},   {66, 91, 101, 111}, {67, 92, 102, 112}, {68, 93, 103, 113},
+    {133, 135, 137, 139}, {134, 136, 138, 140}, {71, 0, 119, 151},  // Home
+    {72, 0, 141, 152},                                              // Up
+    {73, 0, 132, 153},                                              // PgUp
+    {75, 0, 115, 155},                                              // Left
+    {77, 0, 116, 157},                                              // Right
+    {79, 0, 117, 159},                                              // End
+    {80, 0, 145, 160},                                              // Down
+    {81, 0, 118, 161},                                              // PgDn
+    {82, 0, 146, 162},                                              // Ins
+    {83, 0, 147, 163},                                              // Del
 }};
 
 constexpr unsigned char SCAN_BACKTAB = 15;
@@ -47,12 +46,12 @@ struct XtermForm {
 };
 
 constexpr std::array<XtermForm, NAMED_KEY_COUNT> XTERM{{
-    {NamedKey::F1, 'P', 11}, {NamedKey::F2, 'Q', 12}, {NamedKey::F3, 'R', 13}, {NamedKey::F4, 'S', 14},
-    {NamedKey::F5, 0, 15}, {NamedKey::F6, 0, 17}, {NamedKey::F7, 0, 18}, {NamedKey::F8, 0, 19},
-    {NamedKey::F9, 0, 20}, {NamedKey::F10, 0, 21}, {NamedKey::F11, 0, 23}, {NamedKey::F12, 0, 24},
-    {NamedKey::Home, 'H', 1}, {NamedKey::Up, 'A', 0}, {NamedKey::PgUp, 0, 5}, {NamedKey::Left, 'D', 0},
+    {NamedKey::F1, 'P', 11},   {NamedKey::F2, 'Q', 12}, {NamedKey::F3, 'R', 13},  {NamedKey::F4, 'S', 14},
+    {NamedKey::F5, 0, 15},     {NamedKey::F6, 0, 17},   {NamedKey::F7, 0, 18},    {NamedKey::F8, 0, 19},
+    {NamedKey::F9, 0, 20},     {NamedKey::F10, 0, 21},  {NamedKey::F11, 0, 23},   {NamedKey::F12, 0, 24},
+    {NamedKey::Home, 'H', 1},  {NamedKey::Up, 'A', 0},  {NamedKey::PgUp, 0, 5},   {NamedKey::Left, 'D', 0},
     {NamedKey::Right, 'C', 0}, {NamedKey::End, 'F', 4}, {NamedKey::Down, 'B', 0}, {NamedKey::PgDn, 0, 6},
-    {NamedKey::Ins, 0, 2}, {NamedKey::Del, 0, 3},
+    {NamedKey::Ins, 0, 2},     {NamedKey::Del, 0, 3},
 }};
 
 // A byte outside any sequence. In raw mode Ctrl-C arrives as byte 3, the
@@ -91,9 +90,12 @@ constexpr std::size_t CSI_SWALLOW_MAX = 32;
 unsigned char scan_code(NamedKey key, int mods) {
     const ScanCodes& s = SCAN[static_cast<std::size_t>(key)];
     unsigned char code = s.plain;
-    if ((mods & MOD_ALT) != 0) code = s.alt;
-    else if ((mods & MOD_CTRL) != 0) code = s.ctrl;
-    else if ((mods & MOD_SHIFT) != 0) code = s.shift;
+    if ((mods & MOD_ALT) != 0)
+        code = s.alt;
+    else if ((mods & MOD_CTRL) != 0)
+        code = s.ctrl;
+    else if ((mods & MOD_SHIFT) != 0)
+        code = s.shift;
     return code != 0 ? code : s.plain;
 }
 
@@ -129,8 +131,10 @@ KeyDecoder::KeyDecoder(bool utf8) : utf8_(utf8) {
                 }
             }
             if (k.tilde != 0) {
-                if (m == 1) std::snprintf(buf, sizeof buf, "\033[%d~", k.tilde);
-                else std::snprintf(buf, sizeof buf, "\033[%d;%d~", k.tilde, m);
+                if (m == 1)
+                    std::snprintf(buf, sizeof buf, "\033[%d~", k.tilde);
+                else
+                    std::snprintf(buf, sizeof buf, "\033[%d;%d~", k.tilde, m);
                 bind(buf, meaning);
             }
         }

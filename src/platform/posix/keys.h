@@ -27,8 +27,28 @@ namespace coaxleak {
 
 // The keys without a character, by identity.
 enum class NamedKey : unsigned char {
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Home,
+    Up,
+    PgUp,
+    Left,
+    Right,
+    End,
+    Down,
+    PgDn,
+    Ins,
+    Del,
 };
 inline constexpr int NAMED_KEY_COUNT = 22;
 
@@ -84,8 +104,8 @@ public:
 
 private:
     struct Match {
-        std::size_t len = 0;   // the longest bound sequence the bytes begin with
-        bool longer = false;   // the bytes are all the start of a longer one
+        std::size_t len = 0;  // the longest bound sequence the bytes begin with
+        bool longer = false;  // the bytes are all the start of a longer one
     };
     Match match(std::string_view b) const;
     std::size_t decode(std::string_view b, bool complete, std::vector<Key>& out) const;

@@ -44,9 +44,8 @@ std::string seconds_text(std::chrono::milliseconds t) {
     return std::to_string(ms / 1000) + "." + std::to_string((ms % 1000) / 100) + " s";
 }
 
-void run_in(const posix::TempDir& dir, posix::TerminationHold& hold, const std::string& exe,
-            const std::string& deck, std::chrono::milliseconds limit,
-            const std::function<void(std::istream&)>& read) {
+void run_in(const posix::TempDir& dir, posix::TerminationHold& hold, const std::string& exe, const std::string& deck,
+            std::chrono::milliseconds limit, const std::function<void(std::istream&)>& read) {
     const std::string in_path = dir.file("case.nec");
     const std::string out_path = dir.file("case.out");
     const std::string log_path = dir.file("log.txt");
@@ -67,16 +66,14 @@ void run_in(const posix::TempDir& dir, posix::TerminationHold& hold, const std::
     if (!child) throw NecRunError{"nec: cannot run " + exe + ": " + std::strerror(error), {}};
     const posix::WaitResult end = child->wait_until(posix::Clock::now() + limit, &hold);
     switch (end.kind) {
-        case posix::WaitResult::interrupted:
-            throw NecRunError{"nec: interrupted", {}, end.code};
+        case posix::WaitResult::interrupted: throw NecRunError{"nec: interrupted", {}, end.code};
         case posix::WaitResult::timed_out:
             throw NecRunError{"nec: " + exe + " was stopped after " + seconds_text(limit) +
                                   ", the longest a deck of this size may take",
                               {}};
         case posix::WaitResult::signalled:
             throw NecRunError{"nec: " + exe + " was ended by signal " + std::to_string(end.code), {}};
-        case posix::WaitResult::exited:
-            break;
+        case posix::WaitResult::exited: break;
     }
     std::ifstream out(out_path, std::ios::binary);
     if (end.code != 0) {

@@ -27,8 +27,10 @@ unsigned char pc_char_of(char32_t cp) {
 CellLook look_of(const Cell& cell, const TerminalColours& term) {
     CellLook look;
     const auto ch = static_cast<unsigned char>(cell.ch);
-    if (ch >= 32 && ch < 127) look.ch = static_cast<wchar_t>(ch);
-    else if (ch >= 128) look.ch = term.utf8 ? CP437_HIGH[ch - 128] : L'?';
+    if (ch >= 32 && ch < 127)
+        look.ch = static_cast<wchar_t>(ch);
+    else if (ch >= 128)
+        look.ch = term.utf8 ? CP437_HIGH[ch - 128] : L'?';
     if (term.colour) {
         int fg = cell.fg;
         if (!term.sixteen && fg >= 8) {

@@ -12,9 +12,7 @@ namespace coaxleak {
 
 // PC colour numbers to the terminal's: bits 0 (blue) and 2 (red) swap, so
 // blue 1 becomes 4, red 4 becomes 1 and brown 6 becomes 3.
-constexpr short ansi_colour(int c) {
-    return static_cast<short>((c & 8) | ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2));
-}
+constexpr short ansi_colour(int c) { return static_cast<short>((c & 8) | ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2)); }
 
 // The Unicode character of PC character 128 + i, for i in 0..127.
 wchar_t cp437_high(unsigned char i);
@@ -26,9 +24,9 @@ unsigned char pc_char_of(char32_t cp);
 
 // What the terminal can show.
 struct TerminalColours {
-    bool colour = false;     // any colours at all
-    bool sixteen = false;    // the light colours as colours of their own
-    bool utf8 = false;       // the PC's upper half as its own pictures
+    bool colour = false;   // any colours at all
+    bool sixteen = false;  // the light colours as colours of their own
+    bool utf8 = false;     // the PC's upper half as its own pictures
 };
 
 // One cell as the terminal is to draw it. Without colours, a light text
@@ -37,7 +35,7 @@ struct CellLook {
     wchar_t ch = L' ';
     bool bold = false;
     bool reverse = false;
-    bool paired = false;     // fg and bg name a colour pair (terminal numbers)
+    bool paired = false;  // fg and bg name a colour pair (terminal numbers)
     short fg = 0, bg = 0;
 };
 

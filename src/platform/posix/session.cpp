@@ -182,16 +182,14 @@ std::vector<std::pair<std::string, KeyMeaning>> TerminalSession::described_keys(
         int mods;
     };
     static constexpr Named NAMED[] = {
-        {"khome", NamedKey::Home, 0}, {"ka1", NamedKey::Home, 0},   {"kcuu1", NamedKey::Up, 0},
-        {"kpp", NamedKey::PgUp, 0},   {"ka3", NamedKey::PgUp, 0},   {"kcub1", NamedKey::Left, 0},
-        {"kcuf1", NamedKey::Right, 0}, {"kend", NamedKey::End, 0},  {"kc1", NamedKey::End, 0},
-        {"kcud1", NamedKey::Down, 0}, {"knp", NamedKey::PgDn, 0},   {"kc3", NamedKey::PgDn, 0},
-        {"kich1", NamedKey::Ins, 0},  {"kdch1", NamedKey::Del, 0},
-        {"kHOM", NamedKey::Home, MOD_SHIFT}, {"kri", NamedKey::Up, MOD_SHIFT},
-        {"kPRV", NamedKey::PgUp, MOD_SHIFT}, {"kLFT", NamedKey::Left, MOD_SHIFT},
-        {"kRIT", NamedKey::Right, MOD_SHIFT}, {"kEND", NamedKey::End, MOD_SHIFT},
-        {"kind", NamedKey::Down, MOD_SHIFT}, {"kNXT", NamedKey::PgDn, MOD_SHIFT},
-        {"kIC", NamedKey::Ins, MOD_SHIFT},  {"kDC", NamedKey::Del, MOD_SHIFT},
+        {"khome", NamedKey::Home, 0},         {"ka1", NamedKey::Home, 0},          {"kcuu1", NamedKey::Up, 0},
+        {"kpp", NamedKey::PgUp, 0},           {"ka3", NamedKey::PgUp, 0},          {"kcub1", NamedKey::Left, 0},
+        {"kcuf1", NamedKey::Right, 0},        {"kend", NamedKey::End, 0},          {"kc1", NamedKey::End, 0},
+        {"kcud1", NamedKey::Down, 0},         {"knp", NamedKey::PgDn, 0},          {"kc3", NamedKey::PgDn, 0},
+        {"kich1", NamedKey::Ins, 0},          {"kdch1", NamedKey::Del, 0},         {"kHOM", NamedKey::Home, MOD_SHIFT},
+        {"kri", NamedKey::Up, MOD_SHIFT},     {"kPRV", NamedKey::PgUp, MOD_SHIFT}, {"kLFT", NamedKey::Left, MOD_SHIFT},
+        {"kRIT", NamedKey::Right, MOD_SHIFT}, {"kEND", NamedKey::End, MOD_SHIFT},  {"kind", NamedKey::Down, MOD_SHIFT},
+        {"kNXT", NamedKey::PgDn, MOD_SHIFT},  {"kIC", NamedKey::Ins, MOD_SHIFT},   {"kDC", NamedKey::Del, MOD_SHIFT},
     };
     for (const Named& k : NAMED) add(k.cap, KeyMeaning::of(k.id, k.mods));
     add("kcbt", KeyMeaning::fixed(Key::scan(15)));  // Shift-Tab

@@ -19,7 +19,7 @@ constexpr std::size_t EXIT_SEQ_MAX = 256;
 // State shared with the handlers: written while they cannot run into it,
 // read by them; the flags are the only thing they write.
 struct Shared {
-    termios saved{};             // the terminal's modes as we found them
+    termios saved{};  // the terminal's modes as we found them
     volatile sig_atomic_t have_saved = 0;
     char exit_seq[EXIT_SEQ_MAX]{};  // sgr0, cnorm, rmkx, rmcup
     volatile sig_atomic_t exit_len = 0;
@@ -49,9 +49,12 @@ void give_back_tty_raw() {
         std::size_t off = 0;
         while (off < len) {
             const ssize_t n = ::write(STDOUT_FILENO, g_sig.exit_seq + off, len - off);
-            if (n > 0) off += static_cast<std::size_t>(n);
-            else if (n < 0 && errno == EINTR) continue;
-            else break;  // full (EAGAIN), gone or failing: nothing more is sent
+            if (n > 0)
+                off += static_cast<std::size_t>(n);
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;  // full (EAGAIN), gone or failing: nothing more is sent
         }
         // The file description is shared with the shell: its flags go back.
         if (flags != -1) ::fcntl(STDOUT_FILENO, F_SETFL, flags);
@@ -60,7 +63,7 @@ void give_back_tty_raw() {
 }
 
 void reraise(int sig) {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = SIG_DFL;
     sigemptyset(&sa.sa_mask);
     ::sigaction(sig, &sa, nullptr);
@@ -104,7 +107,7 @@ constexpr std::array FATAL_SIGNALS{SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, S
 constexpr std::array FLAG_SIGNALS{SIGTSTP, SIGCONT, SIGWINCH};
 
 void set_handler(int sig, void (*handler)(int), int flags) {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = flags;
@@ -177,8 +180,7 @@ int wake_fd() { return g_sig.wake_read; }
 
 void drain_wake() {
     char buf[64];
-    while (g_sig.wake_read >= 0 && ::read(g_sig.wake_read, buf, sizeof buf) > 0) {
-    }
+    while (g_sig.wake_read >= 0 && ::read(g_sig.wake_read, buf, sizeof buf) > 0) {}
 }
 
 void stop_self() {

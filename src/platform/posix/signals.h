@@ -20,7 +20,7 @@ namespace coaxleak::term_signals {
 // (none until the screen is taken), the self-pipe that ends the key wait.
 void keep_modes(const termios& modes);
 void forget_modes();
-void set_exit_strings(std::string_view seq);  // at most 255 bytes are kept
+void set_exit_strings(std::string_view seq);    // at most 255 bytes are kept
 void set_wake_pipe(int read_fd, int write_fd);  // -1, -1 for none
 
 // Gives the terminal its saved modes back (when there are any).

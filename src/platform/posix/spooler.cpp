@@ -68,8 +68,7 @@ public:
     ~SigpipeBlock() {
         if (!was_pending_) {
             const timespec none{0, 0};
-            while (sigtimedwait(&pipe_, nullptr, &none) == SIGPIPE) {
-            }
+            while (sigtimedwait(&pipe_, nullptr, &none) == SIGPIPE) {}
         }
         pthread_sigmask(SIG_SETMASK, &old_, nullptr);
     }
@@ -83,8 +82,7 @@ private:
 // Starts `program` with the text on its standard input; false when it could
 // not be started. A spooler still running at the deadline is killed with its
 // group and reaped.
-bool spool(const std::string& program, const char* name, const std::string& text,
-           std::chrono::milliseconds timeout) {
+bool spool(const std::string& program, const char* name, const std::string& text, std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
@@ -116,8 +114,8 @@ bool spool(const std::string& program, const char* name, const std::string& text
 // reader is refused) and never follows a link. The copy goes in whole or not
 // at all: after a short write the file is cut back to its size before.
 void append_to_file(const std::string& file, const std::string& text) {
-    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                       0644));
+    UniqueFd fd(
+        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
     if (!fd.valid()) return;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid()) return;
@@ -129,8 +127,7 @@ void append_to_file(const std::string& file, const std::string& text) {
         if (n > 0) {
             rest.remove_prefix(static_cast<std::size_t>(n));
         } else if (!(n < 0 && errno == EINTR)) {
-            while (::ftruncate(fd.get(), before) != 0 && errno == EINTR) {
-            }
+            while (::ftruncate(fd.get(), before) != 0 && errno == EINTR) {}
             return;
         }
     }

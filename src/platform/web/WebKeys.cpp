@@ -29,8 +29,8 @@ void WebKeys::pack(const Console& screen) {
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         for (int col = 1; col <= SCREEN_COLS; ++col) {
             const Cell& c = screen.cell(col, row);
-            cells_[i++] = static_cast<std::uint16_t>(static_cast<unsigned char>(c.ch) | (c.fg & 15) << 8 |
-                                                     (c.bg & 7) << 12);
+            cells_[i++] =
+                static_cast<std::uint16_t>(static_cast<unsigned char>(c.ch) | (c.fg & 15) << 8 | (c.bg & 7) << 12);
         }
     }
 }

@@ -14,13 +14,13 @@ namespace coaxleak {
 inline constexpr int LIVE_PLOT_STEPS = 300;
 
 struct LivePlot {
-    bool shown = false;   // false until all six inputs are at least their minima
-    double start = 0;     // MHz; the i-th point is start + i * step, as a
-    double stop = 0;      // sweep range start:stop:step of coaxleak-cli
+    bool shown = false;  // false until all six inputs are at least their minima
+    double start = 0;    // MHz; the i-th point is start + i * step, as a
+    double stop = 0;     // sweep range start:stop:step of coaxleak-cli
     double step = 0;
     std::size_t count = 0;
-    std::string svg;      // the picture, marker included
-    std::string marker;   // the marker alone, the last element of the picture
+    std::string svg;     // the picture, marker included
+    std::string marker;  // the marker alone, the last element of the picture
 };
 
 // The plot for the inputs of CD (its figures are not used).

@@ -78,8 +78,7 @@ BOOL WINAPI on_control(DWORD type) {
             if (g.done != nullptr) ::WaitForSingleObject(g.done, 4000);
             give_back();
             return FALSE;
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }
 
@@ -90,9 +89,7 @@ LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
 
 constexpr DWORD SMALL_RECHECK_MS = 250;
 
-constexpr WORD attribute(const Cell& c) {
-    return static_cast<WORD>((c.fg & 15) | ((c.bg & 7) << 4));
-}
+constexpr WORD attribute(const Cell& c) { return static_cast<WORD>((c.fg & 15) | ((c.bg & 7) << 4)); }
 
 }  // namespace
 
@@ -104,9 +101,9 @@ struct WinConsole::Impl {
     LPTOP_LEVEL_EXCEPTION_FILTER old_filter = nullptr;
 
     // What the console shows, to skip idle repaints.
-    bool painted = false;       // the buffer holds the console's current screen
-    bool small = false;         // the window cannot show 80x25
-    bool notice = false;        // the too-small notice is showing
+    bool painted = false;                  // the buffer holds the console's current screen
+    bool small = false;                    // the window cannot show 80x25
+    bool notice = false;                   // the too-small notice is showing
     int window_cols = 0, window_rows = 0;  // what the window shows of the buffer
     std::uint64_t generation = 0;
     int cursor_col = 0, cursor_row = 0;
@@ -199,7 +196,8 @@ struct WinConsole::Impl {
                     const auto i = static_cast<std::size_t>(r * SCREEN_COLS + c);
                     if (!all && cell == shown[i]) continue;
                     shown[i] = cell;
-                    out[i].Char.UnicodeChar = static_cast<WCHAR>(windows::pc_to_unicode(static_cast<unsigned char>(cell.ch)));
+                    out[i].Char.UnicodeChar =
+                        static_cast<WCHAR>(windows::pc_to_unicode(static_cast<unsigned char>(cell.ch)));
                     out[i].Attributes = attribute(cell);
                     if (r < top) top = r;
                     if (r > bottom) bottom = r;
@@ -214,8 +212,8 @@ struct WinConsole::Impl {
         if (all || con.cursor_col() != cursor_col || con.cursor_row() != cursor_row) {
             cursor_col = con.cursor_col();
             cursor_row = con.cursor_row();
-            ::SetConsoleCursorPosition(buffer, COORD{static_cast<SHORT>(cursor_col - 1),
-                                                     static_cast<SHORT>(cursor_row - 1)});
+            ::SetConsoleCursorPosition(buffer,
+                                       COORD{static_cast<SHORT>(cursor_col - 1), static_cast<SHORT>(cursor_row - 1)});
         }
         painted = true;
     }
@@ -238,8 +236,8 @@ struct WinConsole::Impl {
             }
             if (rec.EventType != KEY_EVENT) continue;
             const KEY_EVENT_RECORD& k = rec.Event.KeyEvent;
-            const windows::KeyRecord kr{k.bKeyDown != 0, k.wVirtualKeyCode,
-                                        static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState};
+            const windows::KeyRecord kr{k.bKeyDown != 0, k.wVirtualKeyCode, static_cast<char16_t>(k.uChar.UnicodeChar),
+                                        k.dwControlKeyState};
             if (const auto key = windows::pc_key(kr)) {
                 const int times = k.wRepeatCount > 0 ? k.wRepeatCount : 1;
                 for (int n = 0; n < times; ++n) push(*key);
@@ -268,14 +266,14 @@ bool WinConsole::start(std::string& error) {
         return false;
     }
     // The buffer active now, whatever standard output is.
-    g.old_buffer = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    g.old_buffer = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
     if (g.old_buffer == INVALID_HANDLE_VALUE) {
         error = "there is no console screen to draw on";
         return false;
     }
-    t.buffer = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                           nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    t.buffer = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           CONSOLE_TEXTMODE_BUFFER, nullptr);
     g.wake = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     g.done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (t.buffer == INVALID_HANDLE_VALUE || g.wake == nullptr || g.done == nullptr) {

@@ -53,8 +53,8 @@ std::string to_ansi(const std::string& text) {
         const auto u = static_cast<unsigned char>(c);
         wide.push_back(u < 128 ? static_cast<wchar_t>(u) : static_cast<wchar_t>(windows::pc_to_unicode(u)));
     }
-    const int n = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                        nullptr, nullptr);
+    const int n =
+        ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     if (n <= 0) return text;
     std::string out(static_cast<std::size_t>(n), '\0');
     ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);

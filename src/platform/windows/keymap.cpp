@@ -11,11 +11,26 @@ namespace {
 
 // Virtual-key codes (winuser.h) of the keys that matter here.
 enum : std::uint16_t {
-    VK_CANCEL = 0x03, VK_TAB = 0x09, VK_CLEAR = 0x0C, VK_MENU = 0x12,
-    VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26,
-    VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
-    VK_NUMPAD0 = 0x60, VK_NUMPAD9 = 0x69, VK_F1 = 0x70, VK_F12 = 0x7B,
-    VK_OEM_PLUS = 0xBB, VK_OEM_MINUS = 0xBD,
+    VK_CANCEL = 0x03,
+    VK_TAB = 0x09,
+    VK_CLEAR = 0x0C,
+    VK_MENU = 0x12,
+    VK_PRIOR = 0x21,
+    VK_NEXT = 0x22,
+    VK_END = 0x23,
+    VK_HOME = 0x24,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_INSERT = 0x2D,
+    VK_DELETE = 0x2E,
+    VK_NUMPAD0 = 0x60,
+    VK_NUMPAD9 = 0x69,
+    VK_F1 = 0x70,
+    VK_F12 = 0x7B,
+    VK_OEM_PLUS = 0xBB,
+    VK_OEM_MINUS = 0xBD,
 };
 
 struct ScanCodes {
@@ -24,9 +39,18 @@ struct ScanCodes {
 
 // F1-F12, then the cursor block, each alone and with Shift, Ctrl and Alt.
 constexpr std::array<ScanCodes, 12> FKEYS{{
-    {59, 84, 94, 104}, {60, 85, 95, 105}, {61, 86, 96, 106}, {62, 87, 97, 107},
-    {63, 88, 98, 108}, {64, 89, 99, 109}, {65, 90, 100, 110}, {66, 91, 101, 111},
-    {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
+    {59, 84, 94, 104},
+    {60, 85, 95, 105},
+    {61, 86, 96, 106},
+    {62, 87, 97, 107},
+    {63, 88, 98, 108},
+    {64, 89, 99, 109},
+    {65, 90, 100, 110},
+    {66, 91, 101, 111},
+    {67, 92, 102, 112},
+    {68, 93, 103, 113},
+    {133, 135, 137, 139},
+    {134, 136, 138, 140},
 }};
 
 struct CursorKey {
@@ -55,9 +79,12 @@ constexpr unsigned char SCAN_CTRL_2 = 3;     // Ctrl-2 / Ctrl-@: character 0 on 
 // code for gives the key's plain code.
 unsigned char scan_for(const ScanCodes& s, bool shift, bool ctrl, bool alt) {
     unsigned char code = s.plain;
-    if (alt) code = s.alt;
-    else if (ctrl) code = s.ctrl;
-    else if (shift) code = s.shift;
+    if (alt)
+        code = s.alt;
+    else if (ctrl)
+        code = s.ctrl;
+    else if (shift)
+        code = s.shift;
     return code != 0 ? code : s.plain;
 }
 
@@ -139,9 +166,12 @@ std::optional<Key> pc_key(const KeyRecord& r) {
         // The key's letter or digit from its virtual key, so that a layout
         // that puts another character on the key still gives Alt-letter.
         char16_t c = r.ch;
-        if ((r.vk >= u'A' && r.vk <= u'Z') || (r.vk >= u'0' && r.vk <= u'9')) c = r.vk;
-        else if (r.vk == VK_OEM_MINUS) c = u'-';
-        else if (r.vk == VK_OEM_PLUS) c = u'=';
+        if ((r.vk >= u'A' && r.vk <= u'Z') || (r.vk >= u'0' && r.vk <= u'9'))
+            c = r.vk;
+        else if (r.vk == VK_OEM_MINUS)
+            c = u'-';
+        else if (r.vk == VK_OEM_PLUS)
+            c = u'=';
         const unsigned char a = alt_scan(c);
         if (a != 0) return Key::scan(a);
         return std::nullopt;  // Alt with any other key has no PC code

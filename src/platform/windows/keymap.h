@@ -19,14 +19,14 @@ namespace coaxleak::windows {
 // The fields of a KEY_EVENT_RECORD that decide the key.
 struct KeyRecord {
     bool down = true;
-    std::uint16_t vk = 0;         // wVirtualKeyCode
-    char16_t ch = 0;              // uChar.UnicodeChar
-    std::uint32_t state = 0;      // dwControlKeyState
+    std::uint16_t vk = 0;     // wVirtualKeyCode
+    char16_t ch = 0;          // uChar.UnicodeChar
+    std::uint32_t state = 0;  // dwControlKeyState
 };
 
 // dwControlKeyState bits (wincon.h).
-inline constexpr std::uint32_t RIGHT_ALT = 0x0001, LEFT_ALT = 0x0002, RIGHT_CTRL = 0x0004,
-                               LEFT_CTRL = 0x0008, SHIFT = 0x0010, ENHANCED = 0x0100;
+inline constexpr std::uint32_t RIGHT_ALT = 0x0001, LEFT_ALT = 0x0002, RIGHT_CTRL = 0x0004, LEFT_CTRL = 0x0008,
+                               SHIFT = 0x0010, ENHANCED = 0x0100;
 
 // The PC key of one record, or nothing for a record that is no key of the PC
 // keyboard (a key released, a modifier alone, a character the PC character

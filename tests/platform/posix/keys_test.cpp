@@ -15,9 +15,12 @@
 namespace coaxleak {
 
 void PrintTo(const Key& k, std::ostream* os) {
-    if (k.kind == Key::Kind::Break) *os << "Break";
-    else if (k.kind == Key::Kind::Scan) *os << "0 " << static_cast<int>(k.code);
-    else *os << static_cast<int>(k.code);
+    if (k.kind == Key::Kind::Break)
+        *os << "Break";
+    else if (k.kind == Key::Kind::Scan)
+        *os << "0 " << static_cast<int>(k.code);
+    else
+        *os << static_cast<int>(k.code);
 }
 
 namespace testing {
@@ -29,9 +32,12 @@ std::string printable(const std::string& bytes) {
     std::string s;
     for (const char byte : bytes) {
         const auto c = static_cast<unsigned char>(byte);
-        if (c == 27) s += "ESC ";
-        else if (c < 32 || c >= 127) s += "\\x" + std::to_string(c) + " ";
-        else s += static_cast<char>(c);
+        if (c == 27)
+            s += "ESC ";
+        else if (c < 32 || c >= 127)
+            s += "\\x" + std::to_string(c) + " ";
+        else
+            s += static_cast<char>(c);
     }
     return s;
 }
@@ -77,17 +83,17 @@ struct PcKey {
 };
 
 const PcKey PC_KEYS[] = {
-    {"F1", 59, 84, 94, 104, 'P', 11, nullptr},  {"F2", 60, 85, 95, 105, 'Q', 12, nullptr},
-    {"F3", 61, 86, 96, 106, 'R', 13, nullptr},  {"F4", 62, 87, 97, 107, 'S', 14, nullptr},
-    {"F5", 63, 88, 98, 108, 0, 15, nullptr},    {"F6", 64, 89, 99, 109, 0, 17, nullptr},
-    {"F7", 65, 90, 100, 110, 0, 18, nullptr},   {"F8", 66, 91, 101, 111, 0, 19, nullptr},
-    {"F9", 67, 92, 102, 112, 0, 20, nullptr},   {"F10", 68, 93, 103, 113, 0, 21, nullptr},
-    {"F11", 133, 135, 137, 139, 0, 23, nullptr}, {"F12", 134, 136, 138, 140, 0, 24, nullptr},
+    {"F1", 59, 84, 94, 104, 'P', 11, nullptr},    {"F2", 60, 85, 95, 105, 'Q', 12, nullptr},
+    {"F3", 61, 86, 96, 106, 'R', 13, nullptr},    {"F4", 62, 87, 97, 107, 'S', 14, nullptr},
+    {"F5", 63, 88, 98, 108, 0, 15, nullptr},      {"F6", 64, 89, 99, 109, 0, 17, nullptr},
+    {"F7", 65, 90, 100, 110, 0, 18, nullptr},     {"F8", 66, 91, 101, 111, 0, 19, nullptr},
+    {"F9", 67, 92, 102, 112, 0, 20, nullptr},     {"F10", 68, 93, 103, 113, 0, 21, nullptr},
+    {"F11", 133, 135, 137, 139, 0, 23, nullptr},  {"F12", 134, 136, 138, 140, 0, 24, nullptr},
     {"Home", 71, 0, 119, 151, 'H', 1, "\033[1~"}, {"Up", 72, 0, 141, 152, 'A', 0, nullptr},
-    {"PgUp", 73, 0, 132, 153, 0, 5, nullptr},    {"Left", 75, 0, 115, 155, 'D', 0, nullptr},
-    {"Right", 77, 0, 116, 157, 'C', 0, nullptr}, {"End", 79, 0, 117, 159, 'F', 4, "\033[4~"},
-    {"Down", 80, 0, 145, 160, 'B', 0, nullptr},  {"PgDn", 81, 0, 118, 161, 0, 6, nullptr},
-    {"Ins", 82, 0, 146, 162, 0, 2, nullptr},     {"Del", 83, 0, 147, 163, 0, 3, nullptr},
+    {"PgUp", 73, 0, 132, 153, 0, 5, nullptr},     {"Left", 75, 0, 115, 155, 'D', 0, nullptr},
+    {"Right", 77, 0, 116, 157, 'C', 0, nullptr},  {"End", 79, 0, 117, 159, 'F', 4, "\033[4~"},
+    {"Down", 80, 0, 145, 160, 'B', 0, nullptr},   {"PgDn", 81, 0, 118, 161, 0, 6, nullptr},
+    {"Ins", 82, 0, 146, 162, 0, 2, nullptr},      {"Del", 83, 0, 147, 163, 0, 3, nullptr},
 };
 
 // Every plain form of a key: xterm's application and normal modes, the
@@ -164,11 +170,19 @@ TEST(KeyDecoder, AltWithLettersDigitsMinusAndEquals) {
 TEST(KeyDecoder, CharactersAndControlBytes) {
     // (bytes, what the program reads)
     const std::vector<std::pair<std::string, Keys>> cases = {
-        {"x", {ch('x')}},         {"7", {ch('7')}},         {"\r", {ch(13)}},
-        {"\t", {ch(9)}},          {"\177", {ch(8)}},        {"\b", {ch(8)}},    // Backspace either way
-        {"\x01", {ch(1)}},        {"\x13", {ch(19)}},       {"\x11", {ch(17)}},  // raw: no flow control
-        {"\x1a", {ch(26)}},       {std::string(1, '\0'), {scan(3)}},  // Ctrl-Z; Ctrl-2
-        {"\x03", {Key::brk()}},   {"\033\x03", {Key::brk()}},  // Ctrl-C, with Alt too
+        {"x", {ch('x')}},
+        {"7", {ch('7')}},
+        {"\r", {ch(13)}},
+        {"\t", {ch(9)}},
+        {"\177", {ch(8)}},
+        {"\b", {ch(8)}},  // Backspace either way
+        {"\x01", {ch(1)}},
+        {"\x13", {ch(19)}},
+        {"\x11", {ch(17)}},  // raw: no flow control
+        {"\x1a", {ch(26)}},
+        {std::string(1, '\0'), {scan(3)}},  // Ctrl-Z; Ctrl-2
+        {"\x03", {Key::brk()}},
+        {"\033\x03", {Key::brk()}},  // Ctrl-C, with Alt too
         {"ab\rq", {ch('a'), ch('b'), ch(13), ch('q')}},
     };
     for (const auto& [bytes, want] : cases) EXPECT_EQ(decode({bytes}), want) << printable(bytes);
@@ -231,15 +245,14 @@ TEST(KeyDecoder, EscapesInARow) {
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedNotReadAsEsc) {
     const std::vector<std::vector<std::string>> cases = {
-        {"\033[99z"},                // CSI with a final byte nobody binds
-        {"\033Oz"},                  // SS3 likewise
-        {"\033[1;9X"},               // a modified form with a parameter nobody sends
-        {"\033[9", "9z"},            // one that comes in two reads
-        {"\033[?1;2c"},              // an answer to a query nobody asked
-        {"\033[<0;12;5M"},           // a mouse report
-        {"\033[1;5"},                // cut off, and the wait runs out
-        {"\033O"},
-        {"\033["},
+        {"\033[99z"},       // CSI with a final byte nobody binds
+        {"\033Oz"},         // SS3 likewise
+        {"\033[1;9X"},      // a modified form with a parameter nobody sends
+        {"\033[9", "9z"},   // one that comes in two reads
+        {"\033[?1;2c"},     // an answer to a query nobody asked
+        {"\033[<0;12;5M"},  // a mouse report
+        {"\033[1;5"},       // cut off, and the wait runs out
+        {"\033O"},         {"\033["},
     };
     for (const auto& parts : cases) {
         EXPECT_EQ(decode(parts), Keys{}) << printable(parts[0]);
@@ -269,21 +282,21 @@ TEST(KeyDecoder, AnEndlessSequenceIsSwallowedOnlySoFar) {
 
 TEST(KeyDecoder, Utf8CharactersBecomePcCharacters) {
     const std::vector<std::pair<std::string, Keys>> cases = {
-        {"\u00e9", {ch(130)}},       // é
-        {"\u00a3", {ch(156)}},       // £
-        {"\u2591", {ch(176)}},       // ░
-        {"\u00b2", {ch(253)}},       // ²
-        {"\u03c0", {ch(227)}},       // π
-        {"\u00a0", {ch(255)}},       // no-break space
-        {"\u20ac", {}},              // € : not in the PC set, dropped whole
-        {"\U0001F600", {}},          // four bytes, not in the set
+        {"\u00e9", {ch(130)}},  // é
+        {"\u00a3", {ch(156)}},  // £
+        {"\u2591", {ch(176)}},  // ░
+        {"\u00b2", {ch(253)}},  // ²
+        {"\u03c0", {ch(227)}},  // π
+        {"\u00a0", {ch(255)}},  // no-break space
+        {"\u20ac", {}},         // € : not in the PC set, dropped whole
+        {"\U0001F600", {}},     // four bytes, not in the set
         {"\u00e9x", {ch(130), ch('x')}},
     };
     for (const auto& [bytes, want] : cases) expect_every_cut(bytes, want);
 }
 
 TEST(KeyDecoder, BrokenUtf8IsDroppedAndWhatFollowsIsRead) {
-    EXPECT_EQ(decode({"\xc3"}), Keys{});         // cut off by the time-out
+    EXPECT_EQ(decode({"\xc3"}), Keys{});          // cut off by the time-out
     EXPECT_EQ(decode({"\xc3x"}), Keys{ch('x')});  // a byte that cannot continue it
     EXPECT_EQ(decode({"\xe2\x96"}), Keys{});
     EXPECT_EQ(decode({"\xe2\x96\033[A"}), Keys{scan(72)});

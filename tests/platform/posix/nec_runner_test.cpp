@@ -59,8 +59,10 @@ TEST_F(RunSolver, RunsWithoutAShellInItsPrivateDirectory) {
                                        "#!/bin/sh\n"
                                        "in=${1#-i}; out=${2#-o}\n"
                                        "[ $# -eq 2 ] || exit 9\n"
-                                       "pwd > \"" + s.path + "/where\"\n"
-                                       "{ echo \"read $(wc -l < \"$in\") lines\"; cat \"$in\"; } > \"$out\"\n",
+                                       "pwd > \"" +
+                                           s.path +
+                                           "/where\"\n"
+                                           "{ echo \"read $(wc -l < \"$in\") lines\"; cat \"$in\"; } > \"$out\"\n",
                                        0700);
     EXPECT_EQ(run_to_string(echoes, DECK), "read 3 lines\n" + DECK);
     const std::string where = s.read("where");
@@ -123,8 +125,7 @@ TEST_F(RunSolver, ASolverPastItsTimeIsStoppedWithEverythingItStarted) {
 TEST_F(RunSolver, TheDirectoryGoesWhenReadingThePrintoutThrows) {
     const std::string writes = s.write("writes", "#!/bin/sh\necho printout > case.out\n", 0700);
     // Memory running out while the printout is read, or any other error.
-    EXPECT_THROW(run_nec2c(writes, DECK, seconds(60), [](std::istream&) { throw std::bad_alloc(); }),
-                 std::bad_alloc);
+    EXPECT_THROW(run_nec2c(writes, DECK, seconds(60), [](std::istream&) { throw std::bad_alloc(); }), std::bad_alloc);
     EXPECT_EQ(s.entries("tmp"), std::vector<std::string>{});
     EXPECT_THROW(run_nec2c(writes, DECK, seconds(60), [](std::istream&) { throw NecOutputError{"bad"}; }),
                  NecOutputError);
@@ -144,7 +145,8 @@ TEST_F(RunSolver, ASignalEndsTheRunOnlyOnceTheSolverAndTheDirectoryAreGone) {
     handled = 0;
     const std::string pidfile = s.path + "/pid";
     const std::string waits = s.write(
-        "waits", "#!/bin/sh\necho $$ > \"" + pidfile + "\"\nkill -TERM " + std::to_string(::getpid()) + "\nexec sleep 60\n",
+        "waits",
+        "#!/bin/sh\necho $$ > \"" + pidfile + "\"\nkill -TERM " + std::to_string(::getpid()) + "\nexec sleep 60\n",
         0700);
     int seen_during_run = -1;
     const std::string message = test::expect_error<NecRunError>(

@@ -113,8 +113,7 @@ private:
 TEST(Child, ATimeOutEndsTheChildAndWhatItStarted) {
     Scratch s;
     // Starts a grandchild that would outlive it, notes both, then waits.
-    const std::string prog = s.write("stuck",
-                                     "#!/bin/sh\nsleep 60 &\necho $$ $! > \"$1\"\nwait\n", 0700);
+    const std::string prog = s.write("stuck", "#!/bin/sh\nsleep 60 &\necho $$ $! > \"$1\"\nwait\n", 0700);
     posix::SpawnRequest request;
     request.program = prog;
     request.argv = {"stuck", s.path + "/pids"};

@@ -39,8 +39,7 @@ protected:
     }
 
     // A stand-in program `name` in `sub`, running `body` under /bin/sh.
-    fs::path program(const std::string& sub, const std::string& name, const std::string& body,
-                     bool executable = true) {
+    fs::path program(const std::string& sub, const std::string& name, const std::string& body, bool executable = true) {
         const fs::path p = dir_ / sub / name;
         std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
         ::chmod(p.c_str(), executable ? 0755 : 0644);
@@ -217,7 +216,8 @@ TEST_P(SpoolerSearch, FindsOnlyAbsoluteExecutableFiles) {
     if (layout.find("other-exec") != std::string::npos) program("other", "lp", "");
     std::string path = c.path;
     auto fill = [&path](const std::string& key, const std::string& value) {
-        for (auto at = path.find(key); at != std::string::npos; at = path.find(key)) path.replace(at, key.size(), value);
+        for (auto at = path.find(key); at != std::string::npos; at = path.find(key))
+            path.replace(at, key.size(), value);
     };
     fill("{bin}", bin());
     fill("{other}", other());
@@ -231,18 +231,18 @@ TEST_P(SpoolerSearch, FindsOnlyAbsoluteExecutableFiles) {
     EXPECT_EQ(got, want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spooler, SpoolerSearch,
-    ::testing::Values(SearchCase{"first_wins", "bin-exec other-exec", "{bin}:{other}", "bin"},
-                      SearchCase{"order_matters", "bin-exec other-exec", "{other}:{bin}", "other"},
-                      SearchCase{"not_executable", "bin-plain other-exec", "{bin}:{other}", "other"},
-                      SearchCase{"a_directory", "bin-dir other-exec", "{bin}:{other}", "other"},
-                      SearchCase{"relative_entry", "bin-exec", "{rel}", ""},
-                      SearchCase{"empty_entries", "bin-exec", ":::", ""},
-                      SearchCase{"empty_and_absolute", "other-exec", "::{other}:", "other"},
-                      SearchCase{"trailing_slash", "bin-exec", "{bin}/", "bin"},
-                      SearchCase{"nothing", "", "{bin}:{other}", ""}),
-    [](const auto& tp) { return std::string(tp.param.name); });
+INSTANTIATE_TEST_SUITE_P(Spooler, SpoolerSearch,
+                         ::testing::Values(SearchCase{"first_wins", "bin-exec other-exec", "{bin}:{other}", "bin"},
+                                           SearchCase{"order_matters", "bin-exec other-exec", "{other}:{bin}", "other"},
+                                           SearchCase{"not_executable", "bin-plain other-exec", "{bin}:{other}",
+                                                      "other"},
+                                           SearchCase{"a_directory", "bin-dir other-exec", "{bin}:{other}", "other"},
+                                           SearchCase{"relative_entry", "bin-exec", "{rel}", ""},
+                                           SearchCase{"empty_entries", "bin-exec", ":::", ""},
+                                           SearchCase{"empty_and_absolute", "other-exec", "::{other}:", "other"},
+                                           SearchCase{"trailing_slash", "bin-exec", "{bin}/", "bin"},
+                                           SearchCase{"nothing", "", "{bin}:{other}", ""}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(Spooler, AHangingSpoolerIsEndedAndReaped) {
     // Never reads, never ends; writes its process id first.

@@ -23,15 +23,17 @@
 namespace coaxleak {
 
 void PrintTo(const Key& k, std::ostream* os) {
-    if (k.kind == Key::Kind::Break) *os << "Break";
-    else *os << (k.kind == Key::Kind::Scan ? "scan " : "char ") << static_cast<int>(k.code);
+    if (k.kind == Key::Kind::Break)
+        *os << "Break";
+    else
+        *os << (k.kind == Key::Kind::Scan ? "scan " : "char ") << static_cast<int>(k.code);
 }
 
 namespace {
 
 HANDLE open_console(const wchar_t* name) {
-    return ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
+    return ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         0, nullptr);
 }
 
 // The screen buffer active now.
@@ -222,9 +224,8 @@ TEST_F(WinConsoleTest, PaintsEveryCellInItsColours) {
             if (got.Char.UnicodeChar != ch || (got.Attributes & 0xFF) != attr) {
                 ++wrong;
                 ADD_FAILURE() << "row " << r << ", column " << c << ": U+" << std::hex
-                              << static_cast<unsigned>(got.Char.UnicodeChar) << " attribute "
-                              << (got.Attributes & 0xFF) << ", expected U+" << static_cast<unsigned>(ch)
-                              << " attribute " << attr;
+                              << static_cast<unsigned>(got.Char.UnicodeChar) << " attribute " << (got.Attributes & 0xFF)
+                              << ", expected U+" << static_cast<unsigned>(ch) << " attribute " << attr;
             }
         }
 }

@@ -37,15 +37,15 @@ int main(int argc, char** argv) {
     for (long i = 0; i < n; ++i) {
         // The inputs a user types: dipoles of 1 to 100 m, 1 to 60 MHz (up to
         // 20 wavelengths), every input from its minimum up.
-        coaxleak::CaseData cd = coaxleak::case_inputs(
-            between(seed, 1, 100), between(seed, 0.1, 10), between(seed, 1, 100), between(seed, 1, 25),
-            between(seed, 0.001, 100), between(seed, 1, 60));
+        coaxleak::CaseData cd =
+            coaxleak::case_inputs(between(seed, 1, 100), between(seed, 0.1, 10), between(seed, 1, 100),
+                                  between(seed, 1, 25), between(seed, 0.001, 100), between(seed, 1, 60));
         coaxleak::CALCULATE(cd);
-        const double fields[] = {
-            cd.L, cd.DIA, cd.H, cd.DIA2, cd.RG, cd.F, cd.OMEGA, cd.LAMBDA, cd.ROT, cd.RWIRE, cd.BT, cd.RRT,
-            cd.RT, cd.AT, cd.XOT, cd.L1, cd.B1, cd.RIN1, cd.XIN1, cd.RO3, cd.B3, cd.RR3, cd.R3, cd.XO3,
-            cd.RCOAX, cd.XCOAX, cd.R4, cd.X4, cd.R5, cd.X5, cd.I1, cd.I2, cd.I3, cd.P1, cd.P2, cd.P3,
-            cd.U1, cd.U2, cd.U3, cd.SWR};
+        const double fields[] = {cd.L,     cd.DIA,   cd.H,    cd.DIA2, cd.RG, cd.F,   cd.OMEGA, cd.LAMBDA,
+                                 cd.ROT,   cd.RWIRE, cd.BT,   cd.RRT,  cd.RT, cd.AT,  cd.XOT,   cd.L1,
+                                 cd.B1,    cd.RIN1,  cd.XIN1, cd.RO3,  cd.B3, cd.RR3, cd.R3,    cd.XO3,
+                                 cd.RCOAX, cd.XCOAX, cd.R4,   cd.X4,   cd.R5, cd.X5,  cd.I1,    cd.I2,
+                                 cd.I3,    cd.P1,    cd.P2,   cd.P3,   cd.U1, cd.U2,  cd.U3,    cd.SWR};
         for (std::size_t f = 0; f < sizeof fields / sizeof fields[0]; ++f)
             std::printf(f == 0 ? "%a" : " %a", fields[f]);
         std::printf("\n");

@@ -12,8 +12,10 @@
 namespace coaxleak {
 
 void PrintTo(const Key& k, std::ostream* os) {
-    if (k.kind == Key::Kind::Break) *os << "Break";
-    else *os << (k.kind == Key::Kind::Scan ? "scan " : "char ") << static_cast<int>(k.code);
+    if (k.kind == Key::Kind::Break)
+        *os << "Break";
+    else
+        *os << (k.kind == Key::Kind::Scan ? "scan " : "char ") << static_cast<int>(k.code);
 }
 
 namespace windows {
@@ -153,7 +155,8 @@ TEST(KeyTable, FunctionKeysWithEveryModifier) {
     for (const Mod& m : mods) {
         for (int n = 1; n <= 12; ++n) {
             const int want = n <= 10 ? m.f1 + n - 1 : m.f11 + (n - 11);
-            EXPECT_EQ(pc_key(vk(static_cast<std::uint16_t>(0x70 + n - 1), m.state)), Key::scan(static_cast<unsigned char>(want)))
+            EXPECT_EQ(pc_key(vk(static_cast<std::uint16_t>(0x70 + n - 1), m.state)),
+                      Key::scan(static_cast<unsigned char>(want)))
                 << m.name << "F" << n;
         }
     }

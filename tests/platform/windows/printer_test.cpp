@@ -33,7 +33,8 @@ protected:
     }
     void TearDown() override {
         ::SetCurrentDirectoryW(old_);
-        for (const wchar_t* name : {L"coaxleak.prn", L"target.txt", L"other.prn"}) ::DeleteFileW((dir_ + L"\\" + name).c_str());
+        for (const wchar_t* name : {L"coaxleak.prn", L"target.txt", L"other.prn"})
+            ::DeleteFileW((dir_ + L"\\" + name).c_str());
         ::RemoveDirectoryW((dir_ + L"\\coaxleak.prn").c_str());
         ::RemoveDirectoryW(dir_.c_str());
     }
