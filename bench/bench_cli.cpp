@@ -27,9 +27,9 @@ void run(benchmark::State& state, const std::vector<std::string>& args, double p
     for (auto _ : state) {
         // The rows stream to /dev/null, as a redirected run writes them.
         std::FILE* sink = std::fopen("/dev/null", "wb");
-        coaxleak::Output out(sink);
+        coaxleak::cli::Output out(sink);
         std::ostringstream err;
-        if (coaxleak::run_cli(args, out, err) != 0 || !out.finish()) state.SkipWithError("run failed");
+        if (coaxleak::cli::run_cli(args, out, err) != 0 || !out.finish()) state.SkipWithError("run failed");
         bytes += out.written();
         std::fclose(sink);
     }

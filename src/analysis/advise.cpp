@@ -9,7 +9,7 @@
 #include "analysis/parallel.h"
 #include "model/search.h"
 
-namespace coaxleak {
+namespace coaxleak::analysis {
 
 namespace {
 
@@ -153,4 +153,4 @@ std::vector<AvoidInterval> avoid_intervals(const CaseData& base, const std::vect
     return out;
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::analysis

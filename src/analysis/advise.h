@@ -9,7 +9,7 @@
 #include "analysis/range.h"
 #include "model/CaseData.h"
 
-namespace coaxleak {
+namespace coaxleak::analysis {
 
 // What "quiet" means: the braid's share of the radiated power U3 (%), or the
 // braid current I3 (per 1 A source current, counted in % of it).
@@ -69,4 +69,4 @@ std::vector<AvoidInterval> avoid_intervals(const CaseData& base, const std::vect
                                            double limit_pct, unsigned threads, AdviseBy by = AdviseBy::U3,
                                            const CaseRoute& route = CaseRoute{}, const AdviseTick& tick = {});
 
-}  // namespace coaxleak
+}  // namespace coaxleak::analysis

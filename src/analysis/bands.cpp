@@ -9,7 +9,7 @@
 #include "model/search.h"
 #include "model/model.h"
 
-namespace coaxleak {
+namespace coaxleak::analysis {
 
 namespace {
 
@@ -130,4 +130,4 @@ std::vector<Resonance> band_resonances(const CaseData& base, const Band& band, c
     return out;
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::analysis

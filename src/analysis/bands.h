@@ -10,7 +10,7 @@
 #include "model/CaseData.h"
 #include "plot/bandplan.h"
 
-namespace coaxleak {
+namespace coaxleak::analysis {
 
 // The bands named in NAMES ("40" or "40m"; "all" for every band), in the
 // order first named, each once however often it is named, with the edges of
@@ -70,4 +70,4 @@ CaseData case_at(const CaseData& base, double f, const CaseRoute& route = CaseRo
 // impedance: the shares of the radiated power are only qualitative there.
 inline constexpr double HIGH_IMPEDANCE_OHMS = 1000;
 
-}  // namespace coaxleak
+}  // namespace coaxleak::analysis

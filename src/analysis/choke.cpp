@@ -7,7 +7,7 @@
 
 #include "model/model.h"
 
-namespace coaxleak {
+namespace coaxleak::analysis {
 
 ChokeFigures apply_choke(const CaseData& cd, double RCH, double XCH, Impedance z0) {
     FeedNetwork net = feed_network(cd);
@@ -94,4 +94,4 @@ ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, doub
     return p;
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::analysis

@@ -6,7 +6,7 @@
 #include "model/CaseData.h"
 #include "model/feed.h"
 
-namespace coaxleak {
+namespace coaxleak::analysis {
 
 // The figures that the choke changes, its dissipated power P_LOAD included.
 using ChokeFigures = FeedFigures;
@@ -42,4 +42,4 @@ ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, doub
 ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, double target_u3, Impedance z0,
                     const CaseRoute& route, double at);
 
-}  // namespace coaxleak
+}  // namespace coaxleak::analysis

@@ -9,7 +9,7 @@
 #include "analysis/parallel.h"
 #include "model/model.h"
 
-namespace coaxleak {
+namespace coaxleak::analysis {
 
 namespace {
 
@@ -119,4 +119,4 @@ RunCost choke_cost(const CaseData& base, const Range& freq, bool targeting, cons
     return c;
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::analysis

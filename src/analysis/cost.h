@@ -12,7 +12,7 @@
 #include "model/CaseData.h"
 #include "plot/bandplan.h"
 
-namespace coaxleak {
+namespace coaxleak::analysis {
 
 // Measured on the development machine (one core, RelWithDebInfo): about 1 us
 // per point for everything but the strip sums, about 10 ns per strip.
@@ -61,4 +61,4 @@ inline constexpr double CHOKE_TARGET_EVALUATIONS = 50;
 // frequency).
 RunCost choke_cost(const CaseData& base, const Range& freq, bool targeting, const CaseRoute& route = CaseRoute{});
 
-}  // namespace coaxleak
+}  // namespace coaxleak::analysis

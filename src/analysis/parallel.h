@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace coaxleak {
+namespace coaxleak::analysis {
 
 // REQUESTED threads, or every core when 0.
 inline unsigned worker_count(unsigned requested) {
@@ -165,4 +165,4 @@ std::size_t ordered_tasks(std::size_t tasks, unsigned threads, std::size_t windo
     return consumed;
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::analysis

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-namespace coaxleak {
+namespace coaxleak::analysis {
 
 double Range::lowest() const {
     if (!list.empty()) return *std::min_element(list.begin(), list.end());
@@ -51,4 +51,4 @@ Range spot_values(std::vector<double> values) {
     return r;
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::analysis

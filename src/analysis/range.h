@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace coaxleak {
+namespace coaxleak::analysis {
 
 struct Range {
     double start = 0;  // first value (of a list: its first)
@@ -42,4 +42,4 @@ RangeFault make_range(double start, double stop, double step, Range& out);
 // A list of spot values (at least one).
 Range spot_values(std::vector<double> values);
 
-}  // namespace coaxleak
+}  // namespace coaxleak::analysis

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/route.h"
 
-namespace coaxleak {
+namespace coaxleak::analysis {
 
 RoutedCase route_case(const CaseData& inputs, const CaseRoute& r, const BraidChoke* choke) {
     RoutedCase rc;
@@ -12,4 +12,4 @@ RoutedCase route_case(const CaseData& inputs, const CaseRoute& r, const BraidCho
     return rc;
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::analysis

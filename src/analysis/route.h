@@ -11,7 +11,7 @@
 #include "model/CaseData.h"
 #include "model/braid_line.h"
 
-namespace coaxleak {
+namespace coaxleak::analysis {
 
 struct CaseRoute {
     static constexpr double NOT_GIVEN = std::numeric_limits<double>::quiet_NaN();
@@ -38,4 +38,4 @@ struct RoutedCase {
 // route's height, CHOKE (null: none) on the braid.
 RoutedCase route_case(const CaseData& inputs, const CaseRoute& r, const BraidChoke* choke = nullptr);
 
-}  // namespace coaxleak
+}  // namespace coaxleak::analysis

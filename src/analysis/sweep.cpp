@@ -5,7 +5,7 @@
 
 #include "model/model.h"
 
-namespace coaxleak {
+namespace coaxleak::analysis {
 
 CaseData sweep_point(const SweepPlan& s, std::size_t row, std::size_t col) {
     return sweep_routed_point(s, row, col).cd;
@@ -21,4 +21,4 @@ RoutedCase sweep_routed_point(const SweepPlan& s, std::size_t row, std::size_t c
     return rc;
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::analysis

@@ -12,7 +12,7 @@
 #include "model/CaseData.h"
 #include "model/feed.h"
 
-namespace coaxleak {
+namespace coaxleak::analysis {
 
 struct SweepPlan {
     CaseData base;              // the inputs that are not swept, raised to their minima
@@ -66,4 +66,4 @@ std::size_t sweep_stream(const SweepPlan& s, PerPoint&& per_point, Consume&& con
         [&](std::size_t, Chunk&& c) { return consume(std::move(c)); }, stop);
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::analysis

@@ -19,7 +19,7 @@
 #define COAXLEAK_VERSION "unknown"
 #endif
 
-namespace coaxleak {
+namespace coaxleak::cli {
 
 const char* case_example() { return "--length-m 20 --wire-mm 2 --coax-m 10 --braid-mm 6.4 --ground-ohm 10"; }
 
@@ -218,4 +218,4 @@ int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err
     return 0;
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

@@ -8,7 +8,7 @@
 #include "cli/output.h"
 #include "cli/run_control.h"
 
-namespace coaxleak {
+namespace coaxleak::cli {
 
 // Runs coaxleak-cli with ARGS (without the program name). On success (exit
 // code 0) the output has gone to OUT and the notices of the run (inputs
@@ -18,4 +18,4 @@ namespace coaxleak {
 int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err,
             const RunControl& control = RunControl{});
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

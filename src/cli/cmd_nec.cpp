@@ -25,7 +25,10 @@
 #include "nec/printout.h"
 #include "nec/solver.h"
 
-namespace coaxleak {
+namespace coaxleak::cli {
+
+using namespace coaxleak::analysis;
+using namespace coaxleak::nec;
 
 namespace {
 
@@ -193,4 +196,4 @@ void add_nec_command(CLI::App& app, RunContext& ctx) {
     });
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

@@ -5,7 +5,7 @@ namespace CLI {
 class App;
 }
 
-namespace coaxleak {
+namespace coaxleak::cli {
 
 struct RunContext;
 
@@ -17,4 +17,4 @@ struct RunContext;
 // solver killed, its directory removed) sets CTX's interrupted.
 void add_nec_command(CLI::App& app, RunContext& ctx);
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace coaxleak {
+namespace coaxleak::cli {
 
 // The length of the well-formed UTF-8 character at TEXT[I]: 1 for ASCII,
 // 2 to 4 for a character that is neither overlong, nor a surrogate, nor past
@@ -71,4 +71,4 @@ inline std::string printable(std::string_view text) {
     return out;
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

@@ -11,7 +11,7 @@
 
 #include "text/printf.h"
 
-namespace coaxleak {
+namespace coaxleak::cli {
 
 inline constexpr double INF = std::numeric_limits<double>::infinity();
 inline constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
@@ -88,4 +88,4 @@ private:
     bool first_ = true;
 };
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

@@ -12,12 +12,12 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     static std::atomic<bool> interrupted{false};
-    coaxleak::catch_interrupt(interrupted);
-    coaxleak::RunControl control;
+    coaxleak::cli::catch_interrupt(interrupted);
+    coaxleak::cli::RunControl control;
     control.interrupted = &interrupted;
-    control.progress_terminal = coaxleak::stderr_is_terminal();
-    coaxleak::Output out(stdout);
-    const int rc = coaxleak::run_cli(args, out, std::cerr, control);
+    control.progress_terminal = coaxleak::cli::stderr_is_terminal();
+    coaxleak::cli::Output out(stdout);
+    const int rc = coaxleak::cli::run_cli(args, out, std::cerr, control);
     if (!out.finish()) {
         std::cerr << "coaxleak-cli: error: cannot write the output: " << out.reason() << '\n';
         return 1;

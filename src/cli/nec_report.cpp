@@ -7,7 +7,9 @@
 #include "cli/format.h"
 #include "cli/options.h"
 
-namespace coaxleak {
+namespace coaxleak::cli {
+
+using namespace coaxleak::nec;
 
 std::string format_comparison(const std::vector<NecComparison>& rows, const NecLayout& lay, bool csv,
                               const Impedance* z0) {
@@ -73,4 +75,4 @@ std::string format_comparison(const std::vector<NecComparison>& rows, const NecL
     return o;
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

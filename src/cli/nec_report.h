@@ -8,12 +8,12 @@
 #include "nec/deck.h"
 #include "model/feed.h"
 
-namespace coaxleak {
+namespace coaxleak::cli {
 
 // The comparison as an aligned text table, or as CSV with a header line.
 // With Z0 (a feedline other than the program's, whose SWRs the rows carry)
 // the SWR columns are MODEL_SWR_Z0 and NEC_SWR_Z0 and the table names the line.
-std::string format_comparison(const std::vector<NecComparison>& rows, const NecLayout& lay, bool csv,
+std::string format_comparison(const std::vector<nec::NecComparison>& rows, const nec::NecLayout& lay, bool csv,
                               const Impedance* z0 = nullptr);
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

@@ -11,7 +11,9 @@
 #include "cli/escape.h"
 #include "cli/format.h"
 
-namespace coaxleak {
+namespace coaxleak::cli {
+
+using namespace coaxleak::analysis;
 
 std::string escape_text(std::string_view text, std::size_t max_shown, bool quoting) {
     std::string q;
@@ -248,4 +250,4 @@ void refuse_below_minimum(const Range& r, double minimum, std::string_view optio
     throw CliError{m};
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

@@ -17,7 +17,7 @@ namespace CLI {
 class App;
 }
 
-namespace coaxleak {
+namespace coaxleak::cli {
 
 // Bad input: the message is one line (no trailing newline); the run prints it
 // on stderr, writes nothing to stdout and exits with code 2. Throw it from
@@ -77,7 +77,7 @@ double parse_cli_number(std::string_view option, std::string_view text);
 // "start:stop:step" (a range), "a,b,c" (spot values, at least two), or a
 // single number (one value, not swept). A zero step, a step whose sign goes
 // away from stop, or more than MAX_RANGE_POINTS is a CliError naming OPTION.
-Range parse_range(std::string_view option, std::string_view text);
+analysis::Range parse_range(std::string_view option, std::string_view text);
 
 // --z0: "R", "R+jX" or "R-jX" (ohms, R above 0), e.g. "50", "75-j2".
 Impedance parse_z0(std::string_view text);
@@ -90,6 +90,6 @@ void refuse_empty_path(std::string_view option, const std::string& path);
 
 // A range that reaches below MINIMUM is a CliError naming OPTION and the
 // minimum; a single value below it is raised with a notice by apply_minima.
-void refuse_below_minimum(const Range& r, double minimum, std::string_view option);
+void refuse_below_minimum(const analysis::Range& r, double minimum, std::string_view option);
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

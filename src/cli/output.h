@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace coaxleak {
+namespace coaxleak::cli {
 
 class Output {
 public:
@@ -75,4 +75,4 @@ private:
     int error_ = 0;
 };
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

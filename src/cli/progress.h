@@ -16,7 +16,7 @@ namespace CLI {
 class App;
 }
 
-namespace coaxleak {
+namespace coaxleak::cli {
 
 // The longest a run may be estimated to take unless --max-seconds says otherwise.
 inline constexpr double DEFAULT_MAX_SECONDS = 60;
@@ -26,7 +26,7 @@ void add_cost_options(CLI::App* sub, bool& quiet, double& max_seconds);
 
 // Refuses (CliError) a run of COST on THREADS threads estimated above
 // MAX_SECONDS; the cost's points are called UNIT.
-inline void refuse_if_too_long(const char* sub, const RunCost& cost, unsigned threads, double max_seconds,
+inline void refuse_if_too_long(const char* sub, const analysis::RunCost& cost, unsigned threads, double max_seconds,
                                const char* unit = "points") {
     const double s = cost.seconds(threads);
     if (!(s > max_seconds)) return;
@@ -89,4 +89,4 @@ private:
     std::size_t width_ = 0;
 };
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

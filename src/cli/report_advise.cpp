@@ -16,7 +16,9 @@
 #include "cli/reports.h"
 #include "cli/route.h"
 
-namespace coaxleak {
+namespace coaxleak::cli {
+
+using namespace coaxleak::analysis;
 
 namespace {
 
@@ -254,4 +256,4 @@ void add_advise_command(CLI::App& app, RunContext& ctx) {
     v->callback([args, &ctx] { run_advise(*args, ctx); });
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

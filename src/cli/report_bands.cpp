@@ -14,7 +14,9 @@
 #include "cli/reports.h"
 #include "cli/route.h"
 
-namespace coaxleak {
+namespace coaxleak::cli {
+
+using namespace coaxleak::analysis;
 
 namespace {
 
@@ -174,4 +176,4 @@ void add_bands_command(CLI::App& app, RunContext& ctx) {
     b->callback([args, &ctx] { run_bands(*args, ctx); });
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

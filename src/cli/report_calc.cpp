@@ -11,7 +11,9 @@
 #include "model/figures.h"
 #include "model/model.h"
 
-namespace coaxleak {
+namespace coaxleak::cli {
+
+using namespace coaxleak::analysis;
 
 namespace {
 
@@ -140,4 +142,4 @@ void add_calc_command(CLI::App& app, RunContext& ctx) {
     c->callback([args, &ctx] { run_calc(*args, ctx); });
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

@@ -16,7 +16,9 @@
 #include "cli/route.h"
 #include "model/model.h"
 
-namespace coaxleak {
+namespace coaxleak::cli {
+
+using namespace coaxleak::analysis;
 
 namespace {
 
@@ -341,4 +343,4 @@ void add_choke_command(CLI::App& app, RunContext& ctx) {
     k->callback([args, &ctx] { run_choke(*args, ctx); });
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

@@ -21,7 +21,9 @@
 #include "model/model.h"
 #include "plot/plot.h"
 
-namespace coaxleak {
+namespace coaxleak::cli {
+
+using namespace coaxleak::analysis;
 
 namespace {
 
@@ -380,4 +382,4 @@ void add_sweep_command(CLI::App& app, RunContext& ctx) {
     s->callback([args, &ctx] { run_sweep(*args, ctx); });
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

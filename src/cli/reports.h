@@ -16,7 +16,7 @@ namespace CLI {
 class App;
 }
 
-namespace coaxleak {
+namespace coaxleak::cli {
 
 // What a subcommand writes to and reads from while it runs.
 struct RunContext {
@@ -50,4 +50,4 @@ void note_z0(std::ostream& err, Impedance z0);
 // The bands of --bands; an unknown name or none at all is a CliError.
 std::vector<Band> chosen_bands(const std::vector<std::string>& names, int region);
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

@@ -6,7 +6,7 @@
 
 #include "cli/format.h"
 
-namespace coaxleak {
+namespace coaxleak::cli {
 
 namespace {
 
@@ -134,4 +134,4 @@ void caution_slope_u3(const RouteArgs& r, std::ostream& err) {
            "of its radiation, which the model does not see); its currents hold better, see docs/validation.md\n";
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

@@ -19,10 +19,10 @@ namespace CLI {
 class App;
 }
 
-namespace coaxleak {
+namespace coaxleak::cli {
 
 // The route options as given.
-using RouteArgs = CaseRoute;
+using RouteArgs = analysis::CaseRoute;
 
 // Registers --height-m, --route down|ground|slope and --run-height-m on SUB.
 void add_route_options(CLI::App& sub, RouteArgs& r);
@@ -61,4 +61,4 @@ const std::array<BraidFigureInfo, 3>& braid_figures();
 // The one-line caution written when U3 is shown for a sloping braid.
 void caution_slope_u3(const RouteArgs& r, std::ostream& err);
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

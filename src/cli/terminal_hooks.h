@@ -5,7 +5,7 @@
 // implements them.
 #include <atomic>
 
-namespace coaxleak {
+namespace coaxleak::cli {
 
 // From now on Ctrl-C (SIGINT) sets FLAG instead of ending the program; a
 // second Ctrl-C ends it at once.
@@ -14,4 +14,4 @@ void catch_interrupt(std::atomic<bool>& flag);
 // Standard error is a terminal (a progress line can be shown there).
 bool stderr_is_terminal();
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

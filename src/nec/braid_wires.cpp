@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace coaxleak {
+namespace coaxleak::nec {
 
 namespace {
 
@@ -83,4 +83,4 @@ BraidWires braid_wires(const BraidPath& path, double H, double target_m, int min
     return b;
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::nec

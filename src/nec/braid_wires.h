@@ -18,7 +18,7 @@
 
 #include "model/braid_line.h"
 
-namespace coaxleak {
+namespace coaxleak::nec {
 
 struct NecWire {
     double x1 = 0, y1 = 0, z1 = 0;  // first end, m
@@ -55,4 +55,4 @@ BraidWires braid_wires(const BraidPath& path, double H, double target_m, int min
 // more than an int holds.
 double segments_needed(double length, double target_m, int min_segments);
 
-}  // namespace coaxleak
+}  // namespace coaxleak::nec

@@ -7,7 +7,7 @@
 #include "model/feed.h"
 #include "model/model.h"
 
-namespace coaxleak {
+namespace coaxleak::nec {
 
 namespace {
 
@@ -55,4 +55,4 @@ std::vector<NecComparison> compare_with_model(const CaseData& inputs, const std:
     return compare_rows(inputs, freqs, report, &lay, path, choke);
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::nec

@@ -9,7 +9,7 @@
 #include "nec/deck.h"
 #include "nec/printout.h"
 
-namespace coaxleak {
+namespace coaxleak::nec {
 
 // The solver's figures beside the model's at one frequency.
 struct NecComparison {
@@ -34,4 +34,4 @@ std::vector<NecComparison> compare_with_model(const CaseData& inputs, const std:
                                               const NecReport& report, const NecLayout& lay, const BraidPath& path,
                                               const BraidChoke* choke);
 
-}  // namespace coaxleak
+}  // namespace coaxleak::nec

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace coaxleak {
+namespace coaxleak::nec {
 
 namespace {
 
@@ -196,4 +196,4 @@ std::chrono::seconds nec_time_limit(const NecLayout& lay, std::size_t frequencie
                                 static_cast<long long>(std::ceil(per_frequency * static_cast<double>(frequencies))));
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::nec

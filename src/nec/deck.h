@@ -27,7 +27,7 @@
 #include "model/braid_line.h"
 #include "nec/braid_wires.h"
 
-namespace coaxleak {
+namespace coaxleak::nec {
 
 inline constexpr int NEC_TAG_LEFT = 1;
 inline constexpr int NEC_TAG_RIGHT = 2;
@@ -142,4 +142,4 @@ std::string card_number(double v);
 // a run that takes longer is taken to be stuck.
 std::chrono::seconds nec_time_limit(const NecLayout& lay, std::size_t frequencies);
 
-}  // namespace coaxleak
+}  // namespace coaxleak::nec

@@ -10,7 +10,7 @@
 #include <optional>
 #include <sstream>
 
-namespace coaxleak {
+namespace coaxleak::nec {
 
 namespace {
 
@@ -313,4 +313,4 @@ bool has_three_wire_junction(const NecReport& report, const NecLayout& lay) {
     return found == 1 && report.junctions.size() == 1;
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::nec

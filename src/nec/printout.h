@@ -14,7 +14,7 @@
 
 #include "nec/deck.h"
 
-namespace coaxleak {
+namespace coaxleak::nec {
 
 // What the solver reports at one frequency.
 struct NecSolution {
@@ -64,4 +64,4 @@ bool has_three_wire_junction(const NecReport& report, const NecLayout& lay);
 // line without a newline counts when it is not empty.
 void for_each_line(std::istream& in, const std::function<void(std::string_view)>& each);
 
-}  // namespace coaxleak
+}  // namespace coaxleak::nec

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace coaxleak {
+namespace coaxleak::nec {
 
 // The solver could not be run, or it failed: one line saying why. SAID is
 // the solver's own last line where it left one (raw, at most
@@ -51,4 +51,4 @@ std::optional<std::string> find_solver(std::string_view name);
 void run_nec2c(const std::string& exe, const std::string& deck, std::chrono::milliseconds limit,
                const std::function<void(std::istream& printout)>& read);
 
-}  // namespace coaxleak
+}  // namespace coaxleak::nec

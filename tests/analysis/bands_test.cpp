@@ -9,6 +9,8 @@
 #include "analysis/bands.h"
 #include "model/model.h"
 
+using namespace coaxleak::analysis;
+
 namespace coaxleak {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "model/braid_line.h"
 #include "model/model.h"
 
+using namespace coaxleak::analysis;
+
 namespace coaxleak {
 namespace {
 

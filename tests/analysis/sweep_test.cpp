@@ -14,6 +14,8 @@
 #include "model/model.h"
 #include "analysis/test_ranges.h"
 
+using namespace coaxleak::analysis;
+
 namespace coaxleak {
 namespace {
 

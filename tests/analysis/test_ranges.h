@@ -7,9 +7,9 @@
 
 namespace coaxleak::testing {
 
-inline Range rng(double start, double stop, double step) {
-    Range r;
-    EXPECT_EQ(make_range(start, stop, step, r), RangeFault::None);
+inline analysis::Range rng(double start, double stop, double step) {
+    analysis::Range r;
+    EXPECT_EQ(analysis::make_range(start, stop, step, r), analysis::RangeFault::None);
     return r;
 }
 

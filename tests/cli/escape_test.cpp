@@ -7,6 +7,8 @@
 
 #include <string>
 
+using namespace coaxleak::cli;
+
 namespace coaxleak {
 namespace {
 

@@ -9,6 +9,9 @@
 #include "cli/nec_report.h"
 #include "model/model.h"
 
+using namespace coaxleak::nec;
+using namespace coaxleak::cli;
+
 namespace coaxleak {
 namespace {
 

@@ -8,6 +8,9 @@
 #include "cli/options.h"
 #include "support/expect_error.h"
 
+using namespace coaxleak::analysis;
+using namespace coaxleak::cli;
+
 namespace coaxleak {
 namespace {
 
@@ -28,7 +31,7 @@ TEST(ParseCliNumber, AcceptsDecimalsAndRejectsEverythingElse) {
         if (c.ok) {
             EXPECT_EQ(parse_cli_number("--f", c.text), c.value);
         } else {
-            const std::string m = test::expect_error<CliError>([&] { parse_cli_number("--f", c.text); }, "--f: ");
+            const std::string m = testing::expect_error<CliError>([&] { parse_cli_number("--f", c.text); }, "--f: ");
             EXPECT_EQ(m.find('\n'), std::string::npos);
         }
     }

@@ -14,6 +14,9 @@
 #include "plot/plot.h"
 #include "analysis/sweep.h"
 
+using namespace coaxleak::analysis;
+using namespace coaxleak::cli;
+
 namespace coaxleak {
 namespace {
 

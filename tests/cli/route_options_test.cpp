@@ -12,6 +12,9 @@
 #include "cli/route.h"
 #include "model/model.h"
 
+using namespace coaxleak::analysis;
+using namespace coaxleak::cli;
+
 namespace coaxleak {
 namespace {
 

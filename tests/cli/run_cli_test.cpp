@@ -19,6 +19,8 @@
 #include "model/braid_line.h"
 #include "model/model.h"
 
+using namespace coaxleak::cli;
+
 namespace coaxleak {
 namespace {
 

@@ -14,7 +14,7 @@
 namespace coaxleak {
 namespace {
 
-using test::sig;
+using testing::sig;
 
 using testing::EXAMPLE_1;
 using testing::EXAMPLE_2;

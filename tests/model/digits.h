@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace coaxleak::test {
+namespace coaxleak::testing {
 
 // x written with `digits` significant digits.
 inline std::string sig(double x, int digits = 9) {
@@ -18,4 +18,4 @@ inline std::string sig(double x, int digits = 9) {
 // trailing zeros of the printed table do not matter.
 inline std::string sig(const char* published, int digits = 9) { return sig(std::strtod(published, nullptr), digits); }
 
-}  // namespace coaxleak::test
+}  // namespace coaxleak::testing

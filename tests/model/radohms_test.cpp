@@ -15,7 +15,7 @@
 namespace coaxleak {
 namespace {
 
-using test::sig;
+using testing::sig;
 constexpr double PI = std::numbers::pi;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();

@@ -13,7 +13,7 @@ namespace coaxleak {
 struct DeckCase {
     const char* name;
     CaseData cd;
-    NecSweep freq;  // as --freq-mhz START:STOP:STEP gives it
+    nec::NecSweep freq;  // as --freq-mhz START:STOP:STEP gives it
 };
 
 inline const DeckCase DECK_CASES[] = {

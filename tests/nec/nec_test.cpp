@@ -23,6 +23,8 @@
 #include "support/expect_error.h"
 #include "model/model.h"
 
+using namespace coaxleak::nec;
+
 namespace coaxleak {
 namespace {
 
@@ -218,7 +220,7 @@ TEST(NecDeck, ASpotListGivesOneFrAndXqPerFrequencyInOrder) {
 
     // A list reaching below the minimum is refused, not raised.
     const NecSweep low(std::vector<double>{7.1, 0.5});
-    test::expect_error<NecInputError>([&] { nec_frequencies(low); }, "a list must stay at or above 1");
+    testing::expect_error<NecInputError>([&] { nec_frequencies(low); }, "a list must stay at or above 1");
 }
 
 TEST(NecDeck, RefusesWhatTheSolverCannotTakeWhole) {
@@ -242,7 +244,7 @@ TEST(NecDeck, RefusesWhatTheSolverCannotTakeWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::expect_error<NecInputError>(
+        testing::expect_error<NecInputError>(
             [&] {
                 const std::vector<double> fs = nec_frequencies(c.freq);
                 nec_layout(c.cd, fs.back());
@@ -411,7 +413,7 @@ TEST(NecOutput, RefusesPrintoutsThatDoNotMatchTheDeck) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::expect_error<NecOutputError>([&] { parse_nec_output(c.text, lay); }, c.message);
+        testing::expect_error<NecOutputError>([&] { parse_nec_output(c.text, lay); }, c.message);
     }
 }
 

@@ -13,6 +13,8 @@
 #include "model/braid_line.h"
 #include "nec/deck.h"
 
+using namespace coaxleak::nec;
+
 namespace coaxleak {
 namespace {
 

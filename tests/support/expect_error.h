@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-namespace coaxleak::test {
+namespace coaxleak::testing {
 
 // Runs FN, which must throw ERROR (a type with a `message` string) whose
 // message contains NEEDLE; CHECK is then called with the caught error, for
@@ -30,4 +30,4 @@ std::string expect_error(Fn&& fn, std::string_view needle = {}) {
     return expect_error<Error>(std::forward<Fn>(fn), needle, [](const Error&) {});
 }
 
-}  // namespace coaxleak::test
+}  // namespace coaxleak::testing

@@ -6,7 +6,7 @@
 
 #include "cli/terminal_hooks.h"
 
-namespace coaxleak {
+namespace coaxleak::cli {
 
 namespace {
 
@@ -36,4 +36,4 @@ void catch_interrupt(std::atomic<bool>& flag) {
 
 bool stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::cli

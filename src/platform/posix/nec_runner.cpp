@@ -14,7 +14,7 @@
 #include "nec/printout.h"
 #include "platform/posix/process.h"
 
-namespace coaxleak {
+namespace coaxleak::nec {
 
 const int SIGNAL_INTERRUPT = SIGINT;
 
@@ -115,4 +115,4 @@ void run_nec2c(const std::string& exe, const std::string& deck, std::chrono::mil
     dir->remove();
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::nec

@@ -24,6 +24,8 @@
 #include "platform/posix/scratch.h"
 #include "support/expect_error.h"
 
+using namespace coaxleak::nec;
+
 namespace coaxleak {
 namespace {
 
@@ -98,8 +100,8 @@ TEST_F(RunSolver, SaysWhyItFailedAndAlwaysCleansUp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::expect_error<NecRunError>([&] { run_to_string(c.exe, DECK); }, c.message,
-                                        [&](const NecRunError& e) { EXPECT_EQ(e.said, c.said); });
+        testing::expect_error<NecRunError>([&] { run_to_string(c.exe, DECK); }, c.message,
+                                           [&](const NecRunError& e) { EXPECT_EQ(e.said, c.said); });
         EXPECT_EQ(s.entries("tmp"), std::vector<std::string>{});
     }
 }
@@ -108,8 +110,8 @@ TEST_F(RunSolver, ASolverPastItsTimeIsStoppedWithEverythingItStarted) {
     const std::string sleeps =
         s.write("sleeps", "#!/bin/sh\nsleep 60 &\necho $$ $! > \"" + s.path + "/pids\"\nwait\n", 0700);
     const auto start = posix::Clock::now();
-    test::expect_error<NecRunError>([&] { run_to_string(sleeps, DECK, milliseconds(1500)); },
-                                    "was stopped after 1.5 s, the longest a deck of this size may take");
+    testing::expect_error<NecRunError>([&] { run_to_string(sleeps, DECK, milliseconds(1500)); },
+                                       "was stopped after 1.5 s, the longest a deck of this size may take");
     const auto took = posix::Clock::now() - start;
     EXPECT_GE(took, milliseconds(1500));
     EXPECT_LT(took, seconds(10));
@@ -149,7 +151,7 @@ TEST_F(RunSolver, ASignalEndsTheRunOnlyOnceTheSolverAndTheDirectoryAreGone) {
         "#!/bin/sh\necho $$ > \"" + pidfile + "\"\nkill -TERM " + std::to_string(::getpid()) + "\nexec sleep 60\n",
         0700);
     int seen_during_run = -1;
-    const std::string message = test::expect_error<NecRunError>(
+    const std::string message = testing::expect_error<NecRunError>(
         [&] { run_nec2c(waits, DECK, seconds(60), [](std::istream&) {}); }, "nec: interrupted",
         [&](const NecRunError& e) {
             seen_during_run = handled;
