@@ -14,6 +14,7 @@
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/reports.h"
+#include "text/licence.h"
 
 #ifndef COAXLEAK_VERSION
 #define COAXLEAK_VERSION "unknown"
@@ -185,7 +186,7 @@ int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err
     // What the option parser words poorly or checks in an unhelpful order:
     // the subcommand and the options named as given, --version anywhere.
     if (std::find(args.begin(), args.end(), "--version") != args.end()) {
-        out.text() = "coaxleak-cli " COAXLEAK_VERSION "\n";
+        out.text() = std::string("coaxleak-cli " COAXLEAK_VERSION "\n") + LICENCE_NOTICE;
         return 0;
     }
     if (!args.empty() && args[0] == "help") {

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "text/licence.h"
+
 namespace coaxleak {
 
 namespace {
@@ -29,7 +31,7 @@ ArgumentsAnswer read_arguments(const std::vector<std::string_view>& args, std::s
     if (args.size() == 1 && args[0] == "--help") {
         a.out = HELP;
     } else if (args.size() == 1 && args[0] == "--version") {
-        a.out = "coaxleak " + std::string(version) + "\n";
+        a.out = "coaxleak " + std::string(version) + "\n" + LICENCE_NOTICE;
     } else {
         // The first argument that is not understood; a second one after
         // --help or --version is the one too many.

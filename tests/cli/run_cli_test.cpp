@@ -213,6 +213,7 @@ TEST(RunCli, HelpOnEverySubcommandShowsAnExample) {
     const CliRun v = run({"--version"});
     EXPECT_EQ(v.rc, 0);
     EXPECT_EQ(v.out.rfind("coaxleak-cli ", 0), 0u);
+    EXPECT_NE(v.out.find("GPL-3.0-or-later"), std::string::npos) << v.out;
 }
 
 TEST(RunCli, MessagesNameWhatIsWrongAndWhereToLook) {

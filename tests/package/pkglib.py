@@ -119,7 +119,7 @@ def expected_files():
     files = ["bin/coaxleak", "bin/coaxleak-cli",
              "share/man/man1/coaxleak.1.gz", "share/man/man1/coaxleak-cli.1.gz",
              "share/bash-completion/completions/coaxleak-cli",
-             "share/doc/coaxleak/README.md", "share/doc/coaxleak/copyright",
+             "share/doc/coaxleak/README.md", "share/doc/coaxleak/CHANGELOG.md", "share/doc/coaxleak/copyright",
              "share/doc/coaxleak/changelog.gz"]
     docs = os.path.join(SOURCE_DIR, "docs")
     files += ["share/doc/coaxleak/docs/" + f for f in os.listdir(docs) if f.endswith((".md", ".svg", ".png"))]
@@ -186,9 +186,10 @@ def check_installed_programs(bindir, where):
     env = dict(os.environ, PATH="/usr/bin:/bin")  # nothing of the build tree on PATH
 
     rc, out, err = run([bin_, "--version"], env=env)
-    check((rc, out, err) == (0, "coaxleak %s\n" % VERSION, ""), "%s: coaxleak --version -> %r" % (where, (rc, out, err)))
+    check(rc == 0 and out.startswith("coaxleak %s\n" % VERSION) and "GPL-3.0-or-later" in out and err == "",
+          "%s: coaxleak --version -> %r" % (where, (rc, out, err)))
     rc, out, err = run([cli, "--version"], env=env)
-    check((rc, out, err) == (0, "coaxleak-cli %s\n" % VERSION, ""),
+    check(rc == 0 and out.startswith("coaxleak-cli %s\n" % VERSION) and "GPL-3.0-or-later" in out and err == "",
           "%s: coaxleak-cli --version -> %r" % (where, (rc, out, err)))
 
     rc, out, err = run([bin_, "--help"], env=env, stdin=subprocess.DEVNULL)

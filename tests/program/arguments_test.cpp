@@ -23,7 +23,8 @@ TEST(Arguments, HelpAndVersionAnswerOnStandardOutput) {
     const ArgumentsAnswer v = read_arguments({"--version"}, "9.8.7");
     EXPECT_FALSE(v.start);
     EXPECT_EQ(v.exit_code, 0);
-    EXPECT_EQ(v.out, "coaxleak 9.8.7\n");
+    EXPECT_EQ(v.out.rfind("coaxleak 9.8.7\n", 0), 0u) << v.out;
+    EXPECT_NE(v.out.find("GPL-3.0-or-later"), std::string::npos) << v.out;
     EXPECT_EQ(v.err, "");
 
     const ArgumentsAnswer h = read_arguments({"--help"}, "9.8.7");
