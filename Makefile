@@ -15,7 +15,7 @@ CMAKE_GEN  := -G Ninja
 
 .PHONY: all deps deps-run deps-test deps-windows deps-bench deps-fuzz deps-package deps-validate deps-web \
         build run install package test test-fast test-asan test-web test-windows web serve windows bench bench-smoke \
-        bench-web fuzz fuzz-build validate format format-check tidy clean
+        bench-web fuzz fuzz-build validate format format-check lint tidy clean
 
 all: build
 
@@ -53,7 +53,7 @@ package: deps-package build
 
 # Every test: the normal build, then the sanitizer build, then the browser
 # edition's and the Windows edition's (under wine).
-test: format-check test-fast test-asan test-web test-windows
+test: format-check lint test-fast test-asan test-web test-windows
 
 test-fast: deps-test $(BUILD)/build.ninja
 	$(call reconfigure_for,COAXLEAK_HAVE_GTEST)
@@ -163,6 +163,11 @@ format:
 format-check:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 	@echo "format-check: every C++ file formatted"
+
+# pyflakes over every Python script of the tree (tests, bench, scripts).
+lint: deps-test
+	@pyflakes3 $$(git ls-files '*.py') $$(git grep -lI '^#!/usr/bin/env python3' -- scripts)
+	@echo "lint: the Python scripts are clean"
 
 # clang-tidy over the program's sources, with the compile commands of the build.
 tidy: build

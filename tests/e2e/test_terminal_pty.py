@@ -8,7 +8,6 @@ per key) so that `ctest -V` shows them.
 
 import os
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))

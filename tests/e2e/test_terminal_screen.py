@@ -116,8 +116,8 @@ class Screen(unittest.TestCase):
             self.assertNotIn("needs an 80x25", "".join(t.capture()))
             # Back at full size keys act again.
             t.send_keys("e")
-            lines = t.wait_for(lambda ls: ls[0].startswith(" " + INPUT_LABEL),
-                               what="the working screen after E")
+            t.wait_for(lambda ls: ls[0].startswith(" " + INPUT_LABEL),
+                       what="the working screen after E")
             self.assertEqual(t.cells()[24][0].bg, 4, "colours are back too")
 
 

@@ -8,7 +8,7 @@ import os
 import re
 import shutil
 
-from pkglib import (BINARY_DIR, BUILT_BIN, BUILT_CLI, SOURCE_DIR, VERSION, check, help_options,
+from pkglib import (BINARY_DIR, BUILT_BIN, BUILT_CLI, VERSION, check, help_options,
                     help_subcommands, help_text, main, run)
 
 PAGES = {"coaxleak": BUILT_BIN, "coaxleak-cli": BUILT_CLI}

@@ -18,8 +18,10 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import winelib  # noqa: E402,F401  (puts tests/e2e on the path)
+import winelib  # noqa: E402  (puts tests/e2e on the path)
 from tmuxlib import Tmux  # noqa: E402
+
+assert winelib.__file__  # imported for the path alone
 
 
 def main():

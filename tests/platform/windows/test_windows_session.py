@@ -24,7 +24,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from winelib import START_TIMEOUT, exe, wine, wine_env  # noqa: E402
 from tmuxlib import Tmux, TmuxError, have_tmux  # noqa: E402
-from test_session import (EXAMPLE1, EXAMPLE2, INTRO_MENU, PROMPTS, SOURCE_DIR,  # noqa: E402
+from test_session import (EXAMPLE1, EXAMPLE2, INTRO_MENU, PROMPTS,  # noqa: E402
                           enter_values, golden_scripts, load_golden, type_keys, wait_row)
 
 
