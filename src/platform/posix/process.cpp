@@ -5,12 +5,16 @@
 
 #include <fcntl.h>
 #include <ftw.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -177,8 +181,83 @@ std::optional<Child> Child::spawn(const SpawnRequest& request, int& error) {
     return Child(pid);
 }
 
+namespace {
+
+std::atomic<bool> no_pidfd{false};
+
+// A descriptor that becomes readable when PID (a child of ours, not yet
+// reaped) ends, or -1 where the kernel has none.
+int open_pidfd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    if (!no_pidfd.load()) return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#endif
+    (void)pid;
+    return -1;
+}
+
+volatile sig_atomic_t chld_pipe_in = -1;
+
+extern "C" void note_child_end(int) {
+    const int saved = errno;
+    const int fd = chld_pipe_in;
+    if (fd >= 0) (void)!::write(fd, "c", 1);
+    errno = saved;
+}
+
+// While it lives, SIGCHLD writes a byte to a pipe whose other end out()
+// gives; the previous action comes back when it goes.
+class ChildEndPipe {
+public:
+    ChildEndPipe() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        out_.reset(fds[0]);
+        in_.reset(fds[1]);
+        chld_pipe_in = in_.get();
+        struct sigaction sa {};
+        sa.sa_handler = note_child_end;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+        set_ = ::sigaction(SIGCHLD, &sa, &old_) == 0;
+        if (!set_) {
+            chld_pipe_in = -1;
+            out_.reset();
+        }
+    }
+    ~ChildEndPipe() {
+        if (set_) ::sigaction(SIGCHLD, &old_, nullptr);
+        chld_pipe_in = -1;
+    }
+    ChildEndPipe(const ChildEndPipe&) = delete;
+    ChildEndPipe& operator=(const ChildEndPipe&) = delete;
+
+    int out() const { return out_.get(); }
+    void drain() const {
+        char buf[64];
+        while (::read(out_.get(), buf, sizeof buf) > 0) {}
+    }
+
+private:
+    UniqueFd out_, in_;
+    struct sigaction old_ {};
+    bool set_ = false;
+};
+
+}  // namespace
+
+void Child::wait_without_pidfd(bool on) { no_pidfd.store(on); }
+
 WaitResult Child::wait_until(Clock::time_point deadline, TerminationHold* hold) {
-    constexpr std::chrono::milliseconds TICK{5};
+    // What wakes the wait: the child's end (its pidfd, or else the SIGCHLD
+    // pipe, set before the first look so that no end is missed) and a held
+    // signal. Where neither descriptor can be had, it looks again every 5 ms.
+    UniqueFd pidfd(open_pidfd(pid_));
+    std::optional<ChildEndPipe> pipe;
+    if (!pidfd.valid()) pipe.emplace();
+    const int child_fd = pidfd.valid() ? pidfd.get() : pipe->out();
+    UniqueFd sigfd;
+    if (hold != nullptr) sigfd.reset(::signalfd(-1, &hold->signals(), SFD_CLOEXEC | SFD_NONBLOCK));
+    const bool blind = child_fd < 0 || (hold != nullptr && !sigfd.valid());
     for (;;) {
         int status = 0;
         const pid_t r = ::waitpid(pid_, &status, WNOHANG);
@@ -192,22 +271,22 @@ WaitResult Child::wait_until(Clock::time_point deadline, TerminationHold* hold) 
             pid_ = -1;
             return {WaitResult::exited, 0};
         }
+        if (hold != nullptr && hold->take(std::chrono::milliseconds(0))) {
+            kill();
+            return {WaitResult::interrupted, hold->taken()};
+        }
         const auto now = Clock::now();
         if (now >= deadline) {
             kill();
             return {WaitResult::timed_out, 0};
         }
-        const auto slice = std::min<std::chrono::milliseconds>(
-            TICK, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) + std::chrono::milliseconds(1));
-        if (hold != nullptr) {
-            if (hold->take(slice)) {
-                kill();
-                return {WaitResult::interrupted, hold->taken()};
-            }
-        } else {
-            const timespec tick{0, static_cast<long>(slice.count()) * 1'000'000L};
-            ::nanosleep(&tick, nullptr);
-        }
+        auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now);
+        if (blind) left = std::min<std::chrono::nanoseconds>(left, std::chrono::milliseconds(5));
+        const timespec wait{static_cast<time_t>(left.count() / 1'000'000'000),
+                            static_cast<long>(left.count() % 1'000'000'000)};
+        pollfd fds[2] = {{child_fd, POLLIN, 0}, {sigfd.get(), POLLIN, 0}};
+        ::ppoll(fds, 2, &wait, nullptr);  // a negative descriptor is left out
+        if (pipe && (fds[0].revents & POLLIN) != 0) pipe->drain();
     }
 }
 

@@ -89,6 +89,8 @@ public:
     // is kept and raised again when the hold ends).
     bool take(std::chrono::milliseconds timeout);
     int taken() const { return taken_; }
+    // The signals held (those the caller did not already hold back).
+    const sigset_t& signals() const { return set_; }
 
 private:
     sigset_t set_{};
@@ -131,11 +133,18 @@ public:
 
     // Waits until the child ends or DEADLINE passes, or (with HOLD) one of
     // the held signals arrives. On a time-out or a signal the child and its
-    // group are killed and reaped before this returns.
+    // group are killed and reaped before this returns. The wait sleeps until
+    // one of these happens (no polling): on a pidfd of the child where the
+    // kernel has them, else on a pipe written by a SIGCHLD handler that is
+    // set for the wait (the previous action restored after it); a held
+    // signal is seen on a signalfd.
     WaitResult wait_until(Clock::time_point deadline, TerminationHold* hold = nullptr);
 
     // Kills the child's group and the child, and reaps it.
     void kill();
+
+    // For tests: wait through the SIGCHLD pipe even where a pidfd can be had.
+    static void wait_without_pidfd(bool on);
 
 private:
     explicit Child(pid_t pid) : pid_(pid) {}

@@ -5,16 +5,23 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/posix/scratch.h"
+
+extern char** environ;
 
 namespace coaxleak {
 namespace {
@@ -110,7 +117,18 @@ private:
     struct sigaction old_ {};
 };
 
-TEST(Child, ATimeOutEndsTheChildAndWhatItStarted) {
+// Every wait is tried both ways: on the child's pidfd and on the SIGCHLD pipe
+// (where the kernel has no pidfds).
+class ChildWait : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { posix::Child::wait_without_pidfd(GetParam()); }
+    void TearDown() override { posix::Child::wait_without_pidfd(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, ChildWait, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "SigchldPipe" : "Pidfd"; });
+
+TEST_P(ChildWait, ATimeOutEndsTheChildAndWhatItStarted) {
     Scratch s;
     // Starts a grandchild that would outlive it, notes both, then waits.
     const std::string prog = s.write("stuck", "#!/bin/sh\nsleep 60 &\necho $$ $! > \"$1\"\nwait\n", 0700);
@@ -137,7 +155,7 @@ TEST(Child, ATimeOutEndsTheChildAndWhatItStarted) {
     EXPECT_TRUE(gone(grandchild));
 }
 
-TEST(Child, EndsAreToldApartAndAHeldSignalComesBackAfterTheHold) {
+TEST_P(ChildWait, EndsAreToldApartAndAHeldSignalComesBackAfterTheHold) {
     Scratch s;
     struct Case {
         const char* name;
@@ -185,6 +203,74 @@ TEST(Child, EndsAreToldApartAndAHeldSignalComesBackAfterTheHold) {
         const posix::WaitResult r = child->wait_until(posix::Clock::now() + std::chrono::seconds(30), &hold);
         EXPECT_EQ(r.kind, posix::WaitResult::interrupted);
         EXPECT_EQ(r.code, SIGTERM);
+        EXPECT_TRUE(gone(pid));
+        EXPECT_EQ(handled, 0);
+    }
+    EXPECT_EQ(handled, SIGTERM);
+}
+
+// The wait sleeps until the child ends or a held signal comes, and wakes at
+// once: measured against starting the same program and waiting for it with
+// a blocking waitpid, a wait that looked again every few milliseconds would
+// add those milliseconds to every run.
+TEST_P(ChildWait, WakesWhenTheChildEndsOrAHeldSignalComes) {
+    posix::SpawnRequest request;
+    request.program = "/bin/true";
+    request.argv = {"true"};
+    struct sigaction before {};
+    ::sigaction(SIGCHLD, nullptr, &before);
+    std::vector<double> ours, blocking;
+    for (int i = 0; i < 25; ++i) {
+        int error = 0;
+        auto t0 = posix::Clock::now();
+        std::optional<posix::Child> child = posix::Child::spawn(request, error);
+        ASSERT_TRUE(child) << error;
+        const posix::WaitResult r = child->wait_until(posix::Clock::now() + std::chrono::seconds(30));
+        ours.push_back(std::chrono::duration<double, std::milli>(posix::Clock::now() - t0).count());
+        ASSERT_EQ(r.kind, posix::WaitResult::exited);
+
+        t0 = posix::Clock::now();
+        pid_t ref = 0;
+        char* const argv[] = {const_cast<char*>("true"), nullptr};
+        ASSERT_EQ(::posix_spawn(&ref, "/bin/true", nullptr, nullptr, argv, environ), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(ref, &status, 0), ref);
+        blocking.push_back(std::chrono::duration<double, std::milli>(posix::Clock::now() - t0).count());
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(blocking.begin(), blocking.end());
+    EXPECT_LT(ours[ours.size() / 2], blocking[blocking.size() / 2] + 1.5)
+        << "median wait " << ours[ours.size() / 2] << " ms, blocking waitpid " << blocking[blocking.size() / 2]
+        << " ms";
+    // The SIGCHLD pipe's handler is set for the wait alone.
+    struct sigaction after {};
+    ::sigaction(SIGCHLD, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+
+    // SIGTERM sent while the wait sleeps (by a thread that holds it back
+    // too, so only the hold can take it) ends the wait long before its
+    // deadline.
+    const NoteTerm note;
+    posix::SpawnRequest sleeper;
+    sleeper.program = "/bin/sh";
+    sleeper.argv = {"sh", "-c", "exec sleep 60"};
+    {
+        posix::TerminationHold hold;
+        int error = 0;
+        std::optional<posix::Child> child = posix::Child::spawn(sleeper, error);
+        ASSERT_TRUE(child);
+        const pid_t pid = child->pid();
+        std::thread sender([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ::kill(::getpid(), SIGTERM);
+        });
+        const auto t0 = posix::Clock::now();
+        const posix::WaitResult r = child->wait_until(t0 + std::chrono::seconds(30), &hold);
+        const auto waited = posix::Clock::now() - t0;
+        sender.join();
+        EXPECT_EQ(r.kind, posix::WaitResult::interrupted);
+        EXPECT_EQ(r.code, SIGTERM);
+        EXPECT_LT(waited, std::chrono::seconds(10));
         EXPECT_TRUE(gone(pid));
         EXPECT_EQ(handled, 0);
     }
