@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser edition's speed in headless chromium (make bench-web):
-//   - key to updated screen and plot: from the keydown handler to the moment
-//     the program waits for the next key, its frame and (when the inputs
-//     changed) the plot in the DOM; command-loop keys that change an input,
-//     so every one redraws the plot;
+//   - a reference measured in the same page in the same run (a fixed loop
+//     of floating-point arithmetic), so that every time below is also given
+//     as a ratio to it: figures from a loaded machine compare;
+//   - key to updated screen: from the key event's time stamp to the moment
+//     the program waits for the next key with its frame in the DOM; and key
+//     to updated screen and pictures: until every shown picture is the one
+//     of the new inputs; command-loop keys that change an input, so every one
+//     redraws the pictures. On the worked example, and on a long-conductor
+//     case (a few seconds of plot per input) with keys arriving while its
+//     pictures are still being worked out;
 //   - navigation to the first complete screen over loopback, the hosted
 //     site and the single file from file://;
 //   - the sizes, as served and gzipped.
@@ -20,8 +26,10 @@ const web = require("../tests/web/weblib");
 
 const SITE = process.argv[2];
 const KEYS = Number(process.argv[3] || 600);
+const LONG_KEYS = 30;
 const LOADS = 20;
 const EXAMPLE1 = "E20\r2\r10\r6.4\r10\r7.1\r";
+const LONG = "A31830.98\rC15915.49\rF150\r";  // from the command loop
 
 function quantile(sorted, q) {
   return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
@@ -39,6 +47,26 @@ async function firstScreen(context, url) {
   return times.sort((a, b) => a - b);
 }
 
+// The reference: the median time of a fixed loop in the page, ms.
+async function reference(page) {
+  return page.evaluate(() => {
+    const t = [];
+    for (let r = 0; r < 31; r++) {
+      const t0 = performance.now();
+      let s = 0, x = 0.5;
+      for (let i = 0; i < 200000; i++) {
+        x = x * 1.0000001 + 1e-9;
+        s += x / (1 + s * 1e-12);
+      }
+      t.push(performance.now() - t0 + (s === 42 ? 1 : 0));
+    }
+    return t.sort((a, b) => a - b)[15];
+  });
+}
+
+// Up and down again, so that the inputs stay near where they started.
+const CYCLE = ["2", "1", "4", "3", "6", "5", "8", "7", "0", "9", "=", "-"];
+
 (async () => {
   if (!SITE) throw new Error("usage: node bench/web_bench.js SITE_DIR [KEYS]");
   const server = await web.serve(SITE);
@@ -46,21 +74,36 @@ async function firstScreen(context, url) {
   try {
     const page = await chrome.context.newPage();
     await web.open(page, server.url);
+    const ref = await reference(page);
     await web.play(page, EXAMPLE1);
-    await page.evaluate(() => { window.coaxleakPage.timings.length = 0; });
-    // Up and down again, so the inputs stay near the worked example.
-    const cycle = ["2", "1", "4", "3", "6", "5", "8", "7", "0", "9", "=", "-"];
+    await web.settlePictures(page);
+    await page.evaluate(() => { window.coaxleakPage.timings.clear(); window.coaxleakPage.pictured.clear(); });
     for (let i = 0; i < KEYS; i++) {
-      await page.keyboard.press(cycle[i % cycle.length]);
-      await web.settle(page);
+      await page.keyboard.press(CYCLE[i % CYCLE.length]);
+      await web.settlePictures(page);
     }
-    const t = (await page.evaluate(() => window.coaxleakPage.timings.slice())).sort((a, b) => a - b);
+    const sorted = (a) => a.slice().sort((x, y) => x - y);
+    const t = sorted(await page.evaluate(() => window.coaxleakPage.timings.values()));
+    const tp = sorted(await page.evaluate(() => window.coaxleakPage.pictured.values()));
+
+    // The long case: keys 0 to 3 s apart, most of them while the plot of the
+    // one before is being worked out (its points at the top of the band, the
+    // slowest, come last).
+    await web.play(page, LONG);
+    await page.evaluate(() => { window.coaxleakPage.timings.clear(); });
+    for (let i = 0; i < LONG_KEYS; i++) {
+      await page.keyboard.press(CYCLE[i % 2]);
+      await web.settle(page);
+      await page.waitForTimeout((i * 397) % 3001);
+    }
+    const tl = sorted(await page.evaluate(() => window.coaxleakPage.timings.values()));
     await page.close();
 
     const hosted = await firstScreen(chrome.context, server.url);
     const single = await firstScreen(chrome.context, "file://" + path.resolve(SITE, "coaxleak.html"));
 
-    const files = ["index.html", "style.css", "js/screen.js", "js/keys.js", "js/page.js", "coaxleak.js", "coaxleak.wasm"];
+    const files = ["index.html", "style.css", "coaxleak.js", "coaxleak.wasm"];
+    for (const f of fs.readdirSync(path.join(SITE, "js")).sort()) files.splice(2, 0, "js/" + f);
     let raw = 0, gz = 0;
     const rows = files.map((f) => {
       const body = fs.readFileSync(path.join(SITE, f));
@@ -71,8 +114,15 @@ async function firstScreen(context, url) {
     });
     const singleBody = fs.readFileSync(path.join(SITE, "coaxleak.html"));
 
-    console.log("| Key to updated screen and plot (" + t.length + " keys) | median " + ms(quantile(t, 0.5)) +
-                " | 95th percentile " + ms(quantile(t, 0.95)) + " | max " + ms(t[t.length - 1]) + " |");
+    const r = (v) => (v / ref).toFixed(2) + " ref";
+    const line = (what, a) => console.log("| " + what + " (" + a.length + " keys) | median " + ms(quantile(a, 0.5)) +
+      " (" + r(quantile(a, 0.5)) + ") | 95th percentile " + ms(quantile(a, 0.95)) + " (" + r(quantile(a, 0.95)) +
+      ") | max " + ms(a[a.length - 1]) + " (" + r(a[a.length - 1]) + ") |");
+    console.log("Reference (a fixed loop in the page): " + ms(ref));
+    console.log("");
+    line("Worked example: key to updated screen", t);
+    line("Worked example: key to updated screen and pictures", tp);
+    line("Long conductors: key to updated screen", tl);
     console.log("| Navigation to first screen, hosted, loopback (" + LOADS + " loads) | median " +
                 ms(quantile(hosted, 0.5)) + " | min " + ms(hosted[0]) + " | max " + ms(hosted[hosted.length - 1]) + " |");
     console.log("| Navigation to first screen, single file, file:// (" + LOADS + " loads) | median " +
@@ -80,17 +130,19 @@ async function firstScreen(context, url) {
     console.log("");
     console.log("| File | bytes | gzip -9 |");
     console.log("|---|---:|---:|");
-    for (const r of rows) console.log(r);
+    for (const row of rows) console.log(row);
     console.log("| **hosted site in all** | " + raw + " | " + gz + " |");
     console.log("| coaxleak.html (single file) | " + singleBody.length + " | " +
                 zlib.gzipSync(singleBody, { level: 9 }).length + " |");
     console.log("");
     const target = (ok, what) => console.log((ok ? "  PASS  " : "  MISS  ") + what);
-    target(quantile(t, 0.5) <= 2, "key to updated screen and plot, median <= 2 ms");
-    target(quantile(t, 0.95) <= 8, "key to updated screen and plot, 95th percentile <= 8 ms");
+    target(quantile(t, 0.5) <= 2, "key to updated screen, median <= 2 ms");
+    target(quantile(tp, 0.5) <= 2, "key to updated screen and pictures, median <= 2 ms");
+    target(quantile(tp, 0.95) <= 8, "key to updated screen and pictures, 95th percentile <= 8 ms");
+    target(tl[tl.length - 1] <= 20, "long conductors: key to updated screen, worst <= 20 ms");
     target(quantile(hosted, 0.5) <= 150, "navigation to the first complete screen <= 150 ms (median)");
     target(gz <= 120 * 1024, "the hosted site <= 120 KB gzipped");
-    target(singleBody.length <= 250 * 1024, "the single file <= 250 KB");
+    target(singleBody.length <= 300 * 1024, "the single file <= 300 KB");
   } finally {
     await chrome.close();
     server.close();

@@ -37,8 +37,11 @@ def main():
         with open(path, encoding="utf-8") as f:
             return f.read()
 
+    scripts = []
+
     def script(m):
         src = m.group(1)
+        scripts.append(src)
         body = read(a.single) if src == "coaxleak.js" else read(os.path.join(a.page, src))
         # Nothing in a script may close the element early.
         body = body.replace("</script", "<\\/script")
@@ -49,9 +52,9 @@ def main():
 
     single, n_scripts = re.subn(r'<script src="([^"]+)"></script>', script, html)
     single, n_styles = re.subn(r'<link rel="stylesheet" href="([^"]+)">', style, single)
-    if n_scripts != 4 or n_styles != 1:
-        raise SystemExit("build-site.py: index.html has %d scripts and %d style sheets, expected 4 and 1"
-                         % (n_scripts, n_styles))
+    if "coaxleak.js" not in scripts or n_styles != 1:
+        raise SystemExit("build-site.py: index.html has %d style sheets and scripts %s, expected one style sheet"
+                         " and coaxleak.js among the scripts" % (n_styles, scripts))
     with open(os.path.join(a.out, "coaxleak.html"), "w", encoding="utf-8") as f:
         f.write(single)
 

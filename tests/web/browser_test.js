@@ -6,7 +6,8 @@
 // the single file opened from file://.
 //
 // Environment: COAXLEAK_SITE (build-web/site), COAXLEAK_SOURCE_DIR,
-// COAXLEAK_CLI (the native coaxleak-cli), NODE_PATH (node_modules).
+// COAXLEAK_CLI (the native coaxleak-cli), NODE_PATH (node_modules);
+// COAXLEAK_ONLY, if set, a pattern of the test names to run.
 "use strict";
 
 const assert = require("assert");
@@ -84,10 +85,10 @@ test("every key of the PC table reaches the program, the browser's default actio
   const table = web.keyTable();
   const wrong = [];
   for (const [key, code] of table) {
-    const before = await page.evaluate(() => [window.coaxleakPage.sent.length, window.prevented.length]);
+    const before = await page.evaluate(() => [window.coaxleakPage.sent.count, window.prevented.length]);
     await page.keyboard.press(key);
     await web.settle(page);
-    const [sent, prevented] = await page.evaluate(([n, m]) => [window.coaxleakPage.sent.slice(n),
+    const [sent, prevented] = await page.evaluate(([n, m]) => [window.coaxleakPage.sent.since(n),
                                                             window.prevented.slice(m)], before);
     if (sent.length !== 1 || sent[0] !== code || prevented.indexOf(true) < 0) {
       wrong.push(key + ": sent " + JSON.stringify(sent) + ", expected " + code + ", prevented " + prevented);
@@ -270,20 +271,34 @@ function cliPlot(inputs, range) {
   }
 }
 
-test("the live plot is coaxleak-cli sweep's picture at the same inputs, after every key", async ({ page, url }) => {
+test("the live plot is coaxleak-cli sweep's picture at the same inputs, after every key, changed in place",
+     async ({ page, url }) => {
   await web.open(page, url);
   assert.strictEqual(await page.evaluate(() => window.coaxleakPage.plotSvg), null);
   assert.ok(await page.isVisible("#plot .placeholder"));
   await web.play(page, EXAMPLE1);
+  await web.settlePictures(page);
+  await page.evaluate(() => { document.querySelector("#plot svg").coaxleakFirst = true; });
   const seen = new Set();
   // Each key changes an input: L, L, C, C, D, E, F slowly, F fast twice.
   for (const key of ["", "2", "2", "4", "4", "6", "8", "0", "=", "="]) {
     if (key) await web.play(page, key);
-    const p = await page.evaluate(() => ({ svg: window.coaxleakPage.plotSvg, inputs: window.coaxleakPage.plotInputs,
-                                            range: window.coaxleakPage.plotRange,
-                                            dataset: document.getElementById("plot").dataset.freqMhz,
-                                            paths: document.querySelectorAll("#plot svg path").length }));
+    await web.settlePictures(page);
+    const p = await page.evaluate(() => {
+      const svg = document.querySelector("#plot svg");
+      // The picture in the page, changed in place from the first one, is
+      // the picture the program wrote, read afresh.
+      const fresh = new DOMParser().parseFromString(window.coaxleakPage.plotSvg, "image/svg+xml").documentElement;
+      const text = (n) => new XMLSerializer().serializeToString(n).replace(/ xmlns="[^"]*"/g, "");
+      return { svg: window.coaxleakPage.plotSvg, inputs: window.coaxleakPage.plotInputs,
+               screenInputs: window.coaxleakPage.inputs, range: window.coaxleakPage.plotRange,
+               dataset: document.getElementById("plot").dataset.freqMhz, first: svg.coaxleakFirst === true,
+               same: text(svg) === text(fresh), paths: document.querySelectorAll("#plot svg path").length };
+    });
     assert.ok(p.svg, "no plot after key " + key);
+    assert.deepStrictEqual(p.inputs, p.screenInputs, "the plot is not of the screen's inputs after key " + key);
+    assert.ok(p.first, "the picture was put in anew after key " + key);
+    assert.ok(p.same, "the picture in the page is not the program's after key " + key);
     const f = p.inputs[5];
     const [start, stop] = p.range.split(":").map(Number);
     assert.strictEqual(start, f / 2);
@@ -301,11 +316,95 @@ test("the live plot is coaxleak-cli sweep's picture at the same inputs, after ev
     seen.add(p.svg);
   }
   assert.strictEqual(seen.size, 10, "the plot did not follow every key");
-  // It can be hidden, and shown again.
+});
+
+test("a hidden plot is not worked out; shown again, it catches up with the inputs", async ({ page, url }) => {
+  await web.open(page, url);
+  await web.play(page, EXAMPLE1);
+  await web.settlePictures(page);
+  const before = await page.evaluate(() => [window.coaxleakPage.plotPoints, window.coaxleakPage.plotSvg]);
   await page.click("#plot-toggle");
   assert.ok(!(await page.isVisible("#plot")));
+  await web.play(page, "224");
+  await web.settlePictures(page);
+  assert.deepStrictEqual(await page.evaluate(() => [window.coaxleakPage.plotPoints, window.coaxleakPage.plotSvg]),
+                         before);
   await page.click("#plot-toggle");
   assert.ok(await page.isVisible("#plot"));
+  await web.settlePictures(page);
+  const after = await page.evaluate(() => ({ inputs: window.coaxleakPage.plotInputs, screen: window.coaxleakPage.inputs,
+                                             points: window.coaxleakPage.plotPoints }));
+  assert.deepStrictEqual(after.inputs, after.screen);
+  assert.strictEqual(after.points, before[0] + 301);
+});
+
+test("keys are answered while a slow plot is being worked out, and it is dropped when the inputs change",
+     async ({ page, url }) => {
+  // Both conductors near 1e5 radians at 2F: seconds of plot for each input.
+  await web.open(page, url);
+  await web.play(page, EXAMPLE1);
+  await web.settlePictures(page);
+  await web.play(page, "A31830.98\rC15915.49\rF150\r");
+  const t0 = await page.evaluate(() => window.coaxleakPage.plotPoints);
+  for (const key of ["2", "1", "2"]) {
+    await page.waitForTimeout(150);
+    await web.play(page, key);
+    // The screen is the program's at once; the plot is not yet of its inputs.
+    const now = await page.evaluate(() => ({ idle: window.coaxleakPage.idle(), settled: window.coaxleakPage.settled(),
+                                             plot: window.coaxleakPage.plotInputs, screen: window.coaxleakPage.inputs }));
+    assert.ok(now.idle && !now.settled, JSON.stringify(now));
+    assert.notDeepStrictEqual(now.plot, now.screen);
+  }
+  // The plots of the inputs left behind were dropped: the points worked out
+  // are fewer than two whole plots, and the last one is of the screen's inputs.
+  await web.settlePictures(page, 120000);
+  const p = await page.evaluate(() => ({ inputs: window.coaxleakPage.plotInputs, screen: window.coaxleakPage.inputs,
+                                         points: window.coaxleakPage.plotPoints }));
+  assert.deepStrictEqual(p.inputs, p.screen);
+  assert.ok(p.points - t0 < 2 * 301, JSON.stringify(p) + " " + t0);
+  const times = await page.evaluate(() => window.coaxleakPage.timings.values());
+  assert.ok(Math.max(...times.slice(-3)) < 200, "keys waited for the plot: " + times.slice(-3));
+});
+
+test("10^5 keys leave the page's memory and its DOM where 10^3 left them", async ({ page, url, browser }) => {
+  await web.open(page, url);
+  await web.play(page, EXAMPLE1);
+  await web.settlePictures(page);
+  const cdp = await browser.newCDPSession(page);
+  // N keys straight into the page: mostly keys the command loop ignores,
+  // every 50th one changing an input, so that the plot is changed too.
+  const keys = (n) => page.evaluate(async (n) => {
+    const idle = () => new Promise((resolve) => {
+      const poll = () => (window.coaxleakPage.settled() ? resolve() : setTimeout(poll, 0));
+      poll();
+    });
+    for (let i = 0; i < n; i++) {
+      const key = i % 50 === 49 ? (i % 100 === 99 ? "1" : "2") : "x";
+      document.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
+      if (i % 50 === 49) await idle();
+      else while (!window.coaxleakPage.idle()) await null;
+    }
+    await idle();
+  }, n);
+  const measure = async () => {
+    await cdp.send("HeapProfiler.collectGarbage");
+    await cdp.send("HeapProfiler.collectGarbage");
+    const heap = await cdp.send("Runtime.getHeapUsage");
+    const dom = await cdp.send("Memory.getDOMCounters");
+    return { heap: heap.usedSize, nodes: dom.nodes, listeners: dom.jsEventListeners,
+             elements: await page.evaluate(() => document.getElementsByTagName("*").length) };
+  };
+  await keys(1000);
+  const at1e3 = await measure();
+  await keys(99000);
+  const at1e5 = await measure();
+  assert.strictEqual(await page.evaluate(() => window.coaxleakPage.sent.count), EXAMPLE1.length + 100000);
+  assert.strictEqual(at1e5.elements, at1e3.elements, JSON.stringify([at1e3, at1e5]));
+  assert.strictEqual(at1e5.listeners, at1e3.listeners, JSON.stringify([at1e3, at1e5]));
+  assert.ok(at1e5.nodes <= at1e3.nodes + 50, JSON.stringify([at1e3, at1e5]));
+  // A record of every key would be 100000 * 8 bytes at least.
+  assert.ok(at1e5.heap <= at1e3.heap + 200 * 1024, JSON.stringify([at1e3, at1e5]));
+  assert.ok(await page.evaluate(() => window.coaxleakPage.settled()));
 });
 
 // --------------------------------------------------------- single file
@@ -326,6 +425,38 @@ test("the single file works from file:// with no server", async ({ browser }) =>
   }
 });
 
+// ------------------------------------------------------------ widths
+
+test("no sideways scroll at any width, the key pad and the plot shown", async ({ page, url }) => {
+  await web.open(page, url);
+  await page.click("#keypad-toggle");
+  await web.play(page, EXAMPLE1);
+  await web.settlePictures(page);
+  const wide = [];
+  for (const width of [200, 240, 280, 300, 319, 320, 360, 390, 600, 1024, 1280, 1920]) {
+    await page.setViewportSize({ width, height: 700 });
+    // After the page has had the resize (and fitted the screen to it).
+    const w = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(
+      () => resolve(document.documentElement.scrollWidth)))));
+    if (w > width) wide.push(width + " px wide: the page is " + w + " px");
+  }
+  assert.deepStrictEqual(wide, []);
+});
+
+test("the hosted page opened from disk says in one line what to do", async ({ browser }) => {
+  const page = await browser.newPage();
+  try {
+    await page.goto("file://" + path.resolve(SITE, "index.html"));
+    await page.waitForFunction(() => /coaxleak\.html/.test(document.getElementById("loading").textContent), null,
+                               { timeout: 10000 });
+    const text = await page.textContent("#loading");
+    assert.match(text, /open coaxleak\.html .*make serve/);
+    assert.ok(await page.isVisible("#loading"));
+  } finally {
+    await page.close();
+  }
+});
+
 // ---------------------------------------------------------------- run
 
 (async () => {
@@ -334,9 +465,12 @@ test("the single file works from file:// with no server", async ({ browser }) =>
   }
   const server = await web.serve(SITE);
   const chrome = await web.launch();
-  let failed = 0;
+  let failed = 0, ran = 0;
   try {
-    for (const t of tests) {
+    // COAXLEAK_ONLY: a pattern, to run only the tests whose names match it.
+    const only = process.env.COAXLEAK_ONLY ? new RegExp(process.env.COAXLEAK_ONLY) : null;
+    for (const t of tests.filter((x) => !only || only.test(x.name))) {
+      ran++;
       const page = await chrome.context.newPage();
       const errors = [];
       page.on("pageerror", (e) => errors.push(String(e)));
@@ -356,7 +490,7 @@ test("the single file works from file:// with no server", async ({ browser }) =>
     await chrome.close();
     server.close();
   }
-  console.log(failed ? failed + " of " + tests.length + " failed" : "all " + tests.length + " passed");
+  console.log(failed ? failed + " of " + ran + " failed" : "all " + ran + " passed");
   process.exit(failed ? 1 : 0);
 })().catch((e) => {
   console.error(e);

@@ -100,6 +100,13 @@ async function settle(page) {
   await page.waitForFunction(() => window.coaxleakPage.idle() || "exitCode" in document.getElementById("screen").dataset);
 }
 
+// Waits, besides, until every shown picture is the one of the screen's inputs
+// (the page works them out after the screen).
+async function settlePictures(page, timeout) {
+  await page.waitForFunction(() => window.coaxleakPage.settled() || "exitCode" in document.getElementById("screen").dataset,
+                             null, { timeout: timeout || 30000 });
+}
+
 const HEX = "0123456789abcdef";
 
 // The screen in the page as the layers of a golden file: the cursor line,
@@ -234,5 +241,5 @@ function keyTable() {
   return t;
 }
 
-module.exports = { serve, launch, open, play, press, settle, readScreen, loadGolden, compareScreen, goldenScripts,
+module.exports = { serve, launch, open, play, press, settle, settlePictures, readScreen, loadGolden, compareScreen, goldenScripts,
                    keyTable };

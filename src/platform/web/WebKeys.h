@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The browser edition's key source: before each key it hands the page the
-// console's 2,000 cells, the cursor and (when the inputs changed) the live
-// plot, then waits, without blocking the page, for the page's next key.
+// console's 2,000 cells, the cursor and the six inputs, then waits, without
+// blocking the page, for the page's next key. The pictures are the page's
+// own business, after the screen (platform/web/pictures.h).
 #include <array>
 #include <cstdint>
 
@@ -14,7 +15,7 @@ namespace coaxleak {
 
 class WebKeys : public KeySource {
 public:
-    // CD: the inputs the live plot follows.
+    // CD: the inputs handed to the page with each wait.
     explicit WebKeys(const CaseData& cd) : cd_(cd) {}
 
     Key wait_key(const Console& screen) override;
@@ -24,14 +25,11 @@ public:
 
 private:
     void pack(const Console& screen);
-    void update_plot();
 
     const CaseData& cd_;
     // Each cell: the character, then the text colour in bits 8-11 and the
     // background in bits 12-14.
     std::array<std::uint16_t, SCREEN_COLS * SCREEN_ROWS> cells_{};
-    std::array<double, 6> plotted_{};  // the inputs of the plot on the page
-    bool plot_sent_ = false;
 };
 
 }  // namespace coaxleak
