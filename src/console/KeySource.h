@@ -38,4 +38,9 @@ struct ProgramExit {
     int code;
 };
 
+// The exit code when the keyboard goes away (a terminal's end of file or
+// read error, a console window closed): the same as a shell reports for
+// SIGHUP.
+inline constexpr int HANGUP_EXIT = 129;
+
 }  // namespace coaxleak

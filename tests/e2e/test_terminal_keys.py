@@ -16,61 +16,38 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ptylib import Pty  # noqa: E402
 from tmuxlib import Tmux, have_tmux  # noqa: E402
+import keytable  # noqa: E402
 
 # How long the terminal backend waits for the rest of a sequence
 # (KeyDecoder::WAIT_MS), in seconds.
 SEQUENCE_WAIT = 0.025
 
-# (tmux key name, what the program reads). Scan codes are the PC's.
-KEYS = [
-    ("F1", "0 59"),
-    ("F8", "0 66"),
-    ("F12", "0 134"),
-    ("S-F2", "0 85"),       # CSI 1;2 Q
-    ("C-F5", "0 98"),       # CSI 15;5 ~
-    ("M-F10", "0 113"),     # CSI 21;3 ~
-    ("C-F11", "0 137"),
-    ("M-F12", "0 140"),
-    ("Up", "0 72"),
-    ("Down", "0 80"),
-    ("Left", "0 75"),
-    ("Right", "0 77"),
-    ("Home", "0 71"),       # fails under xterm-256color inside tmux without our binding
-    ("End", "0 79"),
-    ("PPage", "0 73"),
-    ("NPage", "0 81"),
-    ("IC", "0 82"),
-    ("DC", "0 83"),
-    ("C-Left", "0 115"),    # CSI 1;5 D: byte by byte under screen without our binding
-    ("C-Right", "0 116"),
-    ("C-Up", "0 141"),
-    ("C-Down", "0 145"),
-    ("C-Home", "0 119"),
-    ("C-End", "0 117"),
-    ("C-PPage", "0 132"),
-    ("C-NPage", "0 118"),
-    ("C-DC", "0 147"),
-    ("M-Home", "0 151"),
-    ("M-Up", "0 152"),
-    ("M-DC", "0 163"),
-    ("BTab", "0 15"),
-    ("M-a", "0 30"),        # Alt: Esc, then the key
-    ("M-Q", "0 16"),
-    ("M-m", "0 50"),
-    ("M-1", "0 120"),
-    ("M-0", "0 129"),
-    ("M--", "0 130"),
-    ("M-=", "0 131"),
-    ("Escape", "27"),       # a lone Esc
-    ("Enter", "13"),
-    ("BSpace", "8"),
-    ("Tab", "9"),
-    ("C-a", "1"),
-    ("C-s", "19"),          # raw mode: no flow control
-    ("C-q", "17"),
-    ("x", "120"),
-    ("7", "55"),
+# tmux's key names, each with what the program reads for it from the PC
+# table (tests/golden/keys.txt).
+KEY_NAMES = [
+    "F1", "F8", "F12",
+    "S-F2",       # CSI 1;2 Q
+    "C-F5",       # CSI 15;5 ~
+    "M-F10",      # CSI 21;3 ~
+    "C-F11", "M-F12",
+    "Up", "Down", "Left", "Right",
+    "Home",       # fails under xterm-256color inside tmux without our binding
+    "End", "PPage", "NPage", "IC", "DC",
+    "C-Left",     # CSI 1;5 D: byte by byte under screen without our binding
+    "C-Right", "C-Up", "C-Down", "C-Home", "C-End", "C-PPage", "C-NPage", "C-DC",
+    "M-Home", "M-Up", "M-DC",
+    "BTab",
+    "M-a",        # Alt: Esc, then the key
+    "M-Q", "M-m", "M-1", "M-0", "M--", "M-=",
+    "Escape",     # a lone Esc
+    "Enter", "BSpace", "Tab",
+    "C-a",
+    "C-s",        # raw mode: no flow control
+    "C-q",
+    "x", "7",
 ]
+_TABLE = keytable.load()
+KEYS = [(name, keytable.tmux_key(_TABLE, name)) for name in KEY_NAMES]
 
 TERMS = ["tmux-256color", "screen-256color", "xterm-256color"]
 

@@ -82,7 +82,7 @@ test("every key of the PC table reaches the program, the browser's default actio
     window.prevented = [];
     window.addEventListener("keydown", (e) => window.prevented.push(e.defaultPrevented));
   });
-  const table = web.keyTable();
+  const table = web.keyTable(SOURCE);
   const wrong = [];
   for (const [key, code] of table) {
     const before = await page.evaluate(() => [window.coaxleakPage.sent.count, window.prevented.length]);

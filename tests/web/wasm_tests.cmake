@@ -40,7 +40,7 @@ function(coaxleak_wasm_test_area name dir)
   set_tests_properties(wasm.${name} PROPERTIES LABELS wasm TIMEOUT 300)
 endfunction()
 
-coaxleak_wasm_test_area(test_console console coaxleak_console coaxleak_test_support)
+coaxleak_wasm_test_area(test_console console coaxleak_console coaxleak_test_support coaxleak_key_table)
 coaxleak_wasm_test_area(test_model model coaxleak_model coaxleak_test_support)
 coaxleak_wasm_test_area(test_program program coaxleak_program coaxleak_test_support)
 

@@ -171,7 +171,7 @@ function compareScreen(got, want) {
 // itself, \r is Enter, \\ a backslash, \sNNN the key with PC scan code NNN).
 function goldenScripts(sourceDir) {
   const byScan = new Map();
-  for (const [key, code] of keyTable()) {
+  for (const [key, code] of keyTable(sourceDir)) {
     if (code >= 256 && !byScan.has(code - 256)) byScan.set(code - 256, key);
   }
   const out = [];
@@ -212,32 +212,35 @@ async function press(page, keys) {
   await settle(page);
 }
 
-// Every key of the PC table as playwright names it, with the code the
-// program gets for it: kind * 256 + code (kind 0 a character, 1 a scan code).
-function keyTable() {
+// Every key of the PC table (tests/golden/keys.txt) that a browser gives, as
+// playwright names it, with the code the program gets for it: kind * 256 +
+// code (kind 0 a character, 1 a scan code, 2 Break), in the table's order.
+// Keys without a code and those the table leaves to the layout or the
+// system are left out, and so is Ctrl-2: a browser gives no character 0.
+function keyTable(sourceDir) {
+  const names = { Up: "ArrowUp", Down: "ArrowDown", Left: "ArrowLeft", Right: "ArrowRight", PgUp: "PageUp",
+                  PgDn: "PageDown", Ins: "Insert", Del: "Delete", Esc: "Escape", "-": "Minus", "=": "Equal" };
+  const mods = ["", "Shift+", "Control+", "Alt+"];
+  const notInABrowser = new Set(["Control+Digit2"]);
   const t = [];
-  const S = 256;
-  for (let n = 1; n <= 10; n++) {
-    t.push(["F" + n, S + 58 + n], ["Shift+F" + n, S + 83 + n], ["Control+F" + n, S + 93 + n],
-           ["Alt+F" + n, S + 103 + n]);
+  const text = fs.readFileSync(path.join(sourceDir || process.env.COAXLEAK_SOURCE_DIR, "tests", "golden", "keys.txt"),
+                               "utf8");
+  for (const line of text.split("\n")) {
+    if (line === "" || line[0] === "#") continue;
+    const [key, ...cells] = line.split("\t");
+    if (cells.length !== 5) throw new Error("keys.txt: cannot read: " + line);
+    let name = names[key] || key;
+    if (/^[A-Z]$/.test(key)) name = "Key" + key;
+    else if (/^[0-9]$/.test(key)) name = "Digit" + key;
+    for (let m = 0; m < 4; m++) {
+      const cell = cells[m], pressed = mods[m] + name;
+      if (cell === "." || cell === "none" || notInABrowser.has(pressed)) continue;
+      const code = cell === "brk" ? 512 + 3 : (cell[0] === "s" ? 256 : 0) + Number(cell.slice(1));
+      t.push([pressed, code]);
+    }
   }
-  t.push(["F11", S + 133], ["F12", S + 134], ["Shift+F11", S + 135], ["Shift+F12", S + 136],
-         ["Control+F11", S + 137], ["Control+F12", S + 138], ["Alt+F11", S + 139], ["Alt+F12", S + 140]);
-  const block = { Home: [71, 119, 151], ArrowUp: [72, 141, 152], PageUp: [73, 132, 153],
-                  ArrowLeft: [75, 115, 155], ArrowRight: [77, 116, 157], End: [79, 117, 159],
-                  ArrowDown: [80, 145, 160], PageDown: [81, 118, 161], Insert: [82, 146, 162],
-                  Delete: [83, 147, 163] };
-  for (const [k, [plain, ctrl, alt]] of Object.entries(block)) {
-    t.push([k, S + plain], ["Control+" + k, S + ctrl], ["Alt+" + k, S + alt]);
-  }
-  t.push(["Shift+Tab", S + 15], ["Tab", 9], ["Enter", 13], ["Backspace", 8], ["Escape", 27]);
-  const alt = "Q16 W17 E18 R19 T20 Y21 U22 I23 O24 P25 A30 S31 D32 F33 G34 H35 J36 K37 L38 " +
-              "Z44 X45 C46 V47 B48 N49 M50";
-  for (const a of alt.split(" ")) t.push(["Alt+Key" + a[0], S + Number(a.slice(1))]);
-  for (let d = 1; d <= 9; d++) t.push(["Alt+Digit" + d, S + 119 + d]);
-  t.push(["Alt+Digit0", S + 129], ["Alt+Minus", S + 130], ["Alt+Equal", S + 131]);
-  for (const l of "ABDEFGHIJKLMNOPQRSTUVWXYZ") t.push(["Control+Key" + l, l.charCodeAt(0) - 64]);
-  for (const ch of "aZ09.-=+_ ") t.push([ch === " " ? "Space" : ch, ch.charCodeAt(0)]);
+  // Characters beyond the table's keys: typed as themselves.
+  for (const ch of ".+_") t.push([ch, ch.charCodeAt(0)]);
   return t;
 }
 

@@ -2,7 +2,7 @@
 // The terminal backend: the KeySource glue.
 //
 // Output: whenever the program is about to wait for a key, the cells that
-// changed since the last frame (frame.h) are copied into ncurses' stdscr at
+// changed since the last frame (console/FrameDiff.h) are copied into ncurses' stdscr at
 // the terminal's top-left corner, and ncurses sends what changed in one
 // write. Keys already decoded are handed out without drawing.
 // Input: the terminal is in raw mode, so Ctrl-C, Ctrl-S, Ctrl-Q and Ctrl-Z
@@ -12,6 +12,7 @@
 
 // The console first: term.h defines a macro for every capability name.
 #include "console/Console.h"
+#include "console/FrameDiff.h"
 
 #include <curses.h>
 
@@ -26,7 +27,6 @@
 #include <optional>
 #include <vector>
 
-#include "platform/posix/frame.h"
 #include "platform/posix/keys.h"
 #include "platform/posix/palette.h"
 #include "platform/posix/session.h"

@@ -3,7 +3,8 @@
 // The terminal backend: draws the console's screen into a real terminal and
 // turns the terminal's key sequences into PC keyboard codes: the KeySource
 // glue over the session (session.h), the key decoder (keys.h), the palette
-// (palette.h), frame diffing (frame.h) and the signals (signals.h).
+// (palette.h), frame diffing (console/FrameDiff.h) and the signals
+// (signals.h).
 //
 // Exit statuses besides the program's own 0 and 255:
 //   1    the terminal could not be taken over (start() fails; main reports it)
@@ -19,10 +20,6 @@
 namespace coaxleak {
 
 class Console;
-
-// Exit code used when the keyboard goes away (end of file or an error on
-// standard input): the same as a shell reports for SIGHUP.
-inline constexpr int HANGUP_EXIT = 129;
 
 class Terminal : public KeySource {
 public:

@@ -5,37 +5,13 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/posix/palette.h"
+#include "console/pc_charset.h"
 
 namespace coaxleak {
 
 namespace {
 
 constexpr unsigned char ESC = 27;
-
-struct ScanCodes {
-    unsigned char plain, shift, ctrl, alt;
-};
-
-// Each named key's PC scan code alone and with Shift, Ctrl and Alt (0 where
-// the PC keyboard gives none of its own), in NamedKey order.
-constexpr std::array<ScanCodes, NAMED_KEY_COUNT> SCAN{{
-    {59, 84, 94, 104},    {60, 85, 95, 105},    {61, 86, 96, 106},  {62, 87, 97, 107},  {63, 88, 98, 108},
-    {64, 89, 99, 109},    {65, 90, 100, 110},   {66, 91, 101, 111}, {67, 92, 102, 112}, {68, 93, 103, 113},
-    {133, 135, 137, 139}, {134, 136, 138, 140}, {71, 0, 119, 151},  // Home
-    {72, 0, 141, 152},                                              // Up
-    {73, 0, 132, 153},                                              // PgUp
-    {75, 0, 115, 155},                                              // Left
-    {77, 0, 116, 157},                                              // Right
-    {79, 0, 117, 159},                                              // End
-    {80, 0, 145, 160},                                              // Down
-    {81, 0, 118, 161},                                              // PgDn
-    {82, 0, 146, 162},                                              // Ins
-    {83, 0, 147, 163},                                              // Del
-}};
-
-constexpr unsigned char SCAN_BACKTAB = 15;
-constexpr unsigned char SCAN_CTRL_2 = 3;  // Ctrl-2 / Ctrl-@: character 0 on a PC
 
 // xterm's sequences for each named key: "CSI X" / "SS3 X" and "CSI 1;m X"
 // where it has a final letter, "CSI n ~" and "CSI n;m ~" where it has a number.
@@ -58,9 +34,7 @@ constexpr std::array<XtermForm, NAMED_KEY_COUNT> XTERM{{
 // Backspace key as 127 (DEL) or 8, Ctrl-2 as 0.
 Key plain_key(unsigned char c) {
     if (c == 127) return Key::ch(8);
-    if (c == 3) return Key::brk();
-    if (c == 0) return Key::scan(SCAN_CTRL_2);
-    return Key::ch(c);
+    return pc_char_key(c);
 }
 
 // A bound meaning, with Alt added when it came after an extra Esc. Alt with a
@@ -86,32 +60,6 @@ bool is_final_byte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 constexpr std::size_t CSI_SWALLOW_MAX = 32;
 
 }  // namespace
-
-unsigned char scan_code(NamedKey key, int mods) {
-    const ScanCodes& s = SCAN[static_cast<std::size_t>(key)];
-    unsigned char code = s.plain;
-    if ((mods & MOD_ALT) != 0)
-        code = s.alt;
-    else if ((mods & MOD_CTRL) != 0)
-        code = s.ctrl;
-    else if ((mods & MOD_SHIFT) != 0)
-        code = s.shift;
-    return code != 0 ? code : s.plain;
-}
-
-unsigned char alt_scan(unsigned char c) {
-    static constexpr const char* ROWS[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    static constexpr unsigned char FIRST[] = {16, 30, 44};
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-    for (std::size_t r = 0; r < 3; ++r)
-        for (std::size_t i = 0; ROWS[r][i] != '\0'; ++i)
-            if (static_cast<unsigned char>(ROWS[r][i]) == c) return static_cast<unsigned char>(FIRST[r] + i);
-    if (c >= '1' && c <= '9') return static_cast<unsigned char>(120 + (c - '1'));
-    if (c == '0') return 129;
-    if (c == '-') return 130;
-    if (c == '=') return 131;
-    return 0;
-}
 
 KeyDecoder::KeyDecoder(bool utf8) : utf8_(utf8) {
     char buf[16];
@@ -176,7 +124,8 @@ std::size_t KeyDecoder::utf8_char(std::string_view b, bool complete, std::vector
         if ((c & 0xC0) != 0x80) return i;
         cp = (cp << 6) | static_cast<char32_t>(c & 0x3F);
     }
-    const unsigned char pc = pc_char_of(cp);
+    // An overlong form of an ASCII character stands for none.
+    const unsigned char pc = cp >= 128 ? pc_char_of(cp) : 0;
     if (pc != 0 && out != nullptr) out->push_back(Key::ch(pc));
     return more + 1;
 }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The key decoder: the bytes a terminal sends for keys in, PC keyboard codes
-// out. Pure: it reads nothing and keeps no clock; the terminal hands it the
-// bytes it read and tells it when the wait for the rest of a sequence ran out.
+// (console/pc_keys.h) out. Pure: it reads nothing and keeps no clock; the
+// terminal hands it the bytes it read and tells it when the wait for the rest
+// of a sequence ran out. It knows the terminal's byte forms only; what each
+// key is on a PC is the core's table.
 //
 // What it knows:
 // - xterm's forms of the cursor, editing and function keys, plain and with
@@ -22,47 +24,9 @@
 #include <vector>
 
 #include "console/KeySource.h"
+#include "console/pc_keys.h"
 
 namespace coaxleak {
-
-// The keys without a character, by identity.
-enum class NamedKey : unsigned char {
-    F1,
-    F2,
-    F3,
-    F4,
-    F5,
-    F6,
-    F7,
-    F8,
-    F9,
-    F10,
-    F11,
-    F12,
-    Home,
-    Up,
-    PgUp,
-    Left,
-    Right,
-    End,
-    Down,
-    PgDn,
-    Ins,
-    Del,
-};
-inline constexpr int NAMED_KEY_COUNT = 22;
-
-// Modifier bits as xterm numbers them (its parameter m is 1 + these).
-inline constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4;
-
-// The PC scan code of a named key with modifiers. Alt wins over Ctrl, Ctrl
-// over Shift; a combination the PC keyboard has no code for gives the key's
-// plain code.
-unsigned char scan_code(NamedKey key, int mods);
-
-// The PC scan code of Alt with a letter (either case), a digit, "-" or "=";
-// 0 for any other character.
-unsigned char alt_scan(unsigned char c);
 
 // What a bound sequence stands for: a named key with modifiers, or a key of
 // its own (Shift-Tab, the keypad's centre, its Enter).

@@ -2,8 +2,8 @@
 #pragma once
 // How a console cell looks on a terminal: the PC colour numbers in the
 // terminal's order, the light colours as bold where the terminal has only
-// eight, and the PC character set's upper half as the Unicode characters of
-// the same pictures. Pure: no terminal of its own.
+// eight, and the PC character set's upper half (console/pc_charset.h) where
+// the terminal can show it. Pure: no terminal of its own.
 #include <cstdint>
 
 #include "console/Console.h"
@@ -13,14 +13,6 @@ namespace coaxleak {
 // PC colour numbers to the terminal's: bits 0 (blue) and 2 (red) swap, so
 // blue 1 becomes 4, red 4 becomes 1 and brown 6 becomes 3.
 constexpr short ansi_colour(int c) { return static_cast<short>((c & 8) | ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2)); }
-
-// The Unicode character of PC character 128 + i, for i in 0..127.
-wchar_t cp437_high(unsigned char i);
-
-// The PC character (128..255) showing the same picture as Unicode `cp`, or 0
-// when the PC character set has none. The lower half is not looked up: it is
-// ASCII on both sides.
-unsigned char pc_char_of(char32_t cp);
 
 // What the terminal can show.
 struct TerminalColours {

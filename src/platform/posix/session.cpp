@@ -155,11 +155,7 @@ bool TerminalSession::open(std::string& error) {
 }
 
 void TerminalSession::close() {
-    while (!undo_.empty()) {
-        const std::function<void()> undo = std::move(undo_.back());
-        undo_.pop_back();
-        undo();
-    }
+    undo_.undo_all();
     open_ = false;
 }
 

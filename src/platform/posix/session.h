@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The terminal session: takes the terminal over step by step and gives it
-// back. Each step that changes something pushes its inverse; close() undoes
-// them newest first, and it is the one way out (a failed start, finish(),
-// the destructor). The signal handlers are installed and the modes saved
+// back. Each step that changes something pushes its inverse on an undo stack
+// (console/UndoStack.h); close() undoes them newest first, and it is the one
+// way out (a failed start, finish(), the destructor). The signal handlers are installed and the modes saved
 // before anything on the terminal changes, so a crash at any later point
 // leaves it sane.
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "console/UndoStack.h"
 
 #include "platform/posix/keys.h"
 #include "platform/posix/palette.h"
@@ -45,9 +46,9 @@ public:
     void keypad_for_reading();
 
 private:
-    void push(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
+    void push(std::function<void()> undo) { undo_.push(std::move(undo)); }
 
-    std::vector<std::function<void()>> undo_;
+    UndoStack undo_;
     bool open_ = false;
     bool keypad_on_ = false;
     TerminalColours colours_;

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows console backend.
 //
+// Set-up: each step that changes something pushes its inverse on an undo
+// stack (console/UndoStack.h), undone newest first on every way out: a failed
+// start, finish() and the destructor. The control handler and the crash
+// filter are in place before the console is touched.
 // Output: the program draws into a screen buffer of its own, 80x25, made the
 // active one at start and replaced by the one that was active before on every
 // way out, so the user's console comes back as it was. Whenever the program
-// is about to wait for a key, the smallest rectangle holding every cell that
-// changed since the last frame goes to the console in one WriteConsoleOutputW,
-// and the cursor is put where the console's is.
+// is about to wait for a key, the frame diff (console/FrameDiff.h) hands over
+// the cells that changed since the last frame; in the same pass the smallest
+// rectangle holding them grows, and it goes to the console in one
+// WriteConsoleOutputW, and the cursor is put where the console's is.
 // Input: without processed input, Ctrl-C arrives as a key record; Ctrl-Break
 // (and Ctrl-C on consoles that still make it one, as wine's does while a read
 // waits) arrives as a control event on a thread of the system's. The handler
@@ -17,6 +22,9 @@
 #include "platform/windows/WinConsole.h"
 
 #include "console/Console.h"
+#include "console/FrameDiff.h"
+#include "console/UndoStack.h"
+#include "console/pc_charset.h"
 #include "platform/windows/keymap.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -98,16 +106,12 @@ constexpr WORD attribute(const Cell& c) { return static_cast<WORD>((c.fg & 15) |
 struct WinConsole::Impl {
     bool started = false;
     HANDLE buffer = INVALID_HANDLE_VALUE;  // our own screen buffer
-    LPTOP_LEVEL_EXCEPTION_FILTER old_filter = nullptr;
 
     // What the console shows, to skip idle repaints.
-    bool painted = false;                  // the buffer holds the console's current screen
+    FrameDiff frame;
     bool small = false;                    // the window cannot show 80x25
     bool notice = false;                   // the too-small notice is showing
     int window_cols = 0, window_rows = 0;  // what the window shows of the buffer
-    std::uint64_t generation = 0;
-    int cursor_col = 0, cursor_row = 0;
-    std::array<Cell, SCREEN_COLS * SCREEN_ROWS> shown{};
     std::array<CHAR_INFO, SCREEN_COLS * SCREEN_ROWS> out{};
 
     // Keys decoded but not handed out yet.
@@ -152,7 +156,7 @@ struct WinConsole::Impl {
         window_cols = cols;
         window_rows = rows;
         small = cols < SCREEN_COLS || rows < SCREEN_ROWS;
-        painted = false;
+        frame.forget();
         notice = false;
     }
 
@@ -181,41 +185,29 @@ struct WinConsole::Impl {
             if (!notice) {
                 show_notice();
                 notice = true;
-                painted = false;
+                frame.forget();
             }
             return;
         }
         notice = false;
-        const bool all = !painted;
-        if (all || con.generation() != generation) {
-            // The smallest rectangle that holds every changed cell.
-            int top = SCREEN_ROWS, bottom = -1, left = SCREEN_COLS, right = -1;
-            for (int r = 0; r < SCREEN_ROWS; ++r)
-                for (int c = 0; c < SCREEN_COLS; ++c) {
-                    const Cell& cell = con.cell(c + 1, r + 1);
-                    const auto i = static_cast<std::size_t>(r * SCREEN_COLS + c);
-                    if (!all && cell == shown[i]) continue;
-                    shown[i] = cell;
-                    out[i].Char.UnicodeChar =
-                        static_cast<WCHAR>(windows::pc_to_unicode(static_cast<unsigned char>(cell.ch)));
-                    out[i].Attributes = attribute(cell);
-                    if (r < top) top = r;
-                    if (r > bottom) bottom = r;
-                    if (c < left) left = c;
-                    if (c > right) right = c;
-                }
-            if (bottom >= 0)
-                write_rect(static_cast<SHORT>(left), static_cast<SHORT>(top), static_cast<SHORT>(right),
-                           static_cast<SHORT>(bottom));
-            generation = con.generation();
-        }
-        if (all || con.cursor_col() != cursor_col || con.cursor_row() != cursor_row) {
-            cursor_col = con.cursor_col();
-            cursor_row = con.cursor_row();
-            ::SetConsoleCursorPosition(buffer,
-                                       COORD{static_cast<SHORT>(cursor_col - 1), static_cast<SHORT>(cursor_row - 1)});
-        }
-        painted = true;
+        // The smallest rectangle that holds every changed cell.
+        int top = SCREEN_ROWS, bottom = -1, left = SCREEN_COLS, right = -1;
+        const bool any = frame.next(con, [&](int r, int c, const Cell& cell) {
+            CHAR_INFO& ci = out[static_cast<std::size_t>(r * SCREEN_COLS + c)];
+            ci.Char.UnicodeChar = static_cast<WCHAR>(pc_glyph(static_cast<unsigned char>(cell.ch)));
+            ci.Attributes = attribute(cell);
+            if (r < top) top = r;
+            if (r > bottom) bottom = r;
+            if (c < left) left = c;
+            if (c > right) right = c;
+        });
+        if (!any) return;
+        if (bottom >= 0)
+            write_rect(static_cast<SHORT>(left), static_cast<SHORT>(top), static_cast<SHORT>(right),
+                       static_cast<SHORT>(bottom));
+        ::SetConsoleCursorPosition(
+            buffer, COORD{static_cast<SHORT>(con.cursor_col() - 1), static_cast<SHORT>(con.cursor_row() - 1)});
+        frame.sent();
     }
 
     // Decodes every record that is waiting into the queue; false when the
@@ -245,17 +237,14 @@ struct WinConsole::Impl {
         }
         return true;
     }
+
+    // Last: its steps may use what is above.
+    UndoStack undo;
 };
 
 WinConsole::WinConsole() : impl_(std::make_unique<Impl>()) {}
 
-WinConsole::~WinConsole() {
-    if (impl_->started) {
-        give_back();
-        ::SetConsoleCtrlHandler(on_control, FALSE);
-        ::SetUnhandledExceptionFilter(impl_->old_filter);
-    }
-}
+WinConsole::~WinConsole() { impl_->undo.undo_all(); }
 
 bool WinConsole::start(std::string& error) {
     Impl& t = *impl_;
@@ -272,22 +261,44 @@ bool WinConsole::start(std::string& error) {
         error = "there is no console screen to draw on";
         return false;
     }
+    t.undo.push([] {
+        ::CloseHandle(g.old_buffer);
+        g.old_buffer = INVALID_HANDLE_VALUE;
+    });
     t.buffer = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                            CONSOLE_TEXTMODE_BUFFER, nullptr);
-    g.wake = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    g.done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (t.buffer == INVALID_HANDLE_VALUE || g.wake == nullptr || g.done == nullptr) {
+    if (t.buffer == INVALID_HANDLE_VALUE) {
         error = "cannot make a console screen buffer";
-        if (t.buffer != INVALID_HANDLE_VALUE) ::CloseHandle(t.buffer);
-        if (g.wake != nullptr) ::CloseHandle(g.wake);
-        if (g.done != nullptr) ::CloseHandle(g.done);
-        ::CloseHandle(g.old_buffer);
-        t.buffer = INVALID_HANDLE_VALUE;
-        g.wake = g.done = nullptr;
+        t.undo.undo_all();
         return false;
     }
+    t.undo.push([&t] {
+        ::CloseHandle(t.buffer);
+        t.buffer = INVALID_HANDLE_VALUE;
+    });
+    // The events are made once and stay: a close handler still running after
+    // the end may use them.
+    if (g.wake == nullptr) g.wake = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (g.done == nullptr) g.done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (g.wake == nullptr || g.done == nullptr) {
+        error = "cannot make a console screen buffer";
+        t.undo.undo_all();
+        return false;
+    }
+    ::ResetEvent(g.wake);
+    ::ResetEvent(g.done);
     g.brk = false;
     g.hangup = false;
+    // The handler and the crash filter before the console changes, so that
+    // whatever happens next gives it back.
+    ::SetConsoleCtrlHandler(on_control, TRUE);
+    t.undo.push([] { ::SetConsoleCtrlHandler(on_control, FALSE); });
+    const LPTOP_LEVEL_EXCEPTION_FILTER old_filter = ::SetUnhandledExceptionFilter(on_crash);
+    t.undo.push([old_filter] { ::SetUnhandledExceptionFilter(old_filter); });
+    // The active buffer and the input mode, given back by give_back(), which
+    // the handler and the filter may also call.
+    g.taken = true;
+    t.undo.push(give_back);
     t.fit();
     ::SetConsoleActiveScreenBuffer(t.buffer);
     t.fit();  // again: a console may size only the active buffer's window
@@ -296,11 +307,8 @@ bool WinConsole::start(std::string& error) {
     // No processed input (Ctrl-C is a key), no line input or echo, no
     // quick-edit selection or mouse; window size changes are reported.
     ::SetConsoleMode(g.input, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
-    g.taken = true;
-    ::SetConsoleCtrlHandler(on_control, TRUE);
-    t.old_filter = ::SetUnhandledExceptionFilter(on_crash);
+    t.frame.forget();
     t.started = true;
-    t.painted = false;
     return true;
 }
 
@@ -328,19 +336,13 @@ Key WinConsole::wait_key(const Console& screen) {
 
 bool WinConsole::break_pending() { return g.brk; }
 
-void WinConsole::finish(const Console& screen, int /*exit_code*/) {
+void WinConsole::finish(const Console& screen) {
     Impl& t = *impl_;
     if (!t.started) return;
     t.present(screen);
-    give_back();
-    ::SetConsoleCtrlHandler(on_control, FALSE);
-    ::SetUnhandledExceptionFilter(t.old_filter);
-    ::CloseHandle(t.buffer);
-    ::CloseHandle(g.old_buffer);
-    t.buffer = g.old_buffer = INVALID_HANDLE_VALUE;
+    t.undo.undo_all();
     t.started = false;
     g.brk = false;
-    // wake and done stay: a close handler still running may use them.
 }
 
 }  // namespace coaxleak

@@ -18,8 +18,6 @@ namespace coaxleak {
 
 class Console;
 
-inline constexpr int HANGUP_EXIT = 129;
-
 class WinConsole : public KeySource {
 public:
     WinConsole();
@@ -45,7 +43,7 @@ public:
     // Gives the console back as it was found: the screen buffer that was
     // active, the input mode. The last frame is drawn first. Safe to call
     // more than once.
-    void finish(const Console& screen, int exit_code);
+    void finish(const Console& screen);
 
 private:
     struct Impl;

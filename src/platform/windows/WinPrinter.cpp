@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/windows/keymap.h"
+#include "console/pc_charset.h"
 
 namespace coaxleak {
 
@@ -51,7 +51,7 @@ std::string to_ansi(const std::string& text) {
     wide.reserve(text.size());
     for (char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        wide.push_back(u < 128 ? static_cast<wchar_t>(u) : static_cast<wchar_t>(windows::pc_to_unicode(u)));
+        wide.push_back(u < 128 ? static_cast<wchar_t>(u) : static_cast<wchar_t>(pc_glyph(u)));
     }
     const int n =
         ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);

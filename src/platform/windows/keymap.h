@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The Windows console's key records turned into PC keyboard codes, and the PC
-// character set's upper half in Unicode. Pure: the record is copied into a
-// struct of our own, so the tables are tested without a console (and without
-// <windows.h>, natively as well as under wine).
+// The Windows console's key records turned into PC keyboard codes
+// (console/pc_keys.h). Pure: the record is copied into a struct of our own,
+// so the mapping is tested without a console (and without <windows.h>,
+// natively as well as under wine).
 //
 // wVirtualScanCode is the PC code only for plain F1-F10 and the cursor block,
 // so every key without a character is looked up by its virtual-key code and
@@ -32,10 +32,5 @@ inline constexpr std::uint32_t RIGHT_ALT = 0x0001, LEFT_ALT = 0x0002, RIGHT_CTRL
 // keyboard (a key released, a modifier alone, a character the PC character
 // set lacks, a combination without a code).
 std::optional<Key> pc_key(const KeyRecord& r);
-
-// The character that PC code `c` (32..255) shows; c < 32 and 127 show a blank.
-char16_t pc_to_unicode(unsigned char c);
-// The PC code of a Unicode character, or 0 where the PC character set has none.
-unsigned char unicode_to_pc(char16_t u);
 
 }  // namespace coaxleak::windows

@@ -23,7 +23,6 @@ int main(int argc, char** argv) {
     }
     coaxleak::CaseData cd;
     coaxleak::WinPrinter printer;
-    return coaxleak::run_edition(console, cd, printer, [&console](const coaxleak::Console& con, int exit_code) {
-        console.finish(con, exit_code);
-    });
+    return coaxleak::run_edition(console, cd, printer,
+                                 [&console](const coaxleak::Console& con, int) { console.finish(con); });
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The key decoder: every key of the PC table in the byte forms that xterm,
-// tmux and screen send, whole and cut across reads; Alt as Esc then the key;
-// a lone Esc told from Alt by the time-out; unknown sequences swallowed;
-// UTF-8 to PC characters. The tmux key test (tests/e2e/test_terminal_keys.py)
+// The key decoder: every key of the PC table (tests/golden/keys.txt) in the
+// byte forms that xterm, tmux and screen send, whole and cut across reads;
+// Alt as Esc then the key; a lone Esc told from Alt by the time-out; unknown
+// sequences swallowed; UTF-8 to PC characters. The tmux key test (tests/e2e/test_terminal_keys.py)
 // is the end-to-end proof of the same through a real terminal.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/posix/keys.h"
+#include "support/key_table.h"
 
 namespace coaxleak {
 
@@ -68,122 +69,50 @@ Key ch(int c) { return Key::ch(static_cast<unsigned char>(c)); }
 
 // --------------------------------------------------------- the PC table
 
-// The PC's scan codes for each key without a character, alone and with
-// Shift, Ctrl and Alt (0: the PC has no code of its own, the plain one is
-// read), and how terminals write the key.
-struct PcKey {
-    const char* name;
-    int plain, shift, ctrl, alt;
-    // xterm: SS3 or CSI with this final letter, "CSI 1;m X" when modified.
-    char letter;
-    // CSI n ~ and CSI n;m ~.
-    int tilde;
-    // What tmux and screen send for the plain key when it differs from xterm.
-    const char* tmux_screen;
-};
-
-const PcKey PC_KEYS[] = {
-    {"F1", 59, 84, 94, 104, 'P', 11, nullptr},    {"F2", 60, 85, 95, 105, 'Q', 12, nullptr},
-    {"F3", 61, 86, 96, 106, 'R', 13, nullptr},    {"F4", 62, 87, 97, 107, 'S', 14, nullptr},
-    {"F5", 63, 88, 98, 108, 0, 15, nullptr},      {"F6", 64, 89, 99, 109, 0, 17, nullptr},
-    {"F7", 65, 90, 100, 110, 0, 18, nullptr},     {"F8", 66, 91, 101, 111, 0, 19, nullptr},
-    {"F9", 67, 92, 102, 112, 0, 20, nullptr},     {"F10", 68, 93, 103, 113, 0, 21, nullptr},
-    {"F11", 133, 135, 137, 139, 0, 23, nullptr},  {"F12", 134, 136, 138, 140, 0, 24, nullptr},
-    {"Home", 71, 0, 119, 151, 'H', 1, "\033[1~"}, {"Up", 72, 0, 141, 152, 'A', 0, nullptr},
-    {"PgUp", 73, 0, 132, 153, 0, 5, nullptr},     {"Left", 75, 0, 115, 155, 'D', 0, nullptr},
-    {"Right", 77, 0, 116, 157, 'C', 0, nullptr},  {"End", 79, 0, 117, 159, 'F', 4, "\033[4~"},
-    {"Down", 80, 0, 145, 160, 'B', 0, nullptr},   {"PgDn", 81, 0, 118, 161, 0, 6, nullptr},
-    {"Ins", 82, 0, 146, 162, 0, 2, nullptr},      {"Del", 83, 0, 147, 163, 0, 3, nullptr},
-};
-
-// Every plain form of a key: xterm's application and normal modes, the
-// CSI n ~ form, tmux's and screen's.
-std::vector<std::string> plain_forms(const PcKey& k) {
-    std::vector<std::string> forms;
-    if (k.letter != 0) {
-        forms.push_back(std::string("\033O") + k.letter);
-        forms.push_back(std::string("\033[") + k.letter);
-    }
-    if (k.tilde != 0) forms.push_back("\033[" + std::to_string(k.tilde) + "~");
-    if (k.tmux_screen != nullptr) forms.emplace_back(k.tmux_screen);
-    return forms;
-}
-
-// The modified forms: "CSI 1;m X" or "CSI n;m ~", m = 1 + Shift 1 | Alt 2 | Ctrl 4.
-std::string modified_form(const PcKey& k, int m) {
-    if (k.letter != 0) return "\033[1;" + std::to_string(m) + k.letter;
-    return "\033[" + std::to_string(k.tilde) + ";" + std::to_string(m) + "~";
-}
-
-TEST(KeyDecoder, EveryPcKeyInEveryFormAndCut) {
-    for (const PcKey& k : PC_KEYS) {
-        SCOPED_TRACE(k.name);
-        for (const std::string& form : plain_forms(k)) {
-            expect_every_cut(form, {scan(k.plain)});
-            // Alt as Esc, then the key.
-            expect_every_cut("\033" + form, {scan(k.alt)});
+// Every key of tests/golden/keys.txt in every byte form given there, whole
+// and cut across reads: alone, with Shift and Ctrl, with Alt as Esc and then
+// the key, and the forms with xterm's modifier parameter for every
+// combination of Shift, Alt and Ctrl.
+TEST(KeyDecoder, EveryKeyOfThePcTableInEveryFormAndCut) {
+    for (const KeyRow& row : key_table()) {
+        SCOPED_TRACE("keys.txt line " + std::to_string(row.line) + ": " + row.name);
+        const KeyCell& alt = row.cells[KeyRow::ALT];
+        auto expect = [](const std::string& bytes, const KeyCell& cell) {
+            expect_every_cut(bytes, cell.key ? Keys{*cell.key} : Keys{});
+        };
+        for (const std::string& form : row.alone) {
+            expect(form, row.cells[KeyRow::ALONE]);
+            if (alt.listed) expect("\033" + form, alt);
         }
-        const int shift = k.shift != 0 ? k.shift : k.plain;
-        expect_every_cut(modified_form(k, 2), {scan(shift)});
-        expect_every_cut(modified_form(k, 3), {scan(k.alt)});
-        expect_every_cut(modified_form(k, 5), {scan(k.ctrl)});
-        // Combinations: Alt wins over Ctrl, Ctrl over Shift.
-        expect_every_cut(modified_form(k, 6), {scan(k.ctrl)});
-        expect_every_cut(modified_form(k, 7), {scan(k.alt)});
-        expect_every_cut(modified_form(k, 8), {scan(k.alt)});
-    }
-}
-
-TEST(KeyDecoder, ShiftTabAndRxvtHomeEnd) {
-    expect_every_cut("\033[Z", {scan(15)});
-    expect_every_cut("\033[7~", {scan(71)});
-    expect_every_cut("\033[8~", {scan(79)});
-}
-
-TEST(KeyDecoder, AltWithLettersDigitsMinusAndEquals) {
-    const std::string row1 = "QWERTYUIOP", row2 = "ASDFGHJKL", row3 = "ZXCVBNM";
-    struct Row {
-        const std::string& keys;
-        int first;
-    };
-    for (const Row& r : {Row{row1, 16}, Row{row2, 30}, Row{row3, 44}}) {
-        for (std::size_t i = 0; i < r.keys.size(); ++i) {
-            const char upper = r.keys[i];
-            const char lower = static_cast<char>(upper - 'A' + 'a');
-            const int want = r.first + static_cast<int>(i);
-            EXPECT_EQ(decode({std::string("\033") + lower}), Keys{scan(want)}) << "Alt-" << lower;
+        for (const std::string& form : row.shift) {
+            expect(form, row.cells[KeyRow::SHIFT]);
             // Alt-Shift-O is Esc O, the start of an SS3 sequence: swallowed.
-            if (upper != 'O') {
-                EXPECT_EQ(decode({std::string("\033") + upper}), Keys{scan(want)}) << "Alt-" << upper;
-            }
+            if (alt.listed && form != "O") expect("\033" + form, alt);
+        }
+        for (const std::string& form : row.ctrl) expect(form, row.cells[KeyRow::CTRL]);
+        for (const std::string& form : row.modified) {
+            expect(with_modifier(form, 1 + MOD_SHIFT), row.cells[KeyRow::SHIFT]);
+            expect(with_modifier(form, 1 + MOD_ALT), alt);
+            expect(with_modifier(form, 1 + MOD_CTRL), row.cells[KeyRow::CTRL]);
+            // Combinations: Alt wins over Ctrl, Ctrl over Shift.
+            expect(with_modifier(form, 1 + MOD_CTRL + MOD_SHIFT), row.cells[KeyRow::CTRL]);
+            expect(with_modifier(form, 1 + MOD_ALT + MOD_SHIFT), alt);
+            expect(with_modifier(form, 1 + MOD_ALT + MOD_CTRL + MOD_SHIFT), alt);
         }
     }
-    for (int d = 1; d <= 9; ++d) EXPECT_EQ(decode({"\033" + std::to_string(d)}), Keys{scan(119 + d)}) << d;
-    EXPECT_EQ(decode({"\0330"}), Keys{scan(129)});
-    EXPECT_EQ(decode({"\033-"}), Keys{scan(130)});
-    EXPECT_EQ(decode({"\033="}), Keys{scan(131)});
-    // Alt with a character the PC gives no code: nothing.
+}
+
+TEST(KeyDecoder, AltWithACharacterThePcGivesNoCodeIsNothing) {
     for (const char* s : {"\033;", "\033\r", "\033\177", "\033\t", "\033~"})
         EXPECT_EQ(decode({s}), Keys{}) << printable(s);
 }
 
-TEST(KeyDecoder, CharactersAndControlBytes) {
-    // (bytes, what the program reads)
+TEST(KeyDecoder, CharactersInARowAndBreakWithAlt) {
+    // (bytes, what the program reads); every key alone is in the table.
     const std::vector<std::pair<std::string, Keys>> cases = {
-        {"x", {ch('x')}},
-        {"7", {ch('7')}},
-        {"\r", {ch(13)}},
-        {"\t", {ch(9)}},
-        {"\177", {ch(8)}},
-        {"\b", {ch(8)}},  // Backspace either way
-        {"\x01", {ch(1)}},
-        {"\x13", {ch(19)}},
-        {"\x11", {ch(17)}},  // raw: no flow control
-        {"\x1a", {ch(26)}},
-        {std::string(1, '\0'), {scan(3)}},  // Ctrl-Z; Ctrl-2
-        {"\x03", {Key::brk()}},
-        {"\033\x03", {Key::brk()}},  // Ctrl-C, with Alt too
+        {"\033\x03", {Key::brk()}},  // Ctrl-C is Break, with Alt too
         {"ab\rq", {ch('a'), ch('b'), ch(13), ch('q')}},
+        {"\x1a\x11\x13", {ch(26), ch(17), ch(19)}},  // Ctrl-Z, Q, S: raw, no job or flow control here
     };
     for (const auto& [bytes, want] : cases) EXPECT_EQ(decode({bytes}), want) << printable(bytes);
 }
@@ -328,9 +257,10 @@ TEST(KeyDecoder, KeysOfTheTerminalsDescription) {
 TEST(KeyDecoder, AWholeStreamInOneRead) {
     std::string stream;
     Keys want;
-    for (const PcKey& k : PC_KEYS) {
-        stream += plain_forms(k).front() + modified_form(k, 5) + "z";
-        want.insert(want.end(), {scan(k.plain), scan(k.ctrl), ch('z')});
+    for (const KeyRow& row : key_table()) {
+        if (row.modified.empty()) continue;
+        stream += row.alone.front() + with_modifier(row.modified.front(), 1 + MOD_CTRL) + "z";
+        want.insert(want.end(), {*row.cells[KeyRow::ALONE].key, *row.cells[KeyRow::CTRL].key, ch('z')});
     }
     EXPECT_EQ(decode({stream}), want);
 }

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "console/pc_charset.h"
 #include "platform/windows/keymap.h"
+#include "support/key_table.h"
 
 namespace coaxleak {
 
@@ -95,12 +97,23 @@ protected:
         std::string error;
         ASSERT_TRUE(backend.start(error)) << error;
     }
-    void TearDown() override { backend.finish(con, 0); }
+    void TearDown() override { backend.finish(con); }
 
     HANDLE in_ = nullptr;
     WinConsole backend;
     Console con{backend};
 };
+
+// What the PC table (tests/golden/keys.txt) gives for key `name` with one
+// modifier.
+Key in_table(const char* name, testing::KeyRow::Mod mod) {
+    const testing::KeyRow* row = testing::key_row(name);
+    if (row == nullptr || !row->cells[mod].key) {
+        ADD_FAILURE() << "keys.txt has no code for " << name;
+        return Key{};
+    }
+    return *row->cells[mod].key;
+}
 
 TEST_F(WinConsoleTest, KeyRecordsBecomePcKeys) {
     struct Expect {
@@ -111,32 +124,34 @@ TEST_F(WinConsoleTest, KeyRecordsBecomePcKeys) {
         Key want;
     };
     using namespace windows;
+    using M = testing::KeyRow;
     const Expect keys[] = {
-        {"F1", 0x70, 0, 0, Key::scan(59)},
-        {"Shift-F2", 0x71, SHIFT, 0, Key::scan(85)},
-        {"Ctrl-F5", 0x74, LEFT_CTRL, 0, Key::scan(98)},
-        {"Alt-F10", 0x79, LEFT_ALT, 0, Key::scan(113)},
-        {"F11", 0x7A, 0, 0, Key::scan(133)},
-        {"Shift-F12", 0x7B, SHIFT, 0, Key::scan(136)},
-        {"Ctrl-F11", 0x7A, RIGHT_CTRL, 0, Key::scan(137)},
-        {"Alt-F12", 0x7B, LEFT_ALT, 0, Key::scan(140)},
-        {"Up", 0x26, ENHANCED, 0, Key::scan(72)},
-        {"PgDn", 0x22, ENHANCED, 0, Key::scan(81)},
-        {"Ctrl-Left", 0x25, LEFT_CTRL | ENHANCED, 0, Key::scan(115)},
-        {"Ctrl-PgUp", 0x21, LEFT_CTRL | ENHANCED, 0, Key::scan(132)},
-        {"Alt-Del", 0x2E, LEFT_ALT | ENHANCED, 0, Key::scan(163)},
-        {"Shift-Tab", 0x09, SHIFT, L'\t', Key::scan(15)},
-        {"Alt-Q", 'Q', LEFT_ALT, L'q', Key::scan(16)},
-        {"Alt-M", 'M', LEFT_ALT, L'm', Key::scan(50)},
-        {"Alt-0", '0', LEFT_ALT, L'0', Key::scan(129)},
+        {"F1", 0x70, 0, 0, in_table("F1", M::ALONE)},
+        {"Shift-F2", 0x71, SHIFT, 0, in_table("F2", M::SHIFT)},
+        {"Ctrl-F5", 0x74, LEFT_CTRL, 0, in_table("F5", M::CTRL)},
+        {"Alt-F10", 0x79, LEFT_ALT, 0, in_table("F10", M::ALT)},
+        {"F11", 0x7A, 0, 0, in_table("F11", M::ALONE)},
+        {"Shift-F12", 0x7B, SHIFT, 0, in_table("F12", M::SHIFT)},
+        {"Ctrl-F11", 0x7A, RIGHT_CTRL, 0, in_table("F11", M::CTRL)},
+        {"Alt-F12", 0x7B, LEFT_ALT, 0, in_table("F12", M::ALT)},
+        {"Up", 0x26, ENHANCED, 0, in_table("Up", M::ALONE)},
+        {"PgDn", 0x22, ENHANCED, 0, in_table("PgDn", M::ALONE)},
+        {"Ctrl-Left", 0x25, LEFT_CTRL | ENHANCED, 0, in_table("Left", M::CTRL)},
+        {"Ctrl-PgUp", 0x21, LEFT_CTRL | ENHANCED, 0, in_table("PgUp", M::CTRL)},
+        {"Alt-Del", 0x2E, LEFT_ALT | ENHANCED, 0, in_table("Del", M::ALT)},
+        {"Shift-Tab", 0x09, SHIFT, L'\t', in_table("Tab", M::SHIFT)},
+        {"Alt-Q", 'Q', LEFT_ALT, L'q', in_table("Q", M::ALT)},
+        {"Alt-M", 'M', LEFT_ALT, L'm', in_table("M", M::ALT)},
+        {"Alt-0", '0', LEFT_ALT, L'0', in_table("0", M::ALT)},
         {"AltGr-Q (German @)", 'Q', LEFT_CTRL | RIGHT_ALT, L'@', Key::ch('@')},
         {"AltGr-M (German micro)", 'M', LEFT_CTRL | RIGHT_ALT, L'\u00b5', Key::ch(230)},
         {"e acute", '2', 0, L'\u00e9', Key::ch(130)},
-        {"Enter", 0x0D, 0, L'\r', Key::ch(13)},
-        {"Esc", 0x1B, 0, L'\x1b', Key::ch(27)},
-        {"Home", 0x24, ENHANCED, 0, Key::scan(71)},
-        {"End", 0x23, ENHANCED, 0, Key::scan(79)},
-        {"x", 'X', 0, L'x', Key::ch('x')},
+        {"Enter", 0x0D, 0, L'\r', in_table("Enter", M::ALONE)},
+        {"Esc", 0x1B, 0, L'\x1b', in_table("Esc", M::ALONE)},
+        {"Esc without its character (wine's terminal console)", 0x1B, 0, 0, in_table("Esc", M::ALONE)},
+        {"Home", 0x24, ENHANCED, 0, in_table("Home", M::ALONE)},
+        {"End", 0x23, ENHANCED, 0, in_table("End", M::ALONE)},
+        {"x", 'X', 0, L'x', in_table("X", M::ALONE)},
     };
     std::vector<INPUT_RECORD> recs;
     for (const Expect& k : keys) {
@@ -219,7 +234,7 @@ TEST_F(WinConsoleTest, PaintsEveryCellInItsColours) {
         for (int c = 1; c <= SCREEN_COLS && wrong < 5; ++c) {
             const Cell& want = con.cell(c, r);
             const CHAR_INFO& got = cells[static_cast<std::size_t>((r - 1) * SCREEN_COLS + (c - 1))];
-            const auto ch = static_cast<wchar_t>(windows::pc_to_unicode(static_cast<unsigned char>(want.ch)));
+            const auto ch = static_cast<wchar_t>(pc_glyph(static_cast<unsigned char>(want.ch)));
             const auto attr = static_cast<WORD>(want.fg | (want.bg << 4));
             if (got.Char.UnicodeChar != ch || (got.Attributes & 0xFF) != attr) {
                 ++wrong;
@@ -305,8 +320,8 @@ TEST(WinConsoleGiveBack, TheBufferAndModesThatWereThere) {
             ::GetConsoleMode(in, &mode);
             EXPECT_EQ(mode & (ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT), 0u);
         }
-        backend.finish(con, 0);
-        backend.finish(con, 0);  // a second time changes nothing
+        backend.finish(con);
+        backend.finish(con);  // a second time changes nothing
         const Active back;
         EXPECT_EQ(back.read(1, 1)[0].Char.UnicodeChar, L'Z') << "round " << round;
         DWORD mode_after = 0;

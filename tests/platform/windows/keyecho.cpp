@@ -19,6 +19,6 @@ int main() {
     }
     coaxleak::Console con(backend);
     const int code = coaxleak::testing::echo_keys(con);
-    backend.finish(con, code);
+    backend.finish(con);
     return code;
 }

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Windows console key records to PC keyboard codes, and the PC character
-// set's upper half in Unicode: tables, one row per key or quirk.
+// Windows console key records to PC keyboard codes: every key of the PC
+// table (tests/golden/keys.txt), then a table of one row per quirk of
+// layouts, AltGr, the keypad and wine.
 #include "platform/windows/keymap.h"
+#include "support/key_table.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace coaxleak {
 
@@ -40,27 +43,20 @@ TEST_P(KeyTable, GivesThePcCode) {
 }
 
 const Case KEYS[] = {
-    // Characters, plain and with Ctrl.
-    {"a", vk('A', 0, u'a'), Key::ch('a')},
-    {"Shift-a", vk('A', SHIFT, u'A'), Key::ch('A')},
-    {"Enter", vk(0x0D, 0, u'\r'), Key::ch(13)},
+    // Characters from the keypad; Ctrl-S, which is no flow control here.
     {"keypad Enter", vk(0x0D, ENHANCED, u'\r'), Key::ch(13)},
-    {"Esc", vk(0x1B, 0, 27), Key::ch(27)},
-    {"Backspace", vk(0x08, 0, 8), Key::ch(8)},
-    {"Tab", vk(0x09, 0, u'\t'), Key::ch(9)},
-    {"Ctrl-A", vk('A', LEFT_CTRL, 1), Key::ch(1)},
     {"Ctrl-S (no flow control here)", vk('S', RIGHT_CTRL, 19), Key::ch(19)},
     {"keypad 7 with Num Lock", vk(0x67, 0, u'7'), Key::ch('7')},
     {"keypad point with Num Lock", vk(0x6E, 0, u'.'), Key::ch('.')},
-    // Ctrl-C as a key record (processed input is off) and Ctrl-Break.
-    {"Ctrl-C", vk('C', LEFT_CTRL, 3), Key::brk()},
+    // Ctrl-Break (Ctrl-C, a key record with processed input off, is in the table).
     {"Ctrl-Break", vk(0x03, RIGHT_CTRL | ENHANCED), Key::brk()},
-    {"Ctrl-2: character 0", vk('2', LEFT_CTRL, 0), Key::scan(3)},
+    // A lone Esc as wine's console gives it when it reads a terminal: the
+    // virtual key without its character.
+    {"Esc without its character", vk(0x1B, 0, 0), Key::ch(27)},
     // Keys without a code.
     {"Shift alone", vk(0x10, SHIFT), std::nullopt},
     {"Ctrl alone", vk(0x11, LEFT_CTRL), std::nullopt},
     {"Caps Lock", vk(0x14, 0), std::nullopt},
-    {"Ctrl-1", vk('1', LEFT_CTRL, 0), std::nullopt},
     {"Ctrl-Alt-A (not AltGr: no character)", vk('A', LEFT_CTRL | LEFT_ALT, 0), std::nullopt},
     {"Alt-Enter", vk(0x0D, LEFT_ALT, u'\r'), std::nullopt},
     {"a released", KeyRecord{false, 'A', u'a', 0}, std::nullopt},
@@ -79,112 +75,77 @@ const Case KEYS[] = {
     {"Alt-keypad 1 (Num Lock off): read as Alt-End", vk(0x23, LEFT_ALT), Key::scan(159)},
     {"Alt-keypad 5 (Num Lock off)", vk(0x0C, LEFT_ALT), std::nullopt},
     {"Alt-keypad 1 (Num Lock on)", vk(0x61, LEFT_ALT), std::nullopt},
-    // Cursor block: plain, Shift (the plain code), Ctrl, Alt on the grey keys.
-    {"Home", vk(0x24, ENHANCED), Key::scan(71)},
-    {"Up", vk(0x26, ENHANCED), Key::scan(72)},
-    {"PgUp", vk(0x21, ENHANCED), Key::scan(73)},
-    {"Left", vk(0x25, ENHANCED), Key::scan(75)},
-    {"Right", vk(0x27, ENHANCED), Key::scan(77)},
-    {"End", vk(0x23, ENHANCED), Key::scan(79)},
-    {"Down", vk(0x28, ENHANCED), Key::scan(80)},
-    {"PgDn", vk(0x22, ENHANCED), Key::scan(81)},
-    {"Ins", vk(0x2D, ENHANCED), Key::scan(82)},
-    {"Del", vk(0x2E, ENHANCED), Key::scan(83)},
+    // The cursor block: the grey keys are flagged "enhanced", the keypad's
+    // (Num Lock off) are not; both are the same keys.
     {"keypad Home (Num Lock off)", vk(0x24), Key::scan(71)},
     {"keypad 5 (Num Lock off)", vk(0x0C), Key::scan(76)},
-    {"Shift-Left", vk(0x25, SHIFT | ENHANCED), Key::scan(75)},
-    {"Shift-Del", vk(0x2E, SHIFT | ENHANCED), Key::scan(83)},
-    {"Ctrl-Left", vk(0x25, LEFT_CTRL | ENHANCED), Key::scan(115)},
-    {"Ctrl-Right", vk(0x27, RIGHT_CTRL | ENHANCED), Key::scan(116)},
-    {"Ctrl-End", vk(0x23, LEFT_CTRL | ENHANCED), Key::scan(117)},
-    {"Ctrl-PgDn", vk(0x22, LEFT_CTRL | ENHANCED), Key::scan(118)},
-    {"Ctrl-Home", vk(0x24, LEFT_CTRL | ENHANCED), Key::scan(119)},
-    {"Ctrl-PgUp", vk(0x21, LEFT_CTRL | ENHANCED), Key::scan(132)},
-    {"Ctrl-Up", vk(0x26, LEFT_CTRL | ENHANCED), Key::scan(141)},
-    {"Ctrl-Down", vk(0x28, LEFT_CTRL | ENHANCED), Key::scan(145)},
-    {"Ctrl-Ins", vk(0x2D, LEFT_CTRL | ENHANCED), Key::scan(146)},
-    {"Ctrl-Del", vk(0x2E, LEFT_CTRL | ENHANCED), Key::scan(147)},
-    {"Alt-Home", vk(0x24, LEFT_ALT | ENHANCED), Key::scan(151)},
     {"Alt-Up, not flagged enhanced (wine)", vk(0x26, LEFT_ALT), Key::scan(152)},
-    {"Alt-Up", vk(0x26, LEFT_ALT | ENHANCED), Key::scan(152)},
-    {"Alt-PgUp", vk(0x21, LEFT_ALT | ENHANCED), Key::scan(153)},
-    {"Alt-Left", vk(0x25, LEFT_ALT | ENHANCED), Key::scan(155)},
-    {"Alt-Right", vk(0x27, LEFT_ALT | ENHANCED), Key::scan(157)},
-    {"Alt-End", vk(0x23, LEFT_ALT | ENHANCED), Key::scan(159)},
-    {"Alt-Down", vk(0x28, LEFT_ALT | ENHANCED), Key::scan(160)},
-    {"Alt-PgDn", vk(0x22, LEFT_ALT | ENHANCED), Key::scan(161)},
-    {"Alt-Ins", vk(0x2D, LEFT_ALT | ENHANCED), Key::scan(162)},
-    {"Alt-Del", vk(0x2E, RIGHT_ALT | ENHANCED), Key::scan(163)},
     {"Ctrl-Alt-Left: Alt wins", vk(0x25, LEFT_CTRL | LEFT_ALT | ENHANCED), Key::scan(155)},
-    {"Shift-Tab", vk(0x09, SHIFT, u'\t'), Key::scan(15)},
-    // Alt with letters, digits, minus and equals; by the key, not its character.
-    {"Alt-Q", vk('Q', LEFT_ALT, u'q'), Key::scan(16)},
-    {"Alt-P", vk('P', LEFT_ALT, u'p'), Key::scan(25)},
-    {"Alt-A", vk('A', RIGHT_ALT, u'a'), Key::scan(30)},
-    {"Alt-L", vk('L', LEFT_ALT, u'l'), Key::scan(38)},
-    {"Alt-Z", vk('Z', LEFT_ALT, u'z'), Key::scan(44)},
-    {"Alt-M", vk('M', LEFT_ALT, u'm'), Key::scan(50)},
-    {"Alt-Shift-X", vk('X', LEFT_ALT | SHIFT, u'X'), Key::scan(45)},
+    // Alt with letters and digits by the key, not its character.
     {"Alt-X without a character", vk('X', LEFT_ALT, 0), Key::scan(45)},
-    {"Alt-1", vk('1', LEFT_ALT, u'1'), Key::scan(120)},
-    {"Alt-9", vk('9', LEFT_ALT, u'9'), Key::scan(128)},
-    {"Alt-0", vk('0', LEFT_ALT, u'0'), Key::scan(129)},
     {"Alt-2 on a French layout (character e acute)", vk('2', LEFT_ALT, u'é'), Key::scan(121)},
-    {"Alt-minus", vk(0xBD, LEFT_ALT, u'-'), Key::scan(130)},
-    {"Alt-equals", vk(0xBB, LEFT_ALT, u'='), Key::scan(131)},
     {"Alt-comma: no code", vk(0xBC, LEFT_ALT, u','), std::nullopt},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(KEYS));
 
-// F1-F12 with every modifier: the PC's four blocks.
-TEST(KeyTable, FunctionKeysWithEveryModifier) {
-    struct Mod {
-        const char* name;
+// Every key of tests/golden/keys.txt alone and with Shift, Ctrl and Alt, as
+// the console's record gives it: the key's virtual key, the modifier state
+// and the character it types (none for a key without one, that of the key
+// alone with Alt). The cursor block's keys come flagged "enhanced" from the
+// grey keys and not from the keypad or from wine: the same key either way.
+std::uint16_t virtual_key(const std::string& name) {
+    static const std::pair<const char*, std::uint16_t> NAMED[] = {
+        {"Home", 0x24}, {"Up", 0x26},        {"PgUp", 0x21},  {"Left", 0x25}, {"Right", 0x27}, {"End", 0x23},
+        {"Down", 0x28}, {"PgDn", 0x22},      {"Ins", 0x2D},   {"Del", 0x2E},  {"Tab", 0x09},   {"Enter", 0x0D},
+        {"Esc", 0x1B},  {"Backspace", 0x08}, {"Space", 0x20}, {"-", 0xBD},    {"=", 0xBB},
+    };
+    for (const auto& [n, vk] : NAMED)
+        if (name == n) return vk;
+    if (name.size() > 1 && name[0] == 'F') return static_cast<std::uint16_t>(0x70 + std::stoi(name.substr(1)) - 1);
+    if (name.size() == 1) return static_cast<std::uint16_t>(name[0]);  // A-Z, 0-9
+    ADD_FAILURE() << "no virtual key for " << name;
+    return 0;
+}
+
+TEST(KeyTable, EveryKeyOfThePcTable) {
+    using Row = ::coaxleak::testing::KeyRow;
+    // Each modifier from either side of the keyboard, and for the keys
+    // without a character the combinations (Alt wins over Ctrl, Ctrl over
+    // Shift): the cell they give.
+    struct Held {
         std::uint32_t state;
-        int f1, f11;  // the codes of F1 and F11 with it
+        std::size_t cell;
+        bool named_only;
     };
-    const Mod mods[] = {
-        {"", 0, 59, 133},
-        {"Shift-", SHIFT, 84, 135},
-        {"Ctrl-", RIGHT_CTRL, 94, 137},
-        {"Alt-", LEFT_ALT, 104, 139},
-        {"Ctrl-Shift-", LEFT_CTRL | SHIFT, 94, 137},
-        {"Alt-Shift-", LEFT_ALT | SHIFT, 104, 139},
-        {"Ctrl-Alt-", LEFT_CTRL | LEFT_ALT, 104, 139},
+    static constexpr Held HELD[] = {
+        {0, Row::ALONE, false},
+        {SHIFT, Row::SHIFT, false},
+        {LEFT_CTRL, Row::CTRL, false},
+        {RIGHT_CTRL, Row::CTRL, false},
+        {LEFT_ALT, Row::ALT, false},
+        {RIGHT_ALT, Row::ALT, false},
+        {LEFT_CTRL | SHIFT, Row::CTRL, true},
+        {LEFT_ALT | SHIFT, Row::ALT, true},
+        {LEFT_CTRL | LEFT_ALT, Row::ALT, true},
     };
-    for (const Mod& m : mods) {
-        for (int n = 1; n <= 12; ++n) {
-            const int want = n <= 10 ? m.f1 + n - 1 : m.f11 + (n - 11);
-            EXPECT_EQ(pc_key(vk(static_cast<std::uint16_t>(0x70 + n - 1), m.state)),
-                      Key::scan(static_cast<unsigned char>(want)))
-                << m.name << "F" << n;
+    for (const Row& row : ::coaxleak::testing::key_table()) {
+        const std::uint16_t code = virtual_key(row.name);
+        const bool cursor = (code >= 0x21 && code <= 0x28) || code == 0x2D || code == 0x2E;
+        const bool named = row.cells[Row::ALONE].character() == 0;
+        for (const Held& h : HELD) {
+            const ::coaxleak::testing::KeyCell& cell = row.cells[h.cell];
+            if (!cell.listed || (h.named_only && !named)) continue;
+            char16_t ch = row.cells[Row::ALONE].character();
+            if (h.cell == Row::SHIFT && cell.character() != 0) ch = cell.character();
+            if (h.cell == Row::CTRL) ch = cell.key == Key::brk() ? 3 : cell.character();
+            for (const std::uint32_t flag : {0u, ENHANCED}) {
+                if (flag != 0 && !cursor) continue;
+                EXPECT_EQ(pc_key(vk(code, h.state | flag, ch)), cell.key)
+                    << row.name << " with state 0x" << std::hex << (h.state | flag) << std::dec << ", keys.txt line "
+                    << row.line;
+            }
         }
     }
-}
-
-TEST(PcCharacters, UpperHalfRoundTrips) {
-    for (int c = 128; c < 256; ++c) {
-        const char16_t u = pc_to_unicode(static_cast<unsigned char>(c));
-        EXPECT_GE(u, 0xA0) << c;
-        EXPECT_EQ(unicode_to_pc(u), c) << "code " << c;
-    }
-    EXPECT_EQ(pc_to_unicode(0xB0), u'░');
-    EXPECT_EQ(pc_to_unicode(0xC4), u'─');
-    EXPECT_EQ(pc_to_unicode(0xE6), u'µ');
-    EXPECT_EQ(pc_to_unicode(0xF8), u'°');
-    EXPECT_EQ(pc_to_unicode(0xFF), u'\u00a0');
-}
-
-TEST(PcCharacters, LowerHalf) {
-    EXPECT_EQ(pc_to_unicode('A'), u'A');
-    EXPECT_EQ(pc_to_unicode(' '), u' ');
-    EXPECT_EQ(pc_to_unicode('~'), u'~');
-    // Control codes and DEL show as blanks, as in the terminal edition.
-    EXPECT_EQ(pc_to_unicode(0), u' ');
-    EXPECT_EQ(pc_to_unicode(7), u' ');
-    EXPECT_EQ(pc_to_unicode(127), u' ');
-    EXPECT_EQ(unicode_to_pc(u'€'), 0);
-    EXPECT_EQ(unicode_to_pc(u'\u03bc'), 0);  // Greek mu: the PC's 230 is the micro sign
 }
 
 }  // namespace

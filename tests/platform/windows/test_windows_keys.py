@@ -7,12 +7,11 @@ reads it. tmux types each key of the terminal edition's key table into
 wine's console, which makes key records of them; the backend must give the
 same PC codes as the terminal edition does.
 
-wine 8's console reads keys from its terminal with a parser of its own, and
-two of tmux's forms are lost there before any Windows program sees a key
-record: Home and End as tmux sends them (CSI 1 ~ and CSI 4 ~) and a lone
-Esc. Home and End are typed in the xterm form (CSI H, CSI F), which wine
-does read; Esc is left to the key-table and backend self-tests, which give
-the backend its key record directly.
+wine 8's console reads keys from its terminal with a parser of its own.
+Home and End as tmux sends them (CSI 1 ~ and CSI 4 ~) are lost there before
+any Windows program sees a key record: they are typed in the xterm form
+(CSI H, CSI F), which wine does read. A lone Esc arrives as a VK_ESCAPE
+record without its character, which the key map takes as Esc.
 """
 
 import os
@@ -26,8 +25,6 @@ from test_terminal_keys import KEYS, KeyEcho  # noqa: E402
 
 # Keys whose tmux form wine's console does not read: the form it does read.
 WINE_FORMS = {"Home": "\x1b[H", "End": "\x1b[F"}
-# Keys that cannot reach a program through wine's console at all.
-LOST_IN_WINE = {"Escape"}
 
 
 @unittest.skipUnless(have_tmux(), "tmux is not installed")
@@ -42,8 +39,6 @@ class WineKeys(unittest.TestCase):
             k = self.start(t, LC_ALL="C.UTF-8")
             wrong = []
             for name, want in KEYS:
-                if name in LOST_IN_WINE:
-                    continue
                 if name in WINE_FORMS:
                     t.send_text(WINE_FORMS[name])
                     k.n += 1

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/Console.h"
-#include "platform/posix/frame.h"
+#include "console/FrameDiff.h"
 
 namespace coaxleak::testing {
 namespace {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Frame diffing: which cells of the console changed since the last frame
-// sent to the terminal, so that only those are handed to the output.
-// Formatting all 2,000 cells again cost more than the rest of a key's work.
-// Pure: it remembers what was drawn, the drawing is the caller's.
+// sent to the screen (a terminal, a Windows console), so that only those are
+// handed to the output. Formatting all 2,000 cells again cost more than the
+// rest of a key's work. Pure: it remembers what was drawn, the drawing is
+// the caller's.
 #include <array>
 #include <cstdint>
 
@@ -13,7 +14,7 @@ namespace coaxleak {
 
 class FrameDiff {
 public:
-    // The terminal's picture is unknown (start, resize, return from a stop):
+    // The screen's picture is unknown (start, resize, return from a stop):
     // the next frame clears it and is drawn whole.
     void forget() {
         unknown_ = true;
@@ -59,7 +60,7 @@ public:
 
 private:
     bool held_ = false;    // the output holds the console's screen as of generation_
-    bool unknown_ = true;  // the terminal's picture is unknown
+    bool unknown_ = true;  // the screen's picture is unknown
     std::uint64_t generation_ = 0;
     int cursor_col_ = 0, cursor_row_ = 0;
     std::array<Cell, SCREEN_COLS * SCREEN_ROWS> shown_{};  // what the output holds, while held_
