@@ -14,10 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "model/braid_line.h"
+#include "model/field_junction.h"
 #include "model/model.h"
 #include "support/examples.h"
 
@@ -125,6 +127,96 @@ void BM_CalculateRoute(benchmark::State& state) {
     state.SetLabel(names[k]);
 }
 BENCHMARK(BM_CalculateRoute)->DenseRange(0, 3);
+
+// The field junction on the same four routes of example 1, beside
+// BM_CalculateRoute: worked out from nothing (/0) and with the dipole's
+// parts kept from the call before (/1, as a sweep over the coax length or a
+// choke scan has them).
+void BM_FieldRoute(benchmark::State& state) {
+    const CaseData in = kCases[0].cd;
+    const double H = in.H;
+    const BraidPath paths[] = {{BraidRoute::down, H, 0.3},
+                               {BraidRoute::ground, 3 * H, 0.3},
+                               {BraidRoute::slope, 2 * H, 0.3},
+                               {BraidRoute::ground, 3 * H, 0.3}};
+    const char* names[] = {"down", "ground 3H", "slope 2H", "ground 3H, choke at C/4"};
+    const auto k = static_cast<std::size_t>(state.range(0));
+    const bool cached = state.range(1) != 0;
+    const BraidChoke choke{0.75 * H, 1000, 500};
+    const BraidChoke* ch = k == 3 ? &choke : nullptr;
+    FieldFigures ff;
+    FieldCache cache;
+    for (auto _ : state) {
+        const CaseData cd = opaque(in);
+        if (cached) {
+            calculate_field(cd, paths[k], ch, ff, &cache);
+        } else {
+            calculate_field(cd, paths[k], ch, ff);
+        }
+        benchmark::DoNotOptimize(ff.I3MAX + ff.SWR);
+    }
+    state.SetLabel(std::string(names[k]) + (cached ? ", cached" : ""));
+}
+BENCHMARK(BM_FieldRoute)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// The grid the field junction was measured on: 80, 40, 20 and 10 m
+// (3.6, 7.1, 14.2, 28.5 MHz; L = 142.5 / F), heights 0.15, 0.25 and 0.5
+// wavelengths, route down (C = H) and routes ground (h0 0.3 m) and slope
+// with C / H = 1.5, 2 and 3: 84 cases, DIA 2 mm, DIA2 7 mm, RG 10 ohms.
+struct GridCase {
+    CaseData cd;
+    BraidPath path;
+};
+std::vector<GridCase> field_grid() {
+    std::vector<GridCase> g;
+    for (const double F : {3.6, 7.1, 14.2, 28.5}) {
+        for (const double h : {0.15, 0.25, 0.5}) {
+            const double H = (h * 300) / F;
+            const CaseData cd = case_inputs(142.5 / F, 2, H, 7, 10, F);
+            g.push_back({cd, {BraidRoute::down, H, 0.3}});
+            for (const BraidRoute r : {BraidRoute::ground, BraidRoute::slope}) {
+                for (const double c : {1.5, 2.0, 3.0}) g.push_back({cd, {r, c * H, 0.3}});
+            }
+        }
+    }
+    return g;
+}
+
+// One field-junction evaluation per grid case, each timed on its own: the
+// counters give the median and the worst case's mean time, uncached (/0) and
+// with the dipole's parts kept (/1, each case once before, so that only the
+// coax part is worked out). One iteration is the whole grid.
+void BM_FieldGrid(benchmark::State& state) {
+    const std::vector<GridCase> grid = field_grid();
+    const bool cached = state.range(0) != 0;
+    std::vector<double> total(grid.size(), 0);
+    std::vector<FieldCache> caches(grid.size());
+    FieldFigures ff;
+    for (std::size_t i = 0; i < grid.size(); ++i) calculate_field(grid[i].cd, grid[i].path, nullptr, ff, &caches[i]);
+    double runs = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            if (cached) {
+                calculate_field(grid[i].cd, grid[i].path, nullptr, ff, &caches[i]);
+            } else {
+                calculate_field(grid[i].cd, grid[i].path, nullptr, ff);
+            }
+            benchmark::DoNotOptimize(ff.SWR + 0);
+            total[i] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        }
+        runs += 1;
+    }
+    std::vector<double> mean(total.size());
+    for (std::size_t i = 0; i < total.size(); ++i) mean[i] = total[i] / runs * 1e6;
+    std::sort(mean.begin(), mean.end());
+    const std::size_t n = mean.size();
+    state.counters["median_us"] = (mean[(n - 1) / 2] + mean[n / 2]) / 2;
+    state.counters["worst_us"] = mean.back();
+    state.counters["cases"] = static_cast<double>(n);
+    state.SetLabel(cached ? "84 cases, cached" : "84 cases");
+}
+BENCHMARK(BM_FieldGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One strip's irreducible work, in a loop of the integral's shape: the sample
 // point by a real division, then one cosine of it. The argument changes with

@@ -171,6 +171,14 @@ void piece_peaks(const Wave& w, double length, bool every, double& best, double&
 
 }  // namespace
 
+PiecePeak braid_piece_peak(const BraidPiece& p, double I0_re, double I0_im, double V0_re, double V0_im,
+                           BraidPeakSearch search) {
+    const Wave w = make_wave(p, Cx(I0_re, I0_im), Cx(V0_re, V0_im));
+    PiecePeak pk;
+    piece_peaks(w, p.length_m, search == BraidPeakSearch::every, pk.magnitude, pk.at_m);
+    return pk;
+}
+
 double braid_length(const BraidPath& path, double H) { return path.route == BraidRoute::down ? H : path.coax_m; }
 
 void calculate_route(CaseData& cd, const BraidPath& path, const BraidChoke* choke, BraidFigures& out,

@@ -104,6 +104,18 @@ enum class BraidPeakSearch { ends, every };
 void calculate_route(CaseData& cd, const BraidPath& path, const BraidChoke* choke, BraidFigures& out,
                      BraidPeakSearch search = BraidPeakSearch::ends);
 
+// The largest current magnitude strictly inside one piece and where it lies.
+struct PiecePeak {
+    double magnitude = -1;  // -1: none inside the piece (the largest is at an end)
+    double at_m = 0;        // from the piece's top end
+};
+
+// \brief The largest |I| along the piece P strictly between its ends, the
+// current and voltage at its top end being I0 and V0 (re, im): the search of
+// calculate_route, for a braid current worked out elsewhere.
+PiecePeak braid_piece_peak(const BraidPiece& p, double I0_re, double I0_im, double V0_re, double V0_im,
+                           BraidPeakSearch search = BraidPeakSearch::ends);
+
 // The braid's length for PATH with antenna height H: C, or H for route down.
 double braid_length(const BraidPath& path, double H);
 

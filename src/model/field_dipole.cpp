@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/field_dipole.h"
+
+#include <numbers>
+#include <vector>
+
+#if defined(__FAST_MATH__)
+#error "the antenna model must not be compiled with -ffast-math"
+#endif
+
+namespace coaxleak::field {
+
+namespace {
+
+constexpr double PI = std::numbers::pi;
+
+}  // namespace
+
+void ci_si(double x, double& ci, double& si) {
+    if (x <= 4) {
+        // Si x = sum (-1)^n x^(2n+1) / ((2n+1) (2n+1)!),
+        // Ci x = g + ln x + sum_{n>=1} (-1)^n x^(2n) / (2n (2n)!).
+        const double x2 = x * x;
+        double t = x;  // (-1)^n x^(2n+1) / (2n+1)!
+        double s = 0;
+        for (int n = 0; n < 200; ++n) {
+            const double term = t / (2 * n + 1);
+            s += term;
+            if (f_abs(term) < 1e-17 * (f_abs(s) > 1 ? f_abs(s) : 1)) break;
+            t = -(t * x2) / ((2 * n + 2) * (2 * n + 3));
+        }
+        double u = -x2 / 2;  // (-1)^n x^(2n) / (2n)!
+        double c = 0;
+        for (int n = 1; n < 200; ++n) {
+            const double term = u / (2 * n);
+            c += term;
+            if (f_abs(term) < 1e-17 * (f_abs(c) > 1 ? f_abs(c) : 1)) break;
+            u = -(u * x2) / ((2 * n + 1) * (2 * n + 2));
+        }
+        si = s;
+        ci = (EULER_GAMMA + f_log(x)) + c;
+        return;
+    }
+    // E1(jx) = e^(-jx) / (1 + jx - 1 / (3 + jx - 4 / (5 + jx - ...))), by the
+    // modified Lentz method.
+    Cx b{1, x};
+    Cx c{1e300, 0};
+    Cx d = inv(b);
+    Cx f = d;
+    for (int i = 1; i < 100000; ++i) {
+        const double a = -static_cast<double>(i) * i;
+        b = b + Cx{2, 0};
+        d = inv(mul(d, a) + b);
+        c = b + mul(inv(c), a);
+        const Cx delta = mul(c, d);
+        f = mul(f, delta);
+        if (mag(delta - Cx{1, 0}) < 1e-16) break;
+    }
+    const Cx e1 = mul(f, Cx{f_cos(x), -f_sin(x)});
+    ci = -e1.re;
+    si = PI / 2 + e1.im;
+}
+
+Cx closed_self(double len, double a, double k) {
+    const double u = k * len;
+    double ciu, siu, ci2u, si2u, cia, sia;
+    ci_si(u, ciu, siu);
+    ci_si(2 * u, ci2u, si2u);
+    ci_si((2 * k * (a * a)) / len, cia, sia);
+    const double su = f_sin(u), cu = f_cos(u);
+    const double R = (ETA / (2 * PI)) * ((((EULER_GAMMA + f_log(u)) - ciu) + (0.5 * su) * (si2u - 2 * siu)) +
+                                         (0.5 * cu) * (((EULER_GAMMA + f_log(u / 2)) + ci2u) - 2 * ciu));
+    const double X = (ETA / (4 * PI)) * ((2 * siu + cu * (2 * siu - si2u)) - su * ((2 * ciu - ci2u) - cia));
+    return {R, X};
+}
+
+Cx side_by_side(double half, double d, double k) {
+    const GaussRule g = gauss_rule(16);
+    const double h = half, ckh = f_cos(k * h), d2 = d * d;
+    Cx sum;
+    for (int i = 0; i < g.n; ++i) {
+        const double z = h * g.t[i], w = h * g.w[i];
+        const double R1 = f_sqrt(d2 + (z - h) * (z - h));
+        const double R2 = f_sqrt(d2 + (z + h) * (z + h));
+        const double R0 = f_sqrt(d2 + z * z);
+        // e^(-jkR1)/R1 + e^(-jkR2)/R2 - 2 cos(kh) e^(-jkR0)/R0.
+        const Cx e1 = mul(Cx{f_cos(k * R1), -f_sin(k * R1)}, 1 / R1);
+        const Cx e2 = mul(Cx{f_cos(k * R2), -f_sin(k * R2)}, 1 / R2);
+        const Cx e0 = mul(Cx{f_cos(k * R0), -f_sin(k * R0)}, (2 * ckh) / R0);
+        sum = sum + mul((e1 + e2) - e0, f_sin(k * (h - z)) * w);
+    }
+    // j (eta/4pi) 2 times the integral.
+    const double c = (ETA / (4 * PI)) * 2;
+    return {-sum.im * c, sum.re * c};
+}
+
+OneTermDipole one_term_dipole(double L, double DIA, double H, double F) {
+    const double lambda = 300 / F, k = (2 * PI) / lambda, h = L / 2, a = DIA / 2000;
+    OneTermDipole o;
+    o.Z11 = closed_self(L, a, k);
+    o.Z12 = side_by_side(h, 2 * H, k);
+    const double s = f_sin(k * h);
+    o.sin2 = s * s;
+    o.ZD = mul(o.Z11 - o.Z12, 1 / o.sin2);
+    return o;
+}
+
+DipoleParts dipole_parts(double L, double DIA, double H, double F) {
+    DipoleParts p;
+    p.L = L;
+    p.DIA = DIA;
+    p.H = H;
+    p.F = F;
+    const double lambda = 300 / F, k = (2 * PI) / lambda, h = L / 2, a = DIA / 2000;
+    const double kh = k * h;
+    const Vec3 feed{0, 0, H}, west{-1, 0, 0}, east{1, 0, 0};
+
+    // The two basis currents along a half, s from the feed point:
+    // b1 = sin k(h - s), b2 = cos ks - cos kh; each flows in +x on both halves
+    // (-b_n along the left half's direction -x, +b_n along the right's +x).
+    const double ckh = f_cos(kh);
+    auto basis = [k, h, ckh](int n, double s) -> CurrentAt {
+        if (n == 0) return {{f_sin(k * (h - s)), 0}, {-k * f_cos(k * (h - s)), 0}};
+        return {{f_cos(k * s) - ckh, 0}, {-k * f_sin(k * s), 0}};
+    };
+    auto left_basis = [&basis](int n) {
+        return [&basis, n](double s) {
+            const CurrentAt c = basis(n, s);
+            return CurrentAt{-c.I, -c.dI};
+        };
+    };
+    WireSamples Ls[2], Rs[2], Li[2], Ri[2];
+    for (int n = 0; n < 2; ++n) {
+        Ls[n] = sample_wire(feed, west, h, left_basis(n));
+        Rs[n] = sample_wire(feed, east, h, [&basis, n](double s) { return basis(n, s); });
+        Li[n] = image_of(Ls[n]);
+        Ri[n] = image_of(Rs[n]);
+    }
+    // Z_mn = 2 [Zs(L_m, L_n; a, +1) + Z(L_m, R_n) + Z(L_m, L_n') + Z(L_m, R_n')].
+    auto entry = [&](int m, int n) {
+        const Cx self = self_term(h, left_basis(m), left_basis(n), a, 1.0, k);
+        const Cx rest = (pair_term(Ls[m], Rs[n], k) + pair_term(Ls[m], Li[n], k)) + pair_term(Ls[m], Ri[n], k);
+        return mul(self + rest, 2.0);
+    };
+    p.Z11 = entry(0, 0);
+    p.Z12 = entry(0, 1);
+    p.Z22 = entry(1, 1);
+    // Z c = v with v = (b1(0), b2(0)) by Cramer's rule; ZD = 1 / (c1 v1 + c2 v2).
+    p.v1 = f_sin(kh);
+    p.v2 = 1 - ckh;
+    const Cx det = mul(p.Z11, p.Z22) - mul(p.Z12, p.Z12);
+    const Cx c1 = div(mul(p.Z22, p.v1) - mul(p.Z12, p.v2), det);
+    const Cx c2 = div(mul(p.Z11, p.v2) - mul(p.Z12, p.v1), det);
+    p.ZD = inv(mul(c1, p.v1) + mul(c2, p.v2));
+    p.Z1 = mul(p.ZD, 0.5);
+
+    // The halves with the current f(s) = sin k(h - s) / sin kh (1 A at the
+    // feed point), both flowing in +x: Z_LR = Z(L, R) + Z(L, R').
+    const double skh = f_sin(kh);
+    auto f_east = [k, h, skh](double s) -> CurrentAt {
+        return {{f_sin(k * (h - s)) / skh, 0}, {(-k * f_cos(k * (h - s))) / skh, 0}};
+    };
+    auto f_west = [&f_east](double s) {
+        const CurrentAt c = f_east(s);
+        return CurrentAt{-c.I, -c.dI};
+    };
+    p.left = sample_wire(feed, west, h, f_west);
+    const WireSamples right = sample_wire(feed, east, h, f_east);
+    p.Z_LR = pair_term(p.left, right, k) + pair_term(p.left, image_of(right), k);
+
+    // P_L: the left half alone over the ground, n_d = max(2, ceil(6 h / lambda))
+    // Gauss-Legendre points, current sin k(h - x) / sin kh.
+    const int nd = far_points(h, lambda);
+    p.half_nodes = nd;
+    std::vector<double> t(static_cast<std::size_t>(nd)), w(static_cast<std::size_t>(nd));
+    gauss_legendre(nd, t.data(), w.data());
+    std::vector<FarNode> nodes(static_cast<std::size_t>(nd));
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const double x = h * t[i];
+        nodes[i] = {{-x, 0, H}, west, h * w[i], {f_sin(k * (h - x)) / skh, 0}};
+    }
+    std::vector<double> share(nodes.size());
+    p.P_L = node_power(nodes.data(), nodes.size(), k, share.data());
+    return p;
+}
+
+}  // namespace coaxleak::field
