@@ -17,6 +17,8 @@
 #include "nec/solver.h"
 #include "platform/posix/process.h"
 
+using namespace coaxleak::nec;
+
 namespace coaxleak {
 namespace {
 
