@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/field_dipole.h"
 
+#include <array>
 #include <numbers>
 #include <vector>
 
@@ -13,6 +14,78 @@ namespace coaxleak::field {
 namespace {
 
 constexpr double PI = std::numbers::pi;
+
+// The self terms Zs(L_m, L_n; a, +1) of the two basis currents on the left
+// half, (m, n) = (1, 1), (1, 2), (2, 2) into ZS: the rule of self_term, with
+// the kernel and the basis currents at each inner point worked out once for
+// all three. On the left half the currents are -b_n, so
+// F = k^2 b_m(s) b_n(s') - b_m'(s) b_n'(s'), real.
+void galerkin_self(double h, double a, double k, Cx* zs) {
+    const GaussRule outer = gauss_rule(SELF_OUTER);
+    const GaussRule inner = gauss_rule(SELF_INNER);
+    const double k2 = k * k, kh = k * h, skh = f_sin(kh), ckh = f_cos(kh);
+    // b1, b1', b2, b2' at s from sin ks and cos ks.
+    struct Basis {
+        double b[2], db[2];
+    };
+    auto basis = [k, skh, ckh](double s) {
+        const double sn = f_sin(k * s), cs = f_cos(k * s);
+        // sin k(h - s) = sin kh cos ks - cos kh sin ks, and likewise the cosine.
+        const double s1 = skh * cs - ckh * sn, c1 = ckh * cs + skh * sn;
+        return Basis{{s1, cs - ckh}, {-k * c1, -k * sn}};
+    };
+    constexpr int mn[3][2] = {{0, 0}, {0, 1}, {1, 1}};
+    // The kernel's part by the distance |e - s_i| alone, as in self_term.
+    struct Kern {
+        double em1_re, em1_im, inv_R;  // e^(-jkR) - 1, 1 / R
+    };
+    std::array<Kern, SELF_OUTER * SELF_INNER> kern;
+    for (int i = 0; i < SELF_OUTER; ++i) {
+        const double ad = h * outer.t[i];
+        for (int mi = 0; mi < SELF_INNER; ++mi) {
+            const double x = inner.t[mi];
+            const double ds = ad * (x * x);
+            const double R = f_sqrt(ds * ds + a * a);
+            const double kR = k * R;
+            kern[static_cast<std::size_t>(i * SELF_INNER + mi)] = {f_cos(kR) - 1, -f_sin(kR), 1 / R};
+        }
+    }
+    Cx total[3];
+    for (int i = 0; i < SELF_OUTER; ++i) {
+        const double s = h * outer.t[i];
+        const Basis p = basis(s);
+        double F0[3];
+        Cx S[3];
+        const double ends = f_asinh((h - s) / a) + f_asinh(s / a);
+        for (int e = 0; e < 3; ++e) {
+            const int m = mn[e][0], n = mn[e][1];
+            F0[e] = k2 * p.b[m] * p.b[n] - p.db[m] * p.db[n];
+            S[e] = {F0[e] * ends, 0};
+        }
+        for (int side = 0; side < 2; ++side) {
+            const double d = (side == 0 ? 0.0 : h) - s;
+            const double ad = f_abs(d);
+            for (int mi = 0; mi < SELF_INNER; ++mi) {
+                const double x = inner.t[mi];
+                const double sp = s + d * (x * x);
+                const double Wp = ((2 * ad) * x) * inner.w[mi];
+                const int row = side == 0 ? i : SELF_OUTER - 1 - i;
+                const Kern& kr = kern[static_cast<std::size_t>(row * SELF_INNER + mi)];
+                const double em1_re = kr.em1_re, em1_im = kr.em1_im, inv_R = kr.inv_R;
+                const Basis q = basis(sp);
+                for (int e = 0; e < 3; ++e) {
+                    const int m = mn[e][0], n = mn[e][1];
+                    const double F = k2 * p.b[m] * q.b[n] - p.db[m] * q.db[n];
+                    // [F (e^(-jkR) - 1) + (F - F0)] / R.
+                    S[e] = S[e] + mul(Cx{F * em1_re + (F - F0[e]), F * em1_im}, Wp * inv_R);
+                }
+            }
+        }
+        for (int e = 0; e < 3; ++e) total[e] = total[e] + mul(S[e], h * outer.w[i]);
+    }
+    const double c = ETA / ((4 * PI) * k);
+    for (int e = 0; e < 3; ++e) zs[e] = {-total[e].im * c, total[e].re * c};
+}
 
 }  // namespace
 
@@ -136,15 +209,25 @@ DipoleParts dipole_parts(double L, double DIA, double H, double F) {
         Li[n] = image_of(Ls[n]);
         Ri[n] = image_of(Rs[n]);
     }
+    // The three lines the left half meets: the right half, its own image and
+    // the right half's image; each kernel serves every pair of currents.
+    const PairKernel gLR = pair_kernel(Ls[0], Rs[0], k);
+    const PairKernel gLLi = pair_kernel(Ls[0], Li[0], k);
+    const PairKernel gLRi = pair_kernel(Ls[0], Ri[0], k);
     // Z_mn = 2 [Zs(L_m, L_n; a, +1) + Z(L_m, R_n) + Z(L_m, L_n') + Z(L_m, R_n')].
-    auto entry = [&](int m, int n) {
-        const Cx self = self_term(h, left_basis(m), left_basis(n), a, 1.0, k);
-        const Cx rest = (pair_term(Ls[m], Rs[n], k) + pair_term(Ls[m], Li[n], k)) + pair_term(Ls[m], Ri[n], k);
-        return mul(self + rest, 2.0);
+    Cx self[3];
+    galerkin_self(h, a, k, self);
+    Cx lr[2][2], lri[2][2];
+    auto entry = [&](int m, int n, Cx zs) {
+        const auto um = static_cast<std::size_t>(m), un = static_cast<std::size_t>(n);
+        lr[um][un] = pair_term(gLR, Ls[m], Rs[n], k);
+        lri[um][un] = pair_term(gLRi, Ls[m], Ri[n], k);
+        const Cx rest = (lr[um][un] + pair_term(gLLi, Ls[m], Li[n], k)) + lri[um][un];
+        return mul(zs + rest, 2.0);
     };
-    p.Z11 = entry(0, 0);
-    p.Z12 = entry(0, 1);
-    p.Z22 = entry(1, 1);
+    p.Z11 = entry(0, 0, self[0]);
+    p.Z12 = entry(0, 1, self[1]);
+    p.Z22 = entry(1, 1, self[2]);
     // Z c = v with v = (b1(0), b2(0)) by Cramer's rule; ZD = 1 / (c1 v1 + c2 v2).
     p.v1 = f_sin(kh);
     p.v2 = 1 - ckh;
@@ -165,8 +248,8 @@ DipoleParts dipole_parts(double L, double DIA, double H, double F) {
         return CurrentAt{-c.I, -c.dI};
     };
     p.left = sample_wire(feed, west, h, f_west);
-    const WireSamples right = sample_wire(feed, east, h, f_east);
-    p.Z_LR = pair_term(p.left, right, k) + pair_term(p.left, image_of(right), k);
+    // f = b1 / sin kh on both halves: the first basis's pair terms, scaled.
+    p.Z_LR = mul(lr[0][0] + lri[0][0], 1 / (skh * skh));
 
     // P_L: the left half alone over the ground, n_d = max(2, ceil(6 h / lambda))
     // Gauss-Legendre points, current sin k(h - x) / sin kh.

@@ -253,6 +253,50 @@ inline CurrentAt shape_at(const Shape& sh, double s) {
     return wave_at(sh.w[j], s);
 }
 
+// The current along one braid wire for the self term, from the arc length
+// S of its start. Where the wire lies on one piece, the current at the
+// rule's inner points comes from tables: with t_i the outer point's place on
+// the piece and |D| = |e - s_i| x_m^2 / l its inner point's distance from it,
+// e^(+-g t') = e^(+-g t_i) e^(+-g D) (D negative towards s = 0), the
+// distances |e - s_i| being the outer points' own places s_(n-1-i) or s_i.
+struct WireCurrent {
+    const Shape* sh = nullptr;
+    double S = 0;
+    const PieceWave* on = nullptr;  // the one piece holding the wire, or null
+    std::array<Exps, field::SELF_OUTER> outer{};
+    std::array<Exps, field::SELF_OUTER * field::SELF_INNER> in{};
+
+    WireCurrent(const Shape& shape, const BraidWire& w) : sh(&shape), S(w.S) {
+        for (std::size_t j = 0; j < shape.n; ++j) {
+            const PieceWave& pw = shape.w[j];
+            if (pw.start <= w.S && w.S + w.len <= pw.start + pw.l) on = &pw;
+        }
+        if (on == nullptr) return;
+        const field::GaussRule go = field::gauss_rule(field::SELF_OUTER);
+        const field::GaussRule gi = field::gauss_rule(field::SELF_INNER);
+        for (int i = 0; i < go.n; ++i) {
+            const double s = w.len * go.t[i];
+            outer[static_cast<std::size_t>(i)] = exps(on->A, on->B, ((w.S + s) - on->start) / on->l);
+            for (int m = 0; m < gi.n; ++m) {
+                const double x = gi.t[m];
+                in[static_cast<std::size_t>(i * gi.n + m)] = exps(on->A, on->B, (s * (x * x)) / on->l);
+            }
+        }
+    }
+    CurrentAt operator()(double s) const { return shape_at(*sh, S + s); }
+    CurrentAt inner(int i, int side, int m, double sp) const {
+        if (on == nullptr) return shape_at(*sh, S + sp);
+        const int row = side == 0 ? i : field::SELF_OUTER - 1 - i;
+        const Exps& eo = outer[static_cast<std::size_t>(i)];
+        const Exps& ei = in[static_cast<std::size_t>(row * field::SELF_INNER + m)];
+        const Cx up = side == 0 ? field::mul(eo.up, ei.down) : field::mul(eo.up, ei.up);
+        const Cx down = side == 0 ? field::mul(eo.down, ei.up) : field::mul(eo.down, ei.down);
+        const Cx ae = field::mul(on->a, up), be = field::mul(on->b, down);
+        const Cx gl{on->A / on->l, on->B / on->l};
+        return {ae + be, field::mul(gl, ae - be)};
+    }
+};
+
 // ---------------------------------------------------------------------------
 // The far field of the braid current.
 
@@ -360,7 +404,12 @@ void field_case(const CaseData& cd, const BraidPath& path, const BraidChoke* cho
         Zline = line_input(lay, RG);
         sh = propagate(lay, {1, 0}, Zline);
         const std::size_t nn = braid_nodes(rw, sh, lambda, ws);
-        P_B1 = field::node_power(ws.nodes.data(), nn, k, ws.share.data());
+        // The nodes' places are the same in every pass: their kernels once.
+        if (pass == 0) {
+            ws.kernels.resize(nn * (nn + 1) / 2);
+            field::far_kernels(ws.nodes.data(), nn, k, ws.kernels.data());
+        }
+        P_B1 = field::node_power(ws.kernels.data(), ws.nodes.data(), nn, k, ws.share.data());
         if (pass == 2) break;
         // Per piece: its radiated share P_j and M_j = sum w |I|^2; the
         // negative shares (a run's image cancelling it) clipped to zero and
@@ -409,12 +458,12 @@ void field_case(const CaseData& cd, const BraidPath& path, const BraidChoke* cho
     Cx Z_bb;
     for (std::size_t p = 0; p < rw.n; ++p) {
         const BraidWire& w = rw.w[p];
-        auto cur = [&sh, &w](double s) { return shape_at(sh, w.S + s); };
+        const WireCurrent cur(sh, w);
         Z_bb = Z_bb + field::self_term(w.len, cur, cur, a3, 1.0, k);
         if (w.flat) {
             Z_bb = Z_bb + field::self_term(w.len, cur, cur, 2 * rw.h0, -1.0, k);
         } else {
-            Z_bb = Z_bb + field::pair_term(bw[p], bi[p], k);
+            Z_bb = Z_bb + field::pair_term(field::pair_kernel(bw[p], bi[p], k), bw[p], bi[p], k);
         }
         for (std::size_t q = p + 1; q < rw.n; ++q) {
             Z_bb = Z_bb + field::mul(field::pair_term(bw[p], bw[q], k) + field::pair_term(bw[p], bi[q], k), 2.0);

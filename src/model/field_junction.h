@@ -76,6 +76,7 @@ struct FieldCache {
     field::DipoleParts dipole;
     std::vector<field::FarNode> nodes;
     std::vector<double> share;
+    std::vector<double> kernels;
     std::vector<std::size_t> node_piece;
     std::vector<double> rule_t, rule_w;
 };

@@ -50,9 +50,84 @@ WireSamples image_of(const WireSamples& w) {
     return m;
 }
 
+PairKernel pair_kernel(const WireSamples& p, const WireSamples& q, double k) {
+    PairKernel g;
+    // Two wires on one line, apart (a vertical wire and its image): the
+    // phase e^(-jkR) of R = sigma_j - tau_i, their places along the line, is
+    // e^(-jk sigma_j) e^(jk tau_i), 24 phases in place of 144.
+    const Vec3 o = p.r[0], u = p.u;
+    std::array<double, PAIR_POINTS> tau{}, sig{};
+    bool line = f_abs(dot(p.u, q.u)) == 1;
+    for (std::size_t i = 0; i < p.r.size() && line; ++i) {
+        const Vec3 dp{p.r[i].x - o.x, p.r[i].y - o.y, p.r[i].z - o.z};
+        const Vec3 dq{q.r[i].x - o.x, q.r[i].y - o.y, q.r[i].z - o.z};
+        tau[i] = dot(dp, u);
+        sig[i] = dot(dq, u);
+        const Vec3 offp{dp.x - tau[i] * u.x, dp.y - tau[i] * u.y, dp.z - tau[i] * u.z};
+        const Vec3 offq{dq.x - sig[i] * u.x, dq.y - sig[i] * u.y, dq.z - sig[i] * u.z};
+        line = dot(offp, offp) == 0 && dot(offq, offq) == 0;
+    }
+    if (line) {
+        double tmin = tau[0], tmax = tau[0], smin = sig[0], smax = sig[0];
+        for (std::size_t i = 1; i < tau.size(); ++i) {
+            tmin = tau[i] < tmin ? tau[i] : tmin;
+            tmax = tau[i] > tmax ? tau[i] : tmax;
+            smin = sig[i] < smin ? sig[i] : smin;
+            smax = sig[i] > smax ? sig[i] : smax;
+        }
+        // q beyond p (dir = +1) or before it (dir = -1): R = dir (sigma - tau).
+        const double dir = smin > tmax ? 1 : (smax < tmin ? -1 : 0);
+        if (dir != 0) {
+            std::array<Cx, PAIR_POINTS> et{}, es{};
+            for (std::size_t i = 0; i < tau.size(); ++i) {
+                et[i] = {f_cos(k * tau[i]), dir * f_sin(k * tau[i])};   // e^(j dir k tau)
+                es[i] = {f_cos(k * sig[i]), -dir * f_sin(k * sig[i])};  // e^(-j dir k sigma)
+            }
+            for (std::size_t i = 0; i < p.r.size(); ++i) {
+                for (std::size_t j = 0; j < q.r.size(); ++j) {
+                    const double inv_R = 1 / (dir * (sig[j] - tau[i]));
+                    g.G[i * PAIR_POINTS + j] = mul(mul(es[j], et[i]), inv_R);
+                }
+            }
+            return g;
+        }
+    }
+    for (std::size_t i = 0; i < p.r.size(); ++i) {
+        const Vec3 ri = p.r[i];
+        for (std::size_t j = 0; j < q.r.size(); ++j) {
+            const double dx = ri.x - q.r[j].x, dy = ri.y - q.r[j].y, dz = ri.z - q.r[j].z;
+            const double R = f_sqrt((dx * dx + dy * dy) + dz * dz);
+            Cx G;
+            if (R > 0) {
+                const double kR = k * R, inv_R = 1 / R;
+                G = {f_cos(kR) * inv_R, -f_sin(kR) * inv_R};
+            }
+            g.G[i * PAIR_POINTS + j] = G;
+        }
+    }
+    return g;
+}
+
+Cx pair_term(const PairKernel& g, const WireSamples& p, const WireSamples& q, double k) {
+    const double k2uu = (k * k) * dot(p.u, q.u);
+    Cx total;
+    for (std::size_t i = 0; i < p.r.size(); ++i) {
+        // Sums over q of W_j I_q(s_j) G_ij and W_j I_q'(s_j) G_ij.
+        Cx accI, accD;
+        for (std::size_t j = 0; j < q.r.size(); ++j) {
+            const Cx G = g.G[i * PAIR_POINTS + j];
+            accI = accI + mul(q.WI[j], G);
+            accD = accD + mul(q.WdI[j], G);
+        }
+        total = total + (mul(mul(p.WI[i], accI), k2uu) - mul(p.WdI[i], accD));
+    }
+    // j eta/(4 pi k) times the sum.
+    const double c = ETA / ((4 * std::numbers::pi) * k);
+    return {-total.im * c, total.re * c};
+}
+
 Cx pair_term(const WireSamples& p, const WireSamples& q, double k) {
-    const double uu = dot(p.u, q.u);
-    const double k2uu = (k * k) * uu;
+    const double k2uu = (k * k) * dot(p.u, q.u);
     Cx total;
     for (std::size_t i = 0; i < p.r.size(); ++i) {
         // Sums over q of W_j I_q(s_j) G_ij and W_j I_q'(s_j) G_ij, G = e^(-jkR)/R.
@@ -62,8 +137,8 @@ Cx pair_term(const WireSamples& p, const WireSamples& q, double k) {
             const double dx = ri.x - q.r[j].x, dy = ri.y - q.r[j].y, dz = ri.z - q.r[j].z;
             const double R = f_sqrt((dx * dx + dy * dy) + dz * dz);
             if (!(R > 0)) continue;
-            const double kR = k * R;
-            const Cx G{f_cos(kR) / R, -f_sin(kR) / R};
+            const double kR = k * R, inv_R = 1 / R;
+            const Cx G{f_cos(kR) * inv_R, -f_sin(kR) * inv_R};
             accI = accI + mul(q.WI[j], G);
             accD = accD + mul(q.WdI[j], G);
         }
@@ -72,6 +147,40 @@ Cx pair_term(const WireSamples& p, const WireSamples& q, double k) {
     // j eta/(4 pi k) times the sum.
     const double c = ETA / ((4 * std::numbers::pi) * k);
     return {-total.im * c, total.re * c};
+}
+
+void far_kernels(const FarNode* nodes, std::size_t n, double k, double* ks) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const FarNode& a = nodes[i];
+        for (std::size_t j = i; j < n; ++j) {
+            const FarNode& b = nodes[j];
+            const Vec3 ub_img{-b.u.x, -b.u.y, b.u.z};
+            ks[at++] = kernel(a, b.r, b.u, k) + kernel(a, mirror(b.r), ub_img, k);
+        }
+    }
+}
+
+double node_power(const double* ks, const FarNode* nodes, std::size_t n, double k, double* share) {
+    const double c = (ETA * (k * k)) / (8 * std::numbers::pi);
+    for (std::size_t i = 0; i < n; ++i) share[i] = 0;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const FarNode& a = nodes[i];
+        for (std::size_t j = i; j < n; ++j) {
+            const FarNode& b = nodes[j];
+            const double re = a.I.re * b.I.re + a.I.im * b.I.im;  // Re(I_i I_j*)
+            const double term = ((a.w * b.w) * re) * ks[at++];
+            share[i] += term;
+            if (j != i) share[j] += term;
+        }
+    }
+    double P = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        share[i] *= c;
+        P += share[i];
+    }
+    return P;
 }
 
 double node_power(const FarNode* nodes, std::size_t n, double k, double* share) {

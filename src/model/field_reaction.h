@@ -82,6 +82,17 @@ WireSamples image_of(const WireSamples& w);
 // Products are I I, not I I*: a reaction, not a power.
 Cx pair_term(const WireSamples& p, const WireSamples& q, double k);
 
+// The kernel e^(-jkR_ij) / R_ij between the points of two sampled wires
+// (0 for a coincident pair): what every pair term between wires on the same
+// two lines shares, whatever their currents.
+struct PairKernel {
+    std::array<Cx, PAIR_POINTS * PAIR_POINTS> G;
+};
+PairKernel pair_kernel(const WireSamples& p, const WireSamples& q, double k);
+
+// \brief The pair term Z(p, q) with the kernel of P's and Q's lines given.
+Cx pair_term(const PairKernel& g, const WireSamples& p, const WireSamples& q, double k);
+
 // \brief Self term Zs(p, q; rho, sigma): two currents CP and CQ on the line of
 // one wire of length LEN, source and field lines RHO apart (the wire's radius
 // for a wire with itself; twice the height for a horizontal wire with its own
@@ -95,11 +106,32 @@ Cx pair_term(const WireSamples& p, const WireSamples& q, double k);
 //    Gauss-Legendre points x_m on each side of s_i towards the end e, mapped
 //    s' = s_i + (e - s_i) x_m^2 with weight 2 |e - s_i| x_m w_m (dense near s_i);
 //  - Zs = sigma (j eta / (4 pi k)) sum_i LEN w_i S_i.
+// CQ may offer inner(i, side, m, s'): its value at inner point m on side 0
+// (towards s = 0) or 1 of outer point i, which lies at s', worked out in a
+// way of its own.
 template <class CurP, class CurQ>
 Cx self_term(double len, CurP&& cp, CurQ&& cq, double rho, double sigma, double k) {
     const GaussRule outer = gauss_rule(SELF_OUTER);
     const GaussRule inner = gauss_rule(SELF_INNER);
     const double k2 = k * k;
+    // The kernel's part, (e^(-jkR) - 1) / R and 1 / R, depends on the
+    // distance |e - s_i| to the end alone; the outer points lie symmetrically
+    // (l - s_i is s_(n-1-i)), so the distances s_i serve both sides.
+    struct Kern {
+        Cx em1;  // (e^(-jkR) - 1) / R
+        double inv_R;
+    };
+    std::array<Kern, SELF_OUTER * SELF_INNER> kern;
+    for (int i = 0; i < SELF_OUTER; ++i) {
+        const double ad = len * outer.t[i];
+        for (int m = 0; m < SELF_INNER; ++m) {
+            const double x = inner.t[m];
+            const double ds = ad * (x * x);
+            const double R = f_sqrt(ds * ds + rho * rho);
+            const double kR = k * R, inv_R = 1 / R;
+            kern[static_cast<std::size_t>(i * SELF_INNER + m)] = {{(f_cos(kR) - 1) * inv_R, -f_sin(kR) * inv_R}, inv_R};
+        }
+    }
     Cx total;
     for (int i = 0; i < SELF_OUTER; ++i) {
         const double s = len * outer.t[i];
@@ -113,18 +145,22 @@ Cx self_term(double len, CurP&& cp, CurQ&& cq, double rho, double sigma, double 
         for (int side = 0; side < 2; ++side) {
             const double d = (side == 0 ? 0.0 : len) - s;
             const double ad = f_abs(d);
+            const int row = side == 0 ? i : SELF_OUTER - 1 - i;
             for (int m = 0; m < SELF_INNER; ++m) {
                 const double x = inner.t[m];
-                const double x2 = x * x;
-                const double sp = s + d * x2;
+                const double sp = s + d * (x * x);
                 const double Wp = ((2 * ad) * x) * inner.w[m];
-                const double ds = s - sp;
-                const double R = f_sqrt(ds * ds + rho * rho);
-                const CurrentAt q = cq(sp);
+                const Kern& kr = kern[static_cast<std::size_t>(row * SELF_INNER + m)];
+                // A current that knows the rule's points takes them by index.
+                CurrentAt q;
+                if constexpr (requires { cq.inner(i, side, m, sp); }) {
+                    q = cq.inner(i, side, m, sp);
+                } else {
+                    q = cq(sp);
+                }
                 const Cx F = mul(kIp, q.I) - mul(p.dI, q.dI);
-                const double kR = k * R;
-                const Cx em1{f_cos(kR) - 1, -f_sin(kR)};  // e^(-jkR) - 1
-                const Cx term = mul(mul(F, em1) + (F - F0), 1 / R);
+                // [F (e^(-jkR) - 1) + (F - F0)] / R.
+                const Cx term = mul(F, kr.em1) + mul(F - F0, kr.inv_R);
                 S = S + mul(term, Wp);
             }
         }
@@ -170,5 +206,13 @@ struct FarNode {
 // without the B term where D = 0. Summed over i <= j, each off-diagonal
 // term counted in both rows.
 double node_power(const FarNode* nodes, std::size_t n, double k, double* share);
+
+// \brief K(i, j) + K(i, j') of node_power for i <= j, row by row, into KS
+// (n (n + 1) / 2 entries): what node_power needs of the nodes' places and
+// directions, kept while only their currents change.
+void far_kernels(const FarNode* nodes, std::size_t n, double k, double* ks);
+
+// \brief node_power with the kernels KS of far_kernels for the same nodes.
+double node_power(const double* ks, const FarNode* nodes, std::size_t n, double k, double* share);
 
 }  // namespace coaxleak::field
