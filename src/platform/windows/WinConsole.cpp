@@ -113,6 +113,17 @@ struct WinConsole::Impl {
     bool notice = false;                   // the too-small notice is showing
     int window_cols = 0, window_rows = 0;  // what the window shows of the buffer
     std::array<CHAR_INFO, SCREEN_COLS * SCREEN_ROWS> out{};
+    // The smallest rectangle that holds every cell of `out` changed for the
+    // frame being drawn (0-based, inclusive; empty while bottom < 0).
+    struct Rect {
+        int top = SCREEN_ROWS, bottom = -1, left = SCREEN_COLS, right = -1;
+        void add(int r, int c) {
+            if (r < top) top = r;
+            if (r > bottom) bottom = r;
+            if (c < left) left = c;
+            if (c > right) right = c;
+        }
+    } dirty;
 
     // Keys decoded but not handed out yet.
     static constexpr std::size_t QUEUE = 64;
@@ -190,21 +201,17 @@ struct WinConsole::Impl {
             return;
         }
         notice = false;
-        // The smallest rectangle that holds every changed cell.
-        int top = SCREEN_ROWS, bottom = -1, left = SCREEN_COLS, right = -1;
-        const bool any = frame.next(con, [&](int r, int c, const Cell& cell) {
+        dirty = Rect{};
+        const bool any = frame.next(con, [this](int r, int c, const Cell& cell) {
             CHAR_INFO& ci = out[static_cast<std::size_t>(r * SCREEN_COLS + c)];
             ci.Char.UnicodeChar = static_cast<WCHAR>(pc_glyph(static_cast<unsigned char>(cell.ch)));
             ci.Attributes = attribute(cell);
-            if (r < top) top = r;
-            if (r > bottom) bottom = r;
-            if (c < left) left = c;
-            if (c > right) right = c;
+            dirty.add(r, c);
         });
         if (!any) return;
-        if (bottom >= 0)
-            write_rect(static_cast<SHORT>(left), static_cast<SHORT>(top), static_cast<SHORT>(right),
-                       static_cast<SHORT>(bottom));
+        if (dirty.bottom >= 0)
+            write_rect(static_cast<SHORT>(dirty.left), static_cast<SHORT>(dirty.top), static_cast<SHORT>(dirty.right),
+                       static_cast<SHORT>(dirty.bottom));
         ::SetConsoleCursorPosition(
             buffer, COORD{static_cast<SHORT>(con.cursor_col() - 1), static_cast<SHORT>(con.cursor_row() - 1)});
         frame.sent();
