@@ -111,16 +111,15 @@ void run_program(Console& con, CaseData& cd, PrintService& printer) {
     }
 }
 
-int run_edition(KeySource& keys, CaseData& cd, PrintService& printer,
-                const std::function<void(const Console&, int exit_code)>& finish) {
-    Console con(keys);
+int run_edition(ConsoleBackend& backend, CaseData& cd, PrintService& printer) {
+    Console con(backend);
     int code = 0;
     try {
         run_program(con, cd, printer);
     } catch (const ProgramExit& e) {
         code = e.code;
     }
-    finish(con, code);
+    backend.finish(con);
     return code;
 }
 

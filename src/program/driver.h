@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main program's flow: the outer loop and the command loop.
-#include <functional>
-
 #include "console/Console.h"
+#include "console/ConsoleBackend.h"
 #include "program/printer.h"
 #include "model/CaseData.h"
 
@@ -13,10 +12,9 @@ namespace coaxleak {
 // ProgramExit. Never returns normally.
 [[noreturn]] void run_program(Console& con, CaseData& cd, PrintService& printer);
 
-// What every edition's main does with its started console: the program on a
-// Console reading KEYS until it ends, then FINISH (the edition giving its
-// console back, with the last frame and the exit code). Returns the exit code.
-int run_edition(KeySource& keys, CaseData& cd, PrintService& printer,
-                const std::function<void(const Console&, int exit_code)>& finish);
+// What every edition's main does with its started backend: the program on a
+// Console reading its keys until it ends, then the backend's finish() (the
+// screen given back, with the last frame). Returns the exit code.
+int run_edition(ConsoleBackend& backend, CaseData& cd, PrintService& printer);
 
 }  // namespace coaxleak

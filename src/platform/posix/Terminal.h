@@ -15,13 +15,13 @@
 #include <memory>
 #include <string>
 
-#include "console/KeySource.h"
+#include "console/ConsoleBackend.h"
 
 namespace coaxleak {
 
 class Console;
 
-class Terminal : public KeySource {
+class Terminal : public ConsoleBackend {
 public:
     Terminal();
     ~Terminal() override;
@@ -30,7 +30,7 @@ public:
 
     // Takes over the terminal. On failure nothing is left changed and `error`
     // holds one line naming the problem.
-    bool start(std::string& error);
+    bool start(std::string& error) override;
 
     // Brings the terminal up to date with `screen` (only what changed), then
     // waits for the next key. Throws ProgramExit{HANGUP_EXIT} when the
@@ -41,12 +41,11 @@ public:
     // True once SIGINT arrived from outside the key stream.
     bool break_pending() override;
 
-    // Draws `screen` now if anything changed since the last time.
-    void present(const Console& screen);
+    void present(const Console& screen) override;
 
     // Gives the terminal back as it was found. The last frame is drawn first
     // and not cleared. Safe to call more than once.
-    void finish(const Console& screen);
+    void finish(const Console& screen) override;
 
 private:
     struct Impl;

@@ -22,5 +22,5 @@ int main(int argc, char** argv) {
     }
     coaxleak::CaseData cd;
     coaxleak::SpoolerPrinter printer;
-    return coaxleak::run_edition(term, cd, printer, [&term](const coaxleak::Console& con, int) { term.finish(con); });
+    return coaxleak::run_edition(term, cd, printer);
 }

@@ -12,13 +12,13 @@
 #include <memory>
 #include <string>
 
-#include "console/KeySource.h"
+#include "console/ConsoleBackend.h"
 
 namespace coaxleak {
 
 class Console;
 
-class WinConsole : public KeySource {
+class WinConsole : public ConsoleBackend {
 public:
     WinConsole();
     ~WinConsole() override;
@@ -28,7 +28,7 @@ public:
     // Makes an 80x25 screen buffer of our own the active one and sets the
     // input modes the program needs. On failure nothing is left changed and
     // `error` holds one line naming the problem.
-    bool start(std::string& error);
+    bool start(std::string& error) override;
 
     // Brings the screen buffer up to date with `screen` (only what changed),
     // then waits for the next key. Throws ProgramExit{HANGUP_EXIT} when the
@@ -37,13 +37,12 @@ public:
     // True once Ctrl-C or Ctrl-Break arrived as a console control event.
     bool break_pending() override;
 
-    // Draws `screen` now if anything changed since the last time.
-    void present(const Console& screen);
+    void present(const Console& screen) override;
 
     // Gives the console back as it was found: the screen buffer that was
     // active, the input mode. The last frame is drawn first. Safe to call
     // more than once.
-    void finish(const Console& screen);
+    void finish(const Console& screen) override;
 
 private:
     struct Impl;

@@ -23,6 +23,5 @@ int main(int argc, char** argv) {
     }
     coaxleak::CaseData cd;
     coaxleak::WinPrinter printer;
-    return coaxleak::run_edition(console, cd, printer,
-                                 [&console](const coaxleak::Console& con, int) { console.finish(con); });
+    return coaxleak::run_edition(console, cd, printer);
 }
