@@ -21,7 +21,6 @@ using field::FarNode;
 using field::Vec3;
 using field::WireSamples;
 
-constexpr double PI = std::numbers::pi;
 constexpr double TWO_PI = 2 * std::numbers::pi;
 // Pieces and far-field intervals shorter than this (m) are not kept: a
 // choke this close to a section boundary sits on the boundary.
