@@ -5,15 +5,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <new>
 #include <ostream>
 #include <sstream>
 
-#include "cli/cmd_nec.h"
 #include "cli/format.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/reports.h"
+#include "cli/subcommands.h"
 #include "text/licence.h"
 
 #ifndef COAXLEAK_VERSION
@@ -22,10 +23,42 @@
 
 namespace coaxleak::cli {
 
+namespace {
+
+// The subcommands, in the order --help lists them.
+const Subcommand SUBCOMMANDS[] = {
+    {"calc", "Every figure of one case, as a table or JSON", setup_calc, calc_outputs},
+    {"sweep", "Sweep frequency and/or coax length; CSV, JSON lines, SVG plot", setup_sweep, sweep_outputs},
+    {"bands", "Worst and mean U3 per amateur band, and braid resonances near each", setup_bands, bands_outputs},
+    {"advise", "The coax lengths that keep the worst U3 over chosen bands smallest", setup_advise, advise_outputs},
+    {"choke", "A common-mode choke R + jX in series with the braid, at its top or further down", setup_choke,
+     choke_outputs},
+    {"nec", "Write the case as a NEC-2 card deck, or run nec2c on it and set its figures beside the model's", setup_nec,
+     nec_outputs},
+};
+
+}  // namespace
+
+std::span<const Subcommand> subcommands() { return SUBCOMMANDS; }
+
+std::string subcommand_list() {
+    std::string s;
+    const std::size_t n = std::size(SUBCOMMANDS);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k != 0) s += k + 1 == n ? " or " : ", ";
+        s += SUBCOMMANDS[k].name;
+    }
+    return s;
+}
+
 const char* case_example() { return "--length-m 20 --wire-mm 2 --coax-m 10 --braid-mm 6.4 --ground-ohm 10"; }
 
-std::string example(const std::string& sub, const std::string& rest) {
-    return "\nExample:\n  coaxleak-cli " + sub + " " + case_example() + rest + "\n";
+std::vector<std::string> case_args() {
+    return {"--length-m", "20", "--wire-mm", "2", "--coax-m", "10", "--braid-mm", "6.4", "--ground-ohm", "10"};
+}
+
+std::string example(const CLI::App& sub, const std::string& rest) {
+    return "\nExample:\n  coaxleak-cli " + sub.get_name() + " " + case_example() + rest + "\n";
 }
 
 void note(std::ostream& err, const std::string& text) { err << "coaxleak-cli: note: " << text << '\n'; }
@@ -119,7 +152,7 @@ bool looks_like_option(const std::string& a) {
 // unknown one, an unknown option, an option given twice.
 std::string usage_fault(CLI::App& app, const std::vector<std::string>& args) {
     const std::string try_help = "; try coaxleak-cli --help";
-    const std::string names = "calc, sweep, bands, advise, choke or nec";
+    const std::string names = subcommand_list();
     if (args.empty()) return "a subcommand is required: " + names + try_help;
     const std::string& first = args[0];
     if (first == "-h" || first == "--help") return "";
@@ -168,13 +201,7 @@ int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err
 
     std::ostringstream notices;
     RunContext ctx{out, notices, err, control};
-    // The subcommand table, in the order --help lists them.
-    add_calc_command(app, ctx);
-    add_sweep_command(app, ctx);
-    add_bands_command(app, ctx);
-    add_advise_command(app, ctx);
-    add_choke_command(app, ctx);
-    add_nec_command(app, ctx);
+    for (const Subcommand& s : subcommands()) s.setup(*app.add_subcommand(s.name, s.summary), ctx);
 
     const auto fail = [&](const std::string& message) {
         out.discard();

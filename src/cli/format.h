@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The small writers of the command-line output: numbers (shortest
-// round-trip digits for CSV and JSON, full %.17g, printf forms) and the
-// padding of aligned tables.
+// The small writers of the command-line output: the figures of aligned
+// tables ("%.9g"), their padding, and JSON objects written key by key; every
+// number of CSV and JSON is written by append_shortest (text/shortest.h).
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,43 +10,12 @@
 #include <string>
 
 #include "text/printf.h"
+#include "text/shortest.h"
 
 namespace coaxleak::cli {
 
 inline constexpr double INF = std::numeric_limits<double>::infinity();
 inline constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-
-// Shortest text that reads back as exactly V (std::to_chars); "nan", "inf",
-// "-inf" for values that are not finite.
-inline void append_short(std::string& out, double v) {
-    if (std::isnan(v)) {  // whatever its sign bit: to_chars would write "-nan"
-        out += "nan";
-        return;
-    }
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
-}
-
-// A JSON number for V: shortest round-trip digits, or null when V is not finite.
-inline void append_json_short(std::string& out, double v) {
-    if (!std::isfinite(v)) {
-        out += "null";
-        return;
-    }
-    append_short(out, v);
-}
-
-// A JSON number for V at full precision ("%.17g"), or null when not finite.
-inline void append_json_full(std::string& out, double v) {
-    if (!std::isfinite(v)) {
-        out += "null";
-        return;
-    }
-    char buf[40];
-    const int n = std::snprintf(buf, sizeof buf, "%.17g", v);
-    out.append(buf, static_cast<std::size_t>(n));
-}
 
 // "%.9g", or "n/a" for a figure that is not a number and "inf", "-inf".
 inline std::string fig(double v) {
@@ -79,8 +48,8 @@ public:
         out_ += "\":";
         return out_;
     }
-    void number_full(const char* k, double v) { append_json_full(key(k), v); }
-    void number_short(const char* k, double v) { append_json_short(key(k), v); }
+    // "KEY":V, V in its shortest form (null when not finite).
+    void number(const char* k, double v) { append_json_number(key(k), v); }
     void close() { out_ += '}'; }
 
 private:

@@ -84,7 +84,7 @@ const InputOption& find_input(std::string_view option) {
 
 std::string describe(const InputOption& in) {
     std::string d = std::string(1, in.letter) + ": " + in.meaning + ", " + in.unit + " (minimum ";
-    append_short(d, in.minimum);
+    append_shortest(d, in.minimum);
     d += ")";
     return d;
 }
@@ -126,9 +126,9 @@ bool apply_minima(CaseData& cd, std::ostream& err) {
             std::string line = "coaxleak-cli: note: ";
             line += in.option;
             line += " ";
-            append_short(line, v);
+            append_shortest(line, v);
             line += " is below its minimum, raised to ";
-            append_short(line, in.minimum);
+            append_shortest(line, in.minimum);
             err << line << '\n';
             v = in.minimum;
             raised = true;
@@ -228,10 +228,10 @@ Impedance parse_z0(std::string_view text) {
 
 std::string z0_text(Impedance z0) {
     std::string s;
-    append_short(s, z0.R);
+    append_shortest(s, z0.R);
     if (z0.X != 0) {
         s += z0.X < 0 ? " - j" : " + j";
-        append_short(s, std::fabs(z0.X));
+        append_shortest(s, std::fabs(z0.X));
     }
     return s + " ohms";
 }
@@ -244,9 +244,9 @@ void refuse_empty_path(std::string_view option, const std::string& path) {
 void refuse_below_minimum(const Range& r, double minimum, std::string_view option) {
     if (!r.swept() || !(r.lowest() < minimum)) return;
     std::string m = std::string(option) + ": the range reaches ";
-    append_short(m, r.lowest());
+    append_shortest(m, r.lowest());
     m += ", below the minimum ";
-    append_short(m, minimum);
+    append_shortest(m, minimum);
     throw CliError{m};
 }
 

@@ -39,7 +39,7 @@ inline void refuse_if_too_long(const char* sub, const analysis::RunCost& cost, u
     m += ", ";
     append_printf(m, "%.4g", cost.strips);
     m += " integration strips), more than --max-seconds ";
-    append_short(m, max_seconds);
+    append_shortest(m, max_seconds);
     m += "; narrow the ranges or raise --max-seconds";
     throw CliError{m};
 }

@@ -13,6 +13,7 @@
 #include "analysis/cost.h"
 #include "cli/options.h"
 #include "cli/progress.h"
+#include "cli/record.h"
 #include "cli/reports.h"
 #include "cli/route.h"
 
@@ -36,6 +37,72 @@ struct AdviseArgs {
     bool quiet = false;
     double max_seconds = DEFAULT_MAX_SECONDS;
 };
+
+Record<Advice> length_record() {
+    Record<Advice> r;
+    const auto list = [&](const char* name, const char* meaning, std::vector<double> BandsWorst::*f) {
+        r.raw(name, meaning, [f](std::string& o, const Advice& x) { append_json_numbers(o, x.worst.*f); });
+    };
+    r.number("coax_m", "m", "coax length", [](const Advice& x) { return x.coax_m; });
+    r.number("worst_u3", "%", "worst U3 over the bands", [](const Advice& x) { return x.worst.worst_u3; });
+    r.number("worst_i3", "A", "worst I3 over the bands", [](const Advice& x) { return x.worst.worst_i3; });
+    list("band_worst_u3", "worst U3 in each band, in the bands' order", &BandsWorst::band_u3);
+    list("band_worst_i3", "worst I3 in each band", &BandsWorst::band_i3);
+    r.raw("high_impedance", "the feed is of high impedance somewhere in the bands",
+          [](std::string& o, const Advice& x) { append_json_flag(o, x.worst.high_impedance); });
+    r.number("worst_i3max", "A", "worst I3MAX over the bands", [](const Advice& x) { return x.worst.worst_i3max; });
+    list("band_worst_i3max", "worst I3MAX in each band", &BandsWorst::band_i3max);
+    return r;
+}
+
+Record<AvoidInterval> avoid_record() {
+    Record<AvoidInterval> r;
+    r.number("from_m", "m", "shortest coax length of the run to avoid", [](const AvoidInterval& v) { return v.from; });
+    r.number("to_m", "m", "longest", [](const AvoidInterval& v) { return v.to; });
+    r.number("worst_pct", "%", "the worst figure inside", [](const AvoidInterval& v) { return v.worst; });
+    return r;
+}
+
+// The whole answer of a run.
+struct AdviseReport {
+    std::string note;
+    int region;
+    bool by_i3;
+    std::vector<Band> bands;
+    std::vector<Advice> lengths;
+    double avoid_pct;
+    std::vector<AvoidInterval> avoid;
+};
+
+Record<AdviseReport> report_record(bool avoid) {
+    Record<AdviseReport> r;
+    r.raw("note", "what the coax length is",
+          [](std::string& o, const AdviseReport& a) { append_json_string(o, a.note); });
+    r.number("region", "", "IARU region of the band edges",
+             [](const AdviseReport& a) { return static_cast<double>(a.region); });
+    r.raw("by", "the ranking figure, u3 or i3",
+          [](std::string& o, const AdviseReport& a) { append_json_string(o, a.by_i3 ? "i3" : "u3"); });
+    r.raw("bands", "the bands' names", [](std::string& o, const AdviseReport& a) {
+        o += '[';
+        for (std::size_t i = 0; i < a.bands.size(); ++i) {
+            if (i != 0) o += ',';
+            append_json_string(o, a.bands[i].name);
+        }
+        o += ']';
+    });
+    const Record<Advice> len = length_record();
+    r.raw(
+        "lengths", "the best coax lengths, best first",
+        [len](std::string& o, const AdviseReport& a) { append_json_list(o, len, a.lengths); }, len.schema());
+    if (avoid) {
+        r.number("avoid_pct", "%", "the --avoid limit", [](const AdviseReport& a) { return a.avoid_pct; });
+        const Record<AvoidInterval> av = avoid_record();
+        r.raw(
+            "avoid", "the coax lengths to avoid",
+            [av](std::string& o, const AdviseReport& a) { append_json_list(o, av, a.avoid); }, av.schema());
+    }
+    return r;
+}
 
 void run_advise(AdviseArgs& a, RunContext& ctx) {
     const Range coax = parse_range("--coax-m", a.coax);
@@ -83,60 +150,14 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
     std::string height_note = "in this model the coax length is also the antenna height";
     if (at_height) {
         height_note = "the antenna at ";
-        append_short(height_note, a.route.height);
+        append_shortest(height_note, a.route.height);
         height_note += " m, the coax along route ";
         height_note += route_name(a.route.route);
     }
     std::string& o = ctx.out.text();
     if (a.json) {
-        o += "{\"note\":\"" + height_note + "\",\"region\":" + std::to_string(a.region) + ",\"by\":\"" +
-             (by_i3 ? "i3" : "u3") + "\",\"bands\":[";
-        for (std::size_t i = 0; i < bands.size(); ++i) {
-            o += i != 0 ? ",\"" : "\"";
-            o += bands[i].name;
-            o += '"';
-        }
-        o += "],\"lengths\":[";
-        const auto list = [&](const std::vector<double>& v) {
-            o += '[';
-            for (std::size_t i = 0; i < v.size(); ++i) {
-                if (i != 0) o += ',';
-                append_json_short(o, v[i]);
-            }
-            o += ']';
-        };
-        for (std::size_t k = 0; k < adv.size(); ++k) {
-            if (k != 0) o += ',';
-            JsonObject l(o);
-            l.number_short("coax_m", adv[k].coax_m);
-            l.number_short("worst_u3", adv[k].worst.worst_u3);
-            l.number_short("worst_i3", adv[k].worst.worst_i3);
-            l.key("band_worst_u3");
-            list(adv[k].worst.band_u3);
-            l.key("band_worst_i3");
-            list(adv[k].worst.band_i3);
-            l.key("high_impedance") += adv[k].worst.high_impedance ? "true" : "false";
-            l.number_short("worst_i3max", adv[k].worst.worst_i3max);
-            l.key("band_worst_i3max");
-            list(adv[k].worst.band_i3max);
-            l.close();
-        }
-        o += ']';
-        if (a.avoid >= 0) {
-            o += ",\"avoid_pct\":";
-            append_json_short(o, a.avoid);
-            o += ",\"avoid\":[";
-            for (std::size_t k = 0; k < avoid.size(); ++k) {
-                if (k != 0) o += ',';
-                JsonObject v(o);
-                v.number_short("from_m", avoid[k].from);
-                v.number_short("to_m", avoid[k].to);
-                v.number_short("worst_pct", avoid[k].worst);
-                v.close();
-            }
-            o += ']';
-        }
-        o += "}\n";
+        report_record(a.avoid >= 0).json_object(o, {height_note, a.region, by_i3, bands, adv, a.avoid, avoid});
+        o += '\n';
         return;
     }
     o += std::string("Coax lengths with the smallest worst ") +
@@ -184,7 +205,7 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
     }
     if (a.avoid >= 0) {
         std::string limit;
-        append_short(limit, a.avoid);
+        append_shortest(limit, a.avoid);
         o += std::string("\nCoax lengths to avoid: some band's worst ") +
              (by_i3 ? "I3 above " + limit + " % of the source current" : "U3 above " + limit + " %") + "\n";
         for (const AvoidInterval& v : avoid) {
@@ -199,10 +220,29 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
 
 }  // namespace
 
-void add_advise_command(CLI::App& app, RunContext& ctx) {
+std::vector<OutputForm> advise_outputs() {
+    const auto with = [](std::initializer_list<const char*> tail) {
+        std::vector<std::string> v = {"--length-m", "20", "--wire-mm", "2", "--braid-mm", "6.4", "--ground-ohm", "10"};
+        v.insert(v.end(), tail.begin(), tail.end());
+        return v;
+    };
+    using K = OutputForm::Kind;
+    return {
+        {K::json, with({"--coax-m", "5:30:0.5", "--bands", "40,20", "--top", "3", "--json"}),
+         report_record(false).schema()},
+        {K::json, with({"--coax-m", "5:30:0.5", "--bands", "40,20", "--avoid", "5", "--by", "i3", "--json"}),
+         report_record(true).schema()},
+        {K::json,
+         with({"--height-m", "10", "--route", "ground", "--coax-m", "10:45:0.5", "--bands", "40", "--avoid", "100",
+               "--json"}),
+         report_record(true).schema()},
+    };
+}
+
+void setup_advise(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<AdviseArgs>();
     AdviseArgs& ad = *args;
-    CLI::App* v = app.add_subcommand("advise", "The coax lengths that keep the worst U3 over chosen bands smallest");
+    CLI::App* v = &sub;
     for (const char* o : {"--length-m", "--wire-mm", "--braid-mm", "--ground-ohm"}) add_case_option(*v, ad.cd, o);
     v->add_option("--coax-m", ad.coax, "coax length range to search, m: start:stop:step")
         ->required()

@@ -8,6 +8,7 @@
 #include "analysis/bands.h"
 #include "analysis/parallel.h"
 #include "cli/format.h"
+#include "cli/record.h"
 #include "analysis/cost.h"
 #include "cli/options.h"
 #include "cli/progress.h"
@@ -30,6 +31,63 @@ struct BandsArgs {
     unsigned threads = 0;
     RouteArgs route;
 };
+
+// One band's row: its stats and the braid resonances near it.
+struct BandRow {
+    Band band;
+    BandStats stats;
+    std::vector<Resonance> res;
+};
+
+Record<Resonance> resonance_record() {
+    Record<Resonance> r;
+    r.number("f", "MHz", "frequency of the local maximum of U3", [](const Resonance& x) { return x.f; });
+    r.number("u3", "%", "U3 there", [](const Resonance& x) { return x.u3; });
+    r.raw("in_band", "inside the band's edges (else within 5 % of them)",
+          [](std::string& o, const Resonance& x) { append_json_flag(o, x.in_band); });
+    return r;
+}
+
+Record<BandRow> band_record() {
+    Record<BandRow> r;
+    const auto stat = [&](const char* name, const char* unit, const char* meaning, double BandStats::*f) {
+        r.number(name, unit, meaning, [f](const BandRow& b) { return b.stats.*f; });
+    };
+    r.raw("band", "the band's name, m", [](std::string& o, const BandRow& b) { append_json_string(o, b.band.name); });
+    r.number("lo", "MHz", "lower band edge", [](const BandRow& b) { return b.band.lo; });
+    r.number("hi", "MHz", "upper band edge", [](const BandRow& b) { return b.band.hi; });
+    stat("worst_u3", "%", "largest U3 in the band", &BandStats::worst_u3);
+    stat("worst_f", "MHz", "where it occurs", &BandStats::worst_f);
+    stat("mean_u3", "%", "mean U3 over the band", &BandStats::mean_u3);
+    stat("worst_i3", "A", "largest braid current at the feed point I3", &BandStats::worst_i3);
+    stat("worst_i3_f", "MHz", "where it occurs", &BandStats::worst_i3_f);
+    r.raw("high_impedance", "the half-dipole's input resistance exceeds 1000 ohms somewhere in the band",
+          [](std::string& o, const BandRow& b) { append_json_flag(o, b.stats.max_rin1 > HIGH_IMPEDANCE_OHMS); });
+    const Record<Resonance> res = resonance_record();
+    r.raw(
+        "resonances", "the braid resonances in the band or within 5 % of its edges",
+        [res](std::string& o, const BandRow& b) { append_json_list(o, res, b.res); }, res.schema());
+    stat("worst_i3max", "A", "largest braid current anywhere along the coax I3MAX", &BandStats::worst_i3max);
+    stat("worst_i3max_f", "MHz", "where it occurs", &BandStats::worst_i3max_f);
+    return r;
+}
+
+// The whole JSON output: the region and a list of band rows.
+struct BandsReport {
+    int region;
+    std::vector<BandRow> rows;
+};
+
+Record<BandsReport> report_record() {
+    Record<BandsReport> r;
+    r.number("region", "", "IARU region of the band edges",
+             [](const BandsReport& b) { return static_cast<double>(b.region); });
+    const Record<BandRow> band = band_record();
+    r.raw(
+        "bands", "one object per band",
+        [band](std::string& o, const BandsReport& b) { append_json_list(o, band, b.rows); }, band.schema());
+    return r;
+}
 
 std::string edges(const Band& b) {
     std::string s;
@@ -91,37 +149,10 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
     }
     std::string& o = ctx.out.text();
     if (a.json) {
-        o += "{\"region\":" + std::to_string(a.region) + ",\"bands\":[";
-        for (std::size_t i = 0; i < bands.size(); ++i) {
-            if (i != 0) o += ',';
-            JsonObject b(o);
-            b.key("band") += std::string("\"") + bands[i].name + "\"";
-            b.number_short("lo", bands[i].lo);
-            b.number_short("hi", bands[i].hi);
-            b.number_short("worst_u3", stats[i].worst_u3);
-            b.number_short("worst_f", stats[i].worst_f);
-            b.number_short("mean_u3", stats[i].mean_u3);
-            b.number_short("worst_i3", stats[i].worst_i3);
-            b.number_short("worst_i3_f", stats[i].worst_i3_f);
-            b.key("high_impedance") += stats[i].max_rin1 > HIGH_IMPEDANCE_OHMS ? "true" : "false";
-            std::string& r = b.key("resonances");
-            r += '[';
-            for (std::size_t k = 0; k < res[i].size(); ++k) {
-                if (k != 0) o += ',';
-                JsonObject e(o);
-                e.number_short("f", res[i][k].f);
-                e.number_short("u3", res[i][k].u3);
-                e.key("in_band") += res[i][k].in_band ? "true" : "false";
-                e.close();
-            }
-            o += ']';
-            b.number_short("worst_i3", stats[i].worst_i3);
-            b.number_short("worst_i3_f", stats[i].worst_i3_f);
-            b.number_short("worst_i3max", stats[i].worst_i3max);
-            b.number_short("worst_i3max_f", stats[i].worst_i3max_f);
-            b.close();
-        }
-        o += "]}\n";
+        BandsReport rep{a.region, {}};
+        for (std::size_t i = 0; i < bands.size(); ++i) rep.rows.push_back({bands[i], stats[i], res[i]});
+        report_record().json_object(o, rep);
+        o += '\n';
         return;
     }
     o += "U3 = braid share of the radiated power (%), IARU region " + std::to_string(a.region) + "\n";
@@ -158,10 +189,19 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
 
 }  // namespace
 
-void add_bands_command(CLI::App& app, RunContext& ctx) {
+std::vector<OutputForm> bands_outputs() {
+    std::vector<std::string> args = case_args();
+    args.insert(args.end(), {"--bands", "80,40,20", "--json"});
+    std::vector<std::string> routed = case_args();
+    routed.insert(routed.end(), {"--height-m", "8", "--route", "ground", "--bands", "40", "--json"});
+    return {{OutputForm::Kind::json, args, report_record().schema()},
+            {OutputForm::Kind::json, routed, report_record().schema()}};
+}
+
+void setup_bands(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<BandsArgs>();
     BandsArgs& bd = *args;
-    CLI::App* b = app.add_subcommand("bands", "Worst and mean U3 per amateur band, and braid resonances near each");
+    CLI::App* b = &sub;
     for (const char* o : {"--length-m", "--wire-mm", "--coax-m", "--braid-mm", "--ground-ohm"}) {
         add_case_option(*b, bd.cd, o);
     }
@@ -170,7 +210,7 @@ void add_bands_command(CLI::App& app, RunContext& ctx) {
     add_threads_option(b, bd.threads);
     add_route_options(*b, bd.route);
     add_cost_options(b, bd.quiet, bd.max_seconds);
-    b->footer(example("bands", " --bands 80,40,20") +
+    b->footer(example(sub, " --bands 80,40,20") +
               "\nEach band is sampled every 1 kHz or at 200 points, whichever is finer; resonances are the local\n"
               "maxima of U3 from 5 % below a band's lower edge to 5 % above its upper edge.\n");
     b->callback([args, &ctx] { run_bands(*args, ctx); });

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <memory>
 
+#include "cli/case_record.h"
 #include "cli/format.h"
 #include "cli/options.h"
 #include "cli/reports.h"
 #include "cli/route.h"
-#include "model/figures.h"
 #include "model/model.h"
 
 namespace coaxleak::cli {
@@ -25,16 +25,37 @@ struct CalcArgs {
     bool z0_given = false;
 };
 
-// A figure's name, SWR_Z0 for the SWR against another feedline.
-const char* figure_name(const FigureInfo& f, bool z0_given) {
-    return z0_given && f.field == &CaseData::SWR ? "SWR_Z0" : f.name;
-}
-
-bool any_non_finite(const CaseData& cd) {
-    for (const FigureInfo& f : all_figures()) {
-        if (!std::isfinite(figure_value(f, cd))) return true;
+bool any_non_finite(const RoutedCase& rc) {
+    const Record<RoutedCase> figures = case_figures();
+    for (const Column<RoutedCase>& c : figures.columns()) {
+        if (!std::isfinite(c.value(rc))) return true;
     }
     return false;
+}
+
+// The results panel of the interactive program, in its words.
+Record<RoutedCase> panel_record(const std::string& line) {
+    Record<RoutedCase> r;
+    const auto field = [&](const char* label, double CaseData::*f, const char* unit) {
+        r.number(label, unit, "", [f](const RoutedCase& c) { return c.cd.*f; });
+    };
+    r.number("Dipole length", "waves", "", [](const RoutedCase& c) { return c.cd.L / c.cd.LAMBDA; });
+    r.number("Coax braid length", "waves", "", [](const RoutedCase& c) { return c.coax / c.cd.LAMBDA; });
+    field("Half-dipole input R, from dipole centre", &CaseData::RIN1, "ohms");
+    field("Half-dipole input jX, from dipole centre", &CaseData::XIN1, "ohms");
+    field("Coaxial braid input R, at its top end", &CaseData::RCOAX, "ohms");
+    field("Coaxial braid input jX, at its top end", &CaseData::XCOAX, "ohms");
+    field("Braid plus right half-dipole R", &CaseData::R4, "ohms");
+    field("Braid plus right half-dipole jX", &CaseData::X4, "ohms");
+    field(("SWR on " + line.substr(0, line.size() - 5) + " ohm feedline, antenna end").c_str(), &CaseData::SWR, ":1");
+    field("Left half-dipole share of power radiated", &CaseData::U1, "%");
+    field("Right half-dipole share of power radiated", &CaseData::U2, "%");
+    field("Coaxial braid share of power radiated", &CaseData::U3, "%");
+    r.number("Braid notional transmitting loss", "dB", "",
+             [](const RoutedCase& c) { return notional_losses(c.cd.U3).tx_db; });
+    r.number("Braid notional receiving loss", "S-units", "",
+             [](const RoutedCase& c) { return notional_losses(c.cd.U3).rx_s; });
+    return r;
 }
 
 // The route line above the results panel, where the height is apart from
@@ -44,64 +65,24 @@ void write_route_line(const RouteArgs& r, double coax, std::string& o) {
     o += "Route ";
     o += route_name(r.route);
     o += ": antenna height ";
-    append_short(o, r.height);
+    append_shortest(o, r.height);
     o += " m, coax length ";
-    append_short(o, coax);
+    append_shortest(o, coax);
     o += " m";
     if (r.route == BraidRoute::ground) {
         o += ", run along the ground at ";
-        append_short(o, r.run_height);
+        append_shortest(o, r.run_height);
         o += " m";
     }
     o += "\n";
 }
 
 void write_calc_table(const RoutedCase& rc, const CalcArgs& a, std::string& o) {
-    const CaseData& cd = rc.cd;
-    const NotionalLosses nl = notional_losses(cd.U3);
     const std::string line = a.z0_given ? z0_text(a.z0) : "75 - j2 ohms";
     o += "Results panel (currents and powers per 1 A source current; SWR against " + line + ")\n";
-    const std::string swr_label = "SWR on " + line.substr(0, line.size() - 5) + " ohm feedline, antenna end";
-    struct Row {
-        const char* label;
-        double v;
-        const char* unit;
-    };
-    const Row rows[] = {
-        {"Dipole length", cd.L / cd.LAMBDA, "waves"},
-        {"Coax braid length", rc.coax / cd.LAMBDA, "waves"},
-        {"Half-dipole input R, from dipole centre", cd.RIN1, "ohms"},
-        {"Half-dipole input jX, from dipole centre", cd.XIN1, "ohms"},
-        {"Coaxial braid input R, at its top end", cd.RCOAX, "ohms"},
-        {"Coaxial braid input jX, at its top end", cd.XCOAX, "ohms"},
-        {"Braid plus right half-dipole R", cd.R4, "ohms"},
-        {"Braid plus right half-dipole jX", cd.X4, "ohms"},
-        {swr_label.c_str(), cd.SWR, ":1"},
-        {"Left half-dipole share of power radiated", cd.U1, "%"},
-        {"Right half-dipole share of power radiated", cd.U2, "%"},
-        {"Coaxial braid share of power radiated", cd.U3, "%"},
-        {"Braid notional transmitting loss", nl.tx_db, "dB"},
-        {"Braid notional receiving loss", nl.rx_s, "S-units"},
-    };
-    for (const Row& r : rows) o += "  " + pad(r.label, 43) + lpad(fig(r.v), 16) + "  " + r.unit + "\n";
+    panel_record(line).table(o, {&rc}, 43, {16});
     o += "\nAll figures\n";
-    for (const FigureInfo& f : all_figures()) {
-        const bool swr = a.z0_given && f.field == &CaseData::SWR;
-        o += "  " + pad(figure_name(f, a.z0_given), 11) + lpad(fig(figure_value(f, cd)), 16) + "  " + pad(f.unit, 8) +
-             "  " + (swr ? "SWR at the antenna end of a " + line + " feedline" : std::string(f.meaning)) + "\n";
-    }
-    for (const BraidFigureInfo& f : braid_figures()) {
-        o +=
-            "  " + pad(f.name, 11) + lpad(fig(rc.braid.*f.field), 16) + "  " + pad(f.unit, 8) + "  " + f.meaning + "\n";
-    }
-}
-
-void write_calc_json(const RoutedCase& rc, const CalcArgs& a, std::string& o) {
-    JsonObject obj(o);
-    for (const FigureInfo& f : all_figures()) obj.number_short(figure_name(f, a.z0_given), figure_value(f, rc.cd));
-    for (const BraidFigureInfo& f : braid_figures()) obj.number_short(f.name, rc.braid.*f.field);
-    obj.close();
-    o += '\n';
+    case_figures(a.z0_given ? &a.z0 : nullptr).listing(o, rc, 11, 16, 8);
 }
 
 void run_calc(CalcArgs& a, RunContext& ctx) {
@@ -112,12 +93,13 @@ void run_calc(CalcArgs& a, RunContext& ctx) {
         rc.cd.SWR = feed_swr(rc.cd.R5, rc.cd.X5, a.z0).SWR;
         note_z0(ctx.notices, a.z0);
     }
-    if (any_non_finite(rc.cd)) {
+    if (any_non_finite(rc)) {
         note(ctx.notices, "some figures are not finite numbers: the inputs are outside the model's range");
     }
     caution_slope_u3(a.route, ctx.notices);
     if (a.json) {
-        write_calc_json(rc, a, ctx.out.text());
+        case_figures(a.z0_given ? &a.z0 : nullptr).json_object(ctx.out.text(), rc);
+        ctx.out.text() += '\n';
     } else {
         write_route_line(a.route, rc.coax, ctx.out.text());
         write_calc_table(rc, a, ctx.out.text());
@@ -126,9 +108,18 @@ void run_calc(CalcArgs& a, RunContext& ctx) {
 
 }  // namespace
 
-void add_calc_command(CLI::App& app, RunContext& ctx) {
+std::vector<OutputForm> calc_outputs() {
+    std::vector<std::string> args = case_args();
+    args.insert(args.end(), {"--freq-mhz", "7.1", "--json"});
+    std::vector<std::string> z0 = args;
+    z0.insert(z0.end(), {"--z0", "50", "--height-m", "5", "--route", "slope"});
+    return {{OutputForm::Kind::json, args, case_figures().schema()},
+            {OutputForm::Kind::json, z0, case_figures(&PROGRAM_Z0).schema()}};
+}
+
+void setup_calc(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<CalcArgs>();
-    CLI::App* c = app.add_subcommand("calc", "Every figure of one case, as a table or JSON");
+    CLI::App* c = &sub;
     add_case_options(*c, args->cd);
     add_route_options(*c, args->route);
     c->add_flag("--json", args->json,
@@ -136,7 +127,7 @@ void add_calc_command(CLI::App& app, RunContext& ctx) {
                 "I_SHACK), numbers in the shortest form that reads back exactly; a figure that is not a finite "
                 "number is null");
     add_z0_option(c, args->z0, args->z0_given);
-    c->footer(example("calc", " --freq-mhz 7.1") +
+    c->footer(example(sub, " --freq-mhz 7.1") +
               "\nLengths in m, diameters in mm, resistances and reactances in ohms, frequency in MHz; currents in A\n"
               "and powers in W per 1 A source current; SWR against 75 - j2 ohms.\n");
     c->callback([args, &ctx] { run_calc(*args, ctx); });

@@ -9,11 +9,13 @@
 #include "analysis/choke.h"
 #include "analysis/cost.h"
 #include "analysis/parallel.h"
+#include "cli/case_record.h"
 #include "cli/format.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/reports.h"
 #include "cli/route.h"
+#include "model/figures.h"
 #include "model/model.h"
 
 namespace coaxleak::cli {
@@ -38,23 +40,113 @@ struct ChokeArgs {
     unsigned threads = 0;
 };
 
-struct ChokeCol {
-    const char* name;
-    double ChokeFigures::*field;
-};
-constexpr ChokeCol CHOKE_COLS[] = {
-    {"I2", &ChokeFigures::I2}, {"I3", &ChokeFigures::I3}, {"P1", &ChokeFigures::P1},
-    {"P2", &ChokeFigures::P2}, {"P3", &ChokeFigures::P3}, {"U1", &ChokeFigures::U1},
-    {"U2", &ChokeFigures::U2}, {"U3", &ChokeFigures::U3}, {"P_CHOKE", &ChokeFigures::P_LOAD},
-    {"R5", &ChokeFigures::R5}, {"X5", &ChokeFigures::X5}, {"SWR", &ChokeFigures::SWR},
+// One side of a choke point, without or with the choke: the case's figures
+// (the choke's where they differ) and the power dissipated in the choke.
+struct Side {
+    RoutedCase rc;
+    double p_choke = 0;
 };
 
-// The leading columns of every row: frequency, U3 without the choke, the choke.
-constexpr const char* CHOKE_LEAD[] = {"F", "U3_NO_CHOKE", "R_CHOKE", "X_CHOKE"};
+// One frequency of a choke run.
+struct ChokeRow {
+    double F, U3_NO_CHOKE, R_CHOKE, X_CHOKE;
+    Side without, with;
+};
+
+ChokeRow choke_row(const ChokePoint& p, double xch) {
+    ChokeRow r{p.cd.F, p.cd.U3, p.rch, xch, {{p.cd, p.braid_without, 0}, 0}, {{p.cd, p.braid_with, 0}, p.ch.P_LOAD}};
+    CaseData& w = r.with.rc.cd;
+    const ChokeFigures& c = p.ch;
+    w.R4 = c.R4, w.X4 = c.X4, w.R5 = c.R5, w.X5 = c.X5, w.I1 = c.I1, w.I2 = c.I2, w.I3 = c.I3;
+    w.P1 = c.P1, w.P2 = c.P2, w.P3 = c.P3, w.U1 = c.U1, w.U2 = c.U2, w.U3 = c.U3, w.SWR = c.SWR;
+    return r;
+}
+
+// The figures of either side, labelled for the table.
+Record<Side> side_record(const Impedance* z0) {
+    const auto rc = [](const Side& s) -> const RoutedCase& { return s.rc; };
+    Record<Side> r;
+    r.add(case_columns({"I2", "I3", "P1", "P2", "P3", "U1", "U2", "U3"}, z0), rc);
+    r.number("P_CHOKE", "W", "power dissipated in the choke, per 1 A source current",
+             [](const Side& s) { return s.p_choke; });
+    r.add(case_columns({"R5", "X5", "SWR", "TX_LOSS_DB", "RX_LOSS_S", "I3MAX", "S_I3MAX", "I_SHACK"}, z0), rc);
+    const std::string swr = z0 != nullptr
+                                ? "SWR on " + z0_text(*z0).substr(0, z0_text(*z0).size() - 5) + " ohm feedline (SWR_Z0)"
+                                : std::string("SWR on 75 - j2 ohm feedline");
+    const char* labels[] = {"Right half-dipole current I2",
+                            "Braid current I3",
+                            "Power radiated, left half-dipole P1",
+                            "Power radiated, right half-dipole P2",
+                            "Power radiated, braid P3",
+                            "Left half-dipole share U1",
+                            "Right half-dipole share U2",
+                            "Braid share U3",
+                            "Power dissipated in the choke",
+                            "Feed-point resistance R5",
+                            "Feed-point reactance X5",
+                            swr.c_str(),
+                            "Braid notional transmitting loss",
+                            "Braid notional receiving loss",
+                            "Largest braid current I3MAX",
+                            "  where, down the braid S_I3MAX",
+                            "Braid current at the shack end I_SHACK"};
+    for (std::size_t k = 0; k < std::size(labels); ++k) r.label(k, labels[k]);
+    return r;
+}
+
+// The leading columns of every row of a range: frequency, U3 without the
+// choke, the choke; then the figures with it.
+Record<ChokeRow> row_record(const Impedance* z0) {
+    Record<ChokeRow> r;
+    r.number("F", "MHz", "frequency", [](const ChokeRow& c) { return c.F; });
+    r.number("U3_NO_CHOKE", "%", "braid share of the radiated power without the choke",
+             [](const ChokeRow& c) { return c.U3_NO_CHOKE; });
+    r.number("R_CHOKE", "ohms", "choke resistance (given, or the least that meets --target-u3)",
+             [](const ChokeRow& c) { return c.R_CHOKE; });
+    r.number("X_CHOKE", "ohms", "choke reactance", [](const ChokeRow& c) { return c.X_CHOKE; });
+    r.add(side_record(z0), [](const ChokeRow& c) -> const Side& { return c.with; });
+    return r;
+}
+
+// One frequency as one JSON object: the choke, and the figures without and with it.
+Record<ChokeRow> point_record(const Impedance* z0) {
+    Record<ChokeRow> r;
+    r.number("F", "MHz", "frequency", [](const ChokeRow& c) { return c.F; });
+    r.number("R_CHOKE", "ohms", "choke resistance", [](const ChokeRow& c) { return c.R_CHOKE; });
+    r.number("X_CHOKE", "ohms", "choke reactance", [](const ChokeRow& c) { return c.X_CHOKE; });
+    const Record<Side> side = side_record(z0);
+    r.raw(
+        "without", "the figures without the choke",
+        [side](std::string& o, const ChokeRow& c) { side.json_object(o, c.without); }, side.schema());
+    r.raw(
+        "with", "the figures with the choke",
+        [side](std::string& o, const ChokeRow& c) { side.json_object(o, c.with); }, side.schema());
+    return r;
+}
+
+// The table of one frequency without and with the choke.
+void write_point_table(const ChokeRow& row, double at, const Impedance* z0, std::string& o) {
+    std::string z;
+    append_shortest(z, row.R_CHOKE);
+    z += row.X_CHOKE < 0 ? " - j" : " + j";
+    append_shortest(z, std::abs(row.X_CHOKE));
+    std::string where = "at its top end";
+    if (at > 0) {
+        where.clear();
+        append_shortest(where, at);
+        where += " m down from the feed point";
+    }
+    o += "Choke of " + z + " ohms in series with the braid " + where + ", at ";
+    append_shortest(o, row.F);
+    o += " MHz\n(currents and powers per 1 A source current; the choke's power is dissipated, not radiated)\n\n";
+    o += "                                               without choke      with choke\n";
+    side_record(z0).table(o, {&row.without, &row.with}, 40, {17, 16});
+}
+
+constexpr const char* UNREACHED = "at some frequencies no choke resistance up to 1e12 ohms reaches the target";
 
 void run_choke(ChokeArgs& a, RunContext& ctx) {
     const Range fr = parse_range("--freq-mhz", a.freq);
-    const bool swept = fr.swept();
     const bool targeting = !std::isnan(a.target);
     if (fr.count > 1'000'000) throw CliError{"choke: --freq-mhz has more than 1000000 points"};
     if (!(a.rch >= 0)) throw CliError{"--choke-r: a choke's resistance cannot be negative"};
@@ -74,7 +166,7 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     caution_slope_u3(a.route, ctx.notices);
     if (fr.lowest() < MIN_F) {
         std::string m = "--freq-mhz points below the minimum ";
-        append_short(m, MIN_F);
+        append_shortest(m, MIN_F);
         m += " are raised to it";
         note(ctx.notices, m);
     }
@@ -82,233 +174,88 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     // search for a target): refused above --max-seconds.
     const RunCost cost = choke_cost(a.cd, fr, targeting, a.route);
     refuse_if_too_long("choke", cost, a.threads, a.max_seconds, "evaluations");
-    std::string& o = ctx.out.text();
-
     if (a.z0_given) note_z0(ctx.notices, a.z0);
-    // Each frequency is worked out as its row is written, so memory does not
-    // grow with the number of frequencies.
-    bool unreachable = false;
-    const auto point = [&](std::size_t i) {
-        ChokePoint p = choke_at(a.cd, fr.at(i), a.rch, a.xch, a.target, a.z0, a.route, at);
-        unreachable = unreachable || !p.reached;
-        return p;
+    const Impedance* z0 = a.z0_given ? &a.z0 : nullptr;
+    std::string& o = ctx.out.text();
+    const auto point = [&](std::size_t i, bool& reached) {
+        const ChokePoint p = choke_at(a.cd, fr.at(i), a.rch, a.xch, a.target, a.z0, a.route, at);
+        reached = reached && p.reached;
+        return choke_row(p, a.xch);
     };
-    const char* swr_name = a.z0_given ? "SWR_Z0" : "SWR";
-    const auto col_name = [&](const ChokeCol& c) { return c.field == &ChokeFigures::SWR ? swr_name : c.name; };
-
-    if (!swept && !targeting) {
-        const ChokePoint p = point(0);
-        if (unreachable)
-            note(ctx.notices, "at some frequencies no choke resistance up to 1e12 ohms reaches the target");
-        const NotionalLosses before = notional_losses(p.cd.U3), after = notional_losses(p.ch.U3);
+    bool reached = true;
+    if (!fr.swept() && !targeting) {
+        const ChokeRow row = point(0, reached);
         if (a.json) {
-            o += "{\"F\":";
-            append_json_short(o, p.cd.F);
-            o += ",\"R_CHOKE\":";
-            append_json_short(o, p.rch);
-            o += ",\"X_CHOKE\":";
-            append_json_short(o, a.xch);
-            o += ",\"without\":{";
-            const double before_v[] = {p.cd.I2, p.cd.I3, p.cd.P1, p.cd.P2, p.cd.P3, p.cd.U1,
-                                       p.cd.U2, p.cd.U3, 0,       p.cd.R5, p.cd.X5, p.cd.SWR};
-            for (std::size_t k = 0; k < std::size(CHOKE_COLS); ++k) {
-                o += k != 0 ? ",\"" : "\"";
-                o += col_name(CHOKE_COLS[k]);
-                o += "\":";
-                append_json_short(o, before_v[k]);
-            }
-            o += ",\"TX_LOSS_DB\":";
-            append_json_short(o, before.tx_db);
-            o += ",\"RX_LOSS_S\":";
-            append_json_short(o, before.rx_s);
-            for (const BraidFigureInfo& b : braid_figures()) {
-                o += ",\"";
-                o += b.name;
-                o += "\":";
-                append_json_short(o, p.braid_without.*b.field);
-            }
-            o += "},\"with\":{";
-            for (std::size_t k = 0; k < std::size(CHOKE_COLS); ++k) {
-                o += k != 0 ? ",\"" : "\"";
-                o += col_name(CHOKE_COLS[k]);
-                o += "\":";
-                append_json_short(o, p.ch.*CHOKE_COLS[k].field);
-            }
-            o += ",\"TX_LOSS_DB\":";
-            append_json_short(o, after.tx_db);
-            o += ",\"RX_LOSS_S\":";
-            append_json_short(o, after.rx_s);
-            for (const BraidFigureInfo& b : braid_figures()) {
-                o += ",\"";
-                o += b.name;
-                o += "\":";
-                append_json_short(o, p.braid_with.*b.field);
-            }
-            o += "}}\n";
-            return;
-        }
-        std::string z;
-        append_short(z, p.rch);
-        z += a.xch < 0 ? " - j" : " + j";
-        append_short(z, std::abs(a.xch));
-        std::string f;
-        append_short(f, p.cd.F);
-        std::string where = "at its top end";
-        if (at > 0) {
-            where.clear();
-            append_short(where, at);
-            where += " m down from the feed point";
-        }
-        o += "Choke of " + z + " ohms in series with the braid " + where + ", at " + f + " MHz\n";
-        o += "(currents and powers per 1 A source current; the choke's power is dissipated, not radiated)\n\n";
-        o += "                                               without choke      with choke\n";
-        struct Row {
-            const char* label;
-            double before;
-            double after;
-            const char* unit;
-        };
-        const std::string swr_label =
-            a.z0_given ? "SWR on " + z0_text(a.z0).substr(0, z0_text(a.z0).size() - 5) + " ohm feedline (SWR_Z0)"
-                       : std::string("SWR on 75 - j2 ohm feedline");
-        const Row rows[] = {
-            {"Right half-dipole current I2", p.cd.I2, p.ch.I2, "A"},
-            {"Braid current I3", p.cd.I3, p.ch.I3, "A"},
-            {"Power radiated, left half-dipole P1", p.cd.P1, p.ch.P1, "W"},
-            {"Power radiated, right half-dipole P2", p.cd.P2, p.ch.P2, "W"},
-            {"Power radiated, braid P3", p.cd.P3, p.ch.P3, "W"},
-            {"Left half-dipole share U1", p.cd.U1, p.ch.U1, "%"},
-            {"Right half-dipole share U2", p.cd.U2, p.ch.U2, "%"},
-            {"Braid share U3", p.cd.U3, p.ch.U3, "%"},
-            {"Power dissipated in the choke", 0, p.ch.P_LOAD, "W"},
-            {"Feed-point resistance R5", p.cd.R5, p.ch.R5, "ohms"},
-            {"Feed-point reactance X5", p.cd.X5, p.ch.X5, "ohms"},
-            {swr_label.c_str(), p.cd.SWR, p.ch.SWR, ":1"},
-            {"Braid notional transmitting loss", before.tx_db, after.tx_db, "dB"},
-            {"Braid notional receiving loss", before.rx_s, after.rx_s, "S-units"},
-        };
-        for (const Row& r : rows) {
-            o += "  " + pad(r.label, 40) + lpad(fig(r.before), 17) + lpad(fig(r.after), 16) + "  " + r.unit + "\n";
-        }
-        const Row braid_rows[] = {
-            {"Largest braid current I3MAX", p.braid_without.I3MAX, p.braid_with.I3MAX, "A"},
-            {"  where, down the braid S_I3MAX", p.braid_without.S_I3MAX, p.braid_with.S_I3MAX, "m"},
-            {"Braid current at the shack end I_SHACK", p.braid_without.I_SHACK, p.braid_with.I_SHACK, "A"},
-        };
-        for (const Row& r : braid_rows) {
-            o += "  " + pad(r.label, 40) + lpad(fig(r.before), 17) + lpad(fig(r.after), 16) + "  " + r.unit + "\n";
+            point_record(z0).json_object(o, row);
+            o += '\n';
+        } else {
+            write_point_table(row, at, z0, o);
         }
         return;
     }
-    // One row per frequency.
-    if (!a.json) {
-        for (std::size_t k = 0; k < std::size(CHOKE_LEAD); ++k) {
-            if (k != 0) o += ',';
-            o += CHOKE_LEAD[k];
-        }
-        for (const ChokeCol& c : CHOKE_COLS) {
-            o += ',';
-            o += col_name(c);
-        }
-        o += ",TX_LOSS_DB,RX_LOSS_S";
-        for (const BraidFigureInfo& b : braid_figures()) {
-            o += ',';
-            o += b.name;
-        }
-        o += '\n';
-    }
-    // One row of P, appended to ROW.
-    const auto append_row = [&](std::string& row, const ChokePoint& p) {
-        const NotionalLosses nl = notional_losses(p.ch.U3);
-        const double lead[std::size(CHOKE_LEAD)] = {p.cd.F, p.cd.U3, p.rch, a.xch};
-        if (a.json) {
-            row += '{';
-            for (std::size_t k = 0; k < std::size(lead); ++k) {
-                row += k != 0 ? ",\"" : "\"";
-                row += CHOKE_LEAD[k];
-                row += "\":";
-                append_json_short(row, lead[k]);
-            }
-            for (const ChokeCol& c : CHOKE_COLS) {
-                row += ",\"";
-                row += col_name(c);
-                row += "\":";
-                append_json_short(row, p.ch.*c.field);
-            }
-            row += ",\"TX_LOSS_DB\":";
-            append_json_short(row, nl.tx_db);
-            row += ",\"RX_LOSS_S\":";
-            append_json_short(row, nl.rx_s);
-            for (const BraidFigureInfo& b : braid_figures()) {
-                row += ",\"";
-                row += b.name;
-                row += "\":";
-                append_json_short(row, p.braid_with.*b.field);
-            }
-            row += "}\n";
-        } else {
-            for (std::size_t k = 0; k < std::size(lead); ++k) {
-                if (k != 0) row += ',';
-                append_short(row, lead[k]);
-            }
-            for (const ChokeCol& c : CHOKE_COLS) {
-                row += ',';
-                append_short(row, p.ch.*c.field);
-            }
-            row += ',';
-            append_short(row, nl.tx_db);
-            row += ',';
-            append_short(row, nl.rx_s);
-            for (const BraidFigureInfo& b : braid_figures()) {
-                row += ',';
-                append_short(row, p.braid_with.*b.field);
-            }
-            row += '\n';
-        }
-    };
-    // Chunks of frequencies worked out on every core and written in order
-    // as they finish (the bisection of --target-u3 costs some hundred steps
-    // a frequency).
+    // One row per frequency, worked out in chunks on every core and written
+    // in order as they finish, so memory does not grow with the frequencies
+    // (the bisection of --target-u3 costs some hundred steps a frequency).
+    const Record<ChokeRow> record = row_record(z0);
+    if (!a.json) record.csv_header(o);
     constexpr std::size_t CHUNK = 512;
     struct Rows {
         std::string text;
-        bool unreached = false;
+        bool reached = true;
     };
-    const std::size_t chunks = (fr.count + CHUNK - 1) / CHUNK;
     Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, cost.seconds(a.threads),
                       static_cast<double>(fr.count), "frequencies");
     double done = 0;
-    ordered_tasks(
-        chunks, a.threads, 2 * worker_count(a.threads),
-        [&](std::size_t t) {
-            Rows r;
-            for (std::size_t i = t * CHUNK; i < std::min(fr.count, (t + 1) * CHUNK); ++i) {
-                if (ctx.control.stop_requested()) break;
-                const ChokePoint p = choke_at(a.cd, fr.at(i), a.rch, a.xch, a.target, a.z0, a.route, at);
-                r.unreached = r.unreached || !p.reached;
-                append_row(r.text, p);
-            }
-            return r;
-        },
-        [&](std::size_t t, Rows&& r) {
-            unreachable = unreachable || r.unreached;
-            done += static_cast<double>(std::min(fr.count, (t + 1) * CHUNK) - t * CHUNK);
-            progress.update(done);
-            return ctx.out.emit(r.text);
-        },
-        [&] { return ctx.control.stop_requested(); });
+    ordered_tasks((fr.count + CHUNK - 1) / CHUNK, a.threads, 2 * worker_count(a.threads),
+                  [&](std::size_t t) {
+                      Rows r;
+                      for (std::size_t i = t * CHUNK; i < std::min(fr.count, (t + 1) * CHUNK); ++i) {
+                          if (ctx.control.stop_requested()) break;
+                          const ChokeRow row = point(i, r.reached);
+                          if (a.json) {
+                              record.json_object(r.text, row);
+                              r.text += '\n';
+                          } else {
+                              record.csv_row(r.text, row);
+                          }
+                      }
+                      return r;
+                  },
+                  [&](std::size_t t, Rows&& r) {
+                      reached = reached && r.reached;
+                      done += static_cast<double>(std::min(fr.count, (t + 1) * CHUNK) - t * CHUNK);
+                      progress.update(done);
+                      return ctx.out.emit(r.text);
+                  },
+                  [&] { return ctx.control.stop_requested(); });
     progress.clear();
     if (ctx.control.stop_requested()) ctx.interrupted = true;
-    if (unreachable) note(ctx.notices, "at some frequencies no choke resistance up to 1e12 ohms reaches the target");
+    if (!reached) note(ctx.notices, UNREACHED);
 }
 
 }  // namespace
 
-void add_choke_command(CLI::App& app, RunContext& ctx) {
+std::vector<OutputForm> choke_outputs() {
+    const auto with = [](std::initializer_list<const char*> tail) {
+        std::vector<std::string> v = case_args();
+        v.insert(v.end(), tail.begin(), tail.end());
+        return v;
+    };
+    using K = OutputForm::Kind;
+    return {
+        {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--json"}), point_record(nullptr).schema()},
+        {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--z0", "50", "--json"}),
+         point_record(&PROGRAM_Z0).schema()},
+        {K::json_lines, with({"--freq-mhz", "7:7.2:0.1", "--choke-r", "300", "--json"}), row_record(nullptr).schema()},
+        {K::json_lines, with({"--freq-mhz", "7.1", "--target-u3", "1", "--json"}), row_record(nullptr).schema()},
+        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--target-u3", "1", "--z0", "50"}), row_record(&PROGRAM_Z0).schema()},
+    };
+}
+
+void setup_choke(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<ChokeArgs>();
     ChokeArgs& ck = *args;
-    CLI::App* k =
-        app.add_subcommand("choke", "A common-mode choke R + jX in series with the braid, at its top or further down");
+    CLI::App* k = &sub;
     for (const char* o : {"--length-m", "--wire-mm", "--coax-m", "--braid-mm", "--ground-ohm"}) {
         add_case_option(*k, ck.cd, o);
     }
@@ -334,10 +281,10 @@ void add_choke_command(CLI::App& app, RunContext& ctx) {
     add_route_options(*k, ck.route);
     add_threads_option(k, ck.threads);
     add_cost_options(k, ck.quiet, ck.max_seconds);
-    k->footer(example("choke", " --freq-mhz 7.1 --choke-r 500") +
-              "\nOne frequency gives a table with and without the choke; a range or --target-u3 gives CSV rows:\n"
-              "F U3_NO_CHOKE R_CHOKE X_CHOKE I2 I3 P1 P2 P3 U1 U2 U3 P_CHOKE R5 X5 SWR TX_LOSS_DB RX_LOSS_S I3MAX\n"
-              "S_I3MAX I_SHACK (the last three with the choke).\n"
+    k->footer(example(sub, " --freq-mhz 7.1 --choke-r 500") +
+              "\nOne frequency gives a table with and without the choke; a range or --target-u3 gives CSV rows\n"
+              "(JSON lines with --json) of these columns, the figures after X_CHOKE with the choke:\n" +
+              row_record(nullptr).help() +
               "Currents and powers per 1 A source current; the choke's power P_CHOKE is dissipated, not radiated.\n");
 
     k->callback([args, &ctx] { run_choke(*args, ctx); });

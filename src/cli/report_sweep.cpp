@@ -12,6 +12,7 @@
 
 #include "analysis/bands.h"
 #include "analysis/sweep.h"
+#include "cli/case_record.h"
 #include "cli/format.h"
 #include "analysis/cost.h"
 #include "cli/options.h"
@@ -42,94 +43,24 @@ struct SweepArgs {
     RouteArgs route;
 };
 
-struct Column {
-    const char* name;
-    double CaseData::*field;
-};
-
-// The figures of every point after the swept inputs, in column order; the two
-// notional losses follow them.
-constexpr std::array<Column, 14> FIELD_COLUMNS{{{"R5", &CaseData::R5},
-                                                {"X5", &CaseData::X5},
-                                                {"SWR", &CaseData::SWR},
-                                                {"RIN1", &CaseData::RIN1},
-                                                {"XIN1", &CaseData::XIN1},
-                                                {"RCOAX", &CaseData::RCOAX},
-                                                {"XCOAX", &CaseData::XCOAX},
-                                                {"R4", &CaseData::R4},
-                                                {"X4", &CaseData::X4},
-                                                {"I2", &CaseData::I2},
-                                                {"I3", &CaseData::I3},
-                                                {"U1", &CaseData::U1},
-                                                {"U2", &CaseData::U2},
-                                                {"U3", &CaseData::U3}}};
-
 // The swept coax column: H, the coax length that is also the height, or C
 // where the height is apart.
 const char* coax_column(const SweepPlan& s) { return s.route.height_given() ? "C" : "H"; }
 
-// The SWR column is SWR_Z0 when the feedline is not the program's.
-const char* column_name(const Column& c, bool z0_given) {
-    return z0_given && c.field == &CaseData::SWR ? "SWR_Z0" : c.name;
-}
-
-void append_point(std::string& line, const SweepPlan& s, const RoutedCase& rc, bool jsonl, bool z0_given) {
-    const CaseData& cd = rc.cd;
-    const NotionalLosses nl = notional_losses(cd.U3);
-    if (!jsonl) {
-        if (s.freq.swept()) {
-            append_short(line, cd.F);
-            line += ',';
-        }
-        if (s.coax.swept()) {
-            append_short(line, rc.coax);
-            line += ',';
-        }
-        for (const Column& c : FIELD_COLUMNS) {
-            append_short(line, cd.*c.field);
-            line += ',';
-        }
-        append_short(line, nl.tx_db);
-        line += ',';
-        append_short(line, nl.rx_s);
-        for (const BraidFigureInfo& b : braid_figures()) {
-            line += ',';
-            append_short(line, rc.braid.*b.field);
-        }
-        line += '\n';
-        return;
+// The columns of a sweep's rows: the swept inputs, then the figures.
+Record<RoutedCase> sweep_record(bool freq_swept, const char* coax_swept, const Impedance* z0) {
+    Record<RoutedCase> r;
+    if (freq_swept) r.add(case_columns({"F"}));
+    if (coax_swept != nullptr) {
+        r.number(coax_swept, "m",
+                 std::string(coax_swept) == "C" ? "coax length (C), the antenna height apart"
+                                                : "coax line length = antenna height (C)",
+                 [](const RoutedCase& c) { return c.coax; });
     }
-    line += '{';
-    if (s.freq.swept()) {
-        line += "\"F\":";
-        append_json_short(line, cd.F);
-        line += ',';
-    }
-    if (s.coax.swept()) {
-        line += '"';
-        line += coax_column(s);
-        line += "\":";
-        append_json_short(line, rc.coax);
-        line += ',';
-    }
-    for (const Column& c : FIELD_COLUMNS) {
-        line += '"';
-        line += column_name(c, z0_given);
-        line += "\":";
-        append_json_short(line, cd.*c.field);
-        line += ',';
-    }
-    line += "\"TX_LOSS_DB\":";
-    append_json_short(line, nl.tx_db);
-    line += ",\"RX_LOSS_S\":";
-    append_json_short(line, nl.rx_s);
-    for (const BraidFigureInfo& b : braid_figures()) {
-        line += ",\"";
-        line += b.name;
-        line += "\":";
-        append_json_short(line, rc.braid.*b.field);
-    }
-    line += "}\n";
+    r.add(case_columns({"R5", "X5", "SWR", "RIN1", "XIN1", "RCOAX", "XCOAX", "R4", "X4", "I2", "I3", "U1", "U2", "U3",
+                        "TX_LOSS_DB", "RX_LOSS_S", "I3MAX", "S_I3MAX", "I_SHACK"},
+                       z0));
+    return r;
 }
 
 // A file opened before the run, so that a path that cannot be written is bad
@@ -225,23 +156,11 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     if (want_plot) plot_file.open(a.plot);
     const bool rows_out = !plot_file.to_stdout;  // --plot -: the picture alone on stdout
 
+    const Record<RoutedCase> record =
+        sweep_record(s.freq.swept(), s.coax.swept() ? coax_column(s) : nullptr, a.z0_given ? &a.z0 : nullptr);
     if (!a.jsonl && rows_out) {
         std::string h;
-        if (s.freq.swept()) h += "F,";
-        if (s.coax.swept()) {
-            h += coax_column(s);
-            h += ',';
-        }
-        for (const Column& c : FIELD_COLUMNS) {
-            h += column_name(c, a.z0_given);
-            h += ',';
-        }
-        h += "TX_LOSS_DB,RX_LOSS_S";
-        for (const BraidFigureInfo& b : braid_figures()) {
-            h += ',';
-            h += b.name;
-        }
-        h += '\n';
+        record.csv_header(h);
         ctx.out.emit(h);
     }
     // What the plot keeps: the heat map's cells, or the points the lines draw.
@@ -264,7 +183,6 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
         thinner.emplace(std::max(r.lowest(), minimum), std::max(r.highest(), minimum));
     }
     const bool jsonl = a.jsonl;
-    const bool z0_given = a.z0_given;
     const bool over_freq = s.freq.swept();
     Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, cost.seconds(s.threads), cost.points,
                       "points");
@@ -277,7 +195,12 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
             ++c.points;
             if (rows_out) {
                 if (c.text.empty()) c.text.reserve(SWEEP_CHUNK_POINTS * (jsonl ? 620 : 400));
-                append_point(c.text, s, rc, jsonl, z0_given);
+                if (jsonl) {
+                    record.json_object(c.text, rc);
+                    c.text += '\n';
+                } else {
+                    record.csv_row(c.text, rc);
+                }
             }
             if (want_plot) {
                 c.u3.push_back(rc.cd.U3);
@@ -314,13 +237,13 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     }
     if (want_plot) {
         PlotOptions opt;
-        if (z0_given) opt.swr_title = "SWR on " + z0_text(a.z0) + " feedline (log scale)";
+        if (a.z0_given) opt.swr_title = "SWR on " + z0_text(a.z0) + " feedline (log scale)";
         opt.u3_max = a.u3_max;
         std::string caption = case_caption(s.base, s.freq.swept(), s.coax.swept());
         if (s.route.height_given()) {
             // The axis says coax length = antenna height: here the height is apart.
             caption += "; antenna ";
-            append_short(caption, s.route.height);
+            append_shortest(caption, s.route.height);
             caption += " m up, coax along route ";
             caption += route_name(s.route.route);
         }
@@ -345,10 +268,31 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
 
 }  // namespace
 
-void add_sweep_command(CLI::App& app, RunContext& ctx) {
+std::vector<OutputForm> sweep_outputs() {
+    const std::vector<std::string> four = {"--length-m", "20",  "--wire-mm",    "2",
+                                           "--braid-mm", "6.4", "--ground-ohm", "10"};
+    std::vector<std::string> f = four, fh = four, ch = four;
+    f.insert(f.end(), {"--coax-m", "10", "--freq-mhz", "3.6,7.1,14.2"});
+    fh.insert(fh.end(), {"--coax-m", "5:7:1", "--freq-mhz", "7,14", "--z0", "50"});
+    ch.insert(ch.end(), {"--coax-m", "10:12:1", "--freq-mhz", "7.1", "--height-m", "8", "--route", "ground"});
+    std::vector<OutputForm> forms;
+    for (const bool jsonl : {false, true}) {
+        const auto kind = jsonl ? OutputForm::Kind::json_lines : OutputForm::Kind::csv;
+        const auto with = [&](std::vector<std::string> v) {
+            if (jsonl) v.push_back("--jsonl");
+            return v;
+        };
+        forms.push_back({kind, with(f), sweep_record(true, nullptr, nullptr).schema()});
+        forms.push_back({kind, with(fh), sweep_record(true, "H", &PROGRAM_Z0).schema()});
+        forms.push_back({kind, with(ch), sweep_record(false, "C", nullptr).schema()});
+    }
+    return forms;
+}
+
+void setup_sweep(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<SweepArgs>();
     SweepArgs& sw = *args;
-    CLI::App* s = app.add_subcommand("sweep", "Sweep frequency and/or coax length; CSV, JSON lines, SVG plot");
+    CLI::App* s = &sub;
     for (const char* o : {"--length-m", "--wire-mm", "--braid-mm", "--ground-ohm"}) add_case_option(*s, sw.cd, o);
     s->add_option("--freq-mhz", sw.freq, "F: frequency, MHz (minimum 1): a value, start:stop:step or a list a,b,c")
         ->required()
@@ -373,12 +317,11 @@ void add_sweep_command(CLI::App& app, RunContext& ctx) {
     add_region_option(s, sw.region);
     add_threads_option(s, sw.threads);
     add_route_options(*s, sw.route);
-    s->footer(
-        example("sweep", " --freq-mhz 1:30:0.01 --plot sweep.svg") +
-        "\nA range start:stop:step includes stop within half a step; the i-th point is start + i*step.\n"
-        "Columns: the swept inputs (F in MHz, H in m; C, the coax length, when --height-m is given), then R5 X5\n"
-        "SWR RIN1 XIN1 RCOAX XCOAX R4 X4 I2 I3 U1 U2 U3 TX_LOSS_DB RX_LOSS_S I3MAX S_I3MAX I_SHACK. Rows go by coax\n"
-        "length, then frequency.\n");
+    s->footer(example(sub, " --freq-mhz 1:30:0.01 --plot sweep.svg") +
+              "\nA range start:stop:step includes stop within half a step; the i-th point is start + i*step.\n"
+              "Rows go by coax length, then frequency. Columns (the CSV header, the keys of JSON lines): the swept\n"
+              "inputs, F and H (C, the coax length, when --height-m is given), then the figures:\n" +
+              sweep_record(true, "H", nullptr).help());
     s->callback([args, &ctx] { run_sweep(*args, ctx); });
 }
 

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The subcommands of coaxleak-cli: each report file registers its options on
-// the application and runs its work when its subcommand is chosen.
+// The subcommands of coaxleak-cli: each report file holds its options, its
+// records and its run; the table in cli/subcommands.h names them.
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "model/feed.h"
+#include "nec/compare.h"
+#include "nec/deck.h"
 #include "plot/bandplan.h"
 
 #include "cli/output.h"
 #include "cli/run_control.h"
+#include "cli/subcommands.h"
 
 namespace CLI {
 class App;
@@ -27,18 +30,34 @@ struct RunContext {
     bool interrupted = false;  // set by a run that stopped on Ctrl-C
 };
 
-// Each adds its subcommand to APP; the subcommand's callback does the whole
-// job, throwing CliError (cli/options.h) on bad input.
-void add_calc_command(CLI::App& app, RunContext& ctx);
-void add_sweep_command(CLI::App& app, RunContext& ctx);
-void add_bands_command(CLI::App& app, RunContext& ctx);
-void add_advise_command(CLI::App& app, RunContext& ctx);
-void add_choke_command(CLI::App& app, RunContext& ctx);
+// Each sets up its subcommand SUB (options, footer, run); the run does the
+// whole job, throwing CliError (cli/options.h) on bad input. Each *_outputs
+// gives its JSON and CSV forms for the table (cli/subcommands.h).
+void setup_calc(CLI::App& sub, RunContext& ctx);
+void setup_sweep(CLI::App& sub, RunContext& ctx);
+void setup_bands(CLI::App& sub, RunContext& ctx);
+void setup_advise(CLI::App& sub, RunContext& ctx);
+void setup_choke(CLI::App& sub, RunContext& ctx);
+void setup_nec(CLI::App& sub, RunContext& ctx);
+std::vector<OutputForm> calc_outputs();
+std::vector<OutputForm> sweep_outputs();
+std::vector<OutputForm> bands_outputs();
+std::vector<OutputForm> advise_outputs();
+std::vector<OutputForm> choke_outputs();
+std::vector<OutputForm> nec_outputs();
+
+// The report of `nec --run`, the solver's figures beside the model's, as an
+// aligned text table or as CSV with a header line. With Z0 (a feedline other
+// than the program's, whose SWRs the rows carry) the SWR columns are
+// MODEL_SWR_Z0 and NEC_SWR_Z0 and the table names the line.
+std::string format_comparison(const std::vector<nec::NecComparison>& rows, const nec::NecLayout& lay, bool csv,
+                              const Impedance* z0 = nullptr);
 
 // Shared by the reports.
-const char* case_example();                                            // the six inputs of worked example 1, less F
-std::string example(const std::string& sub, const std::string& rest);  // an "Example:" footer
-void note(std::ostream& err, const std::string& text);                 // "coaxleak-cli: note: TEXT"
+const char* case_example();                                         // the six inputs of worked example 1, less F
+std::vector<std::string> case_args();                               // the same as arguments
+std::string example(const CLI::App& sub, const std::string& rest);  // an "Example:" footer
+void note(std::ostream& err, const std::string& text);              // "coaxleak-cli: note: TEXT"
 void add_number_option(CLI::App* sub, const std::string& name, double& target, const std::string& desc);
 void add_threads_option(CLI::App* sub, unsigned& threads);
 void add_region_option(CLI::App* sub, int& region);

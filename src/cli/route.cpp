@@ -12,7 +12,7 @@ namespace {
 
 std::string short_num(double v) {
     std::string s;
-    append_short(s, v);
+    append_shortest(s, v);
     return s;
 }
 
@@ -117,15 +117,6 @@ BraidChoke check_choke(double at, double r, double x, double C) {
     }
     if (!(ch.R >= 0)) throw CliError{"--choke-r: a choke's resistance cannot be negative"};
     return ch;
-}
-
-const std::array<BraidFigureInfo, 3>& braid_figures() {
-    static const std::array<BraidFigureInfo, 3> table{{
-        {"I3MAX", "A", "largest braid current along the braid, per 1 A source current", &BraidFigures::I3MAX},
-        {"S_I3MAX", "m", "where it flows: distance down the braid from the feed point", &BraidFigures::S_I3MAX},
-        {"I_SHACK", "A", "braid current at the shack end (the ground), per 1 A source current", &BraidFigures::I_SHACK},
-    }};
-    return table;
 }
 
 void caution_slope_u3(const RouteArgs& r, std::ostream& err) {

@@ -48,16 +48,6 @@ void add_choke_options(CLI::App& sub, double& at, double& r, double& x);
 // 0. A distance outside 0 .. C or a negative resistance is a CliError.
 BraidChoke check_choke(double at, double r, double x, double C);
 
-// The braid figures that the route adds to a case's output, after the
-// existing ones, in this order.
-struct BraidFigureInfo {
-    const char* name;  // "I3MAX"
-    const char* unit;  // "A"
-    const char* meaning;
-    double BraidFigures::*field;
-};
-const std::array<BraidFigureInfo, 3>& braid_figures();
-
 // The one-line caution written when U3 is shown for a sloping braid.
 void caution_slope_u3(const RouteArgs& r, std::ostream& err);
 

@@ -57,9 +57,17 @@ const std::array<FigureInfo, 42> FIGURES{{
     {"RX_LOSS_S", "S-units", "braid notional receiving loss, 0.721 ln(100/U3)", nullptr},
 }};
 
+const std::array<BraidFigureInfo, 3> BRAID_FIGURES{{
+    {"I3MAX", "A", "largest braid current along the braid, per 1 A source current", &BraidFigures::I3MAX},
+    {"S_I3MAX", "m", "where it flows: distance down the braid from the feed point", &BraidFigures::S_I3MAX},
+    {"I_SHACK", "A", "braid current at the shack end (the ground), per 1 A source current", &BraidFigures::I_SHACK},
+}};
+
 }  // namespace
 
 std::span<const FigureInfo> all_figures() { return FIGURES; }
+
+std::span<const BraidFigureInfo> braid_figures() { return BRAID_FIGURES; }
 
 double figure_value(const FigureInfo& f, const CaseData& cd) {
     if (f.field != nullptr) return cd.*f.field;

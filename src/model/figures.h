@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one table of the figures of a case: every CaseData field with its unit
-// and meaning, in CaseData order, and the two notional losses of the results
-// panel. coaxleak-cli's tables and JSON keys and the model's tests read it.
+// and meaning, in CaseData order, the two notional losses of the results
+// panel, and the braid's currents along its route. coaxleak-cli's records
+// (its tables, CSV columns and JSON keys) and the model's tests read it.
 #include <cstddef>
 #include <span>
 #include <string>
 
 #include "model/CaseData.h"
+#include "model/braid_line.h"
 
 namespace coaxleak {
 
@@ -27,5 +29,16 @@ double figure_value(const FigureInfo& f, const CaseData& cd);
 
 // Looks a figure up by name; null when there is none.
 const FigureInfo* find_figure(const char* name);
+
+// A figure of the braid's current along its route (BraidFigures).
+struct BraidFigureInfo {
+    const char* name;  // "I3MAX"
+    const char* unit;  // "A"
+    const char* meaning;
+    double BraidFigures::*field;
+};
+
+// I3MAX, S_I3MAX, I_SHACK: the figures every case reports after the others.
+std::span<const BraidFigureInfo> braid_figures();
 
 }  // namespace coaxleak

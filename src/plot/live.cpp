@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/model.h"
+#include "text/shortest.h"
 
 namespace coaxleak {
 

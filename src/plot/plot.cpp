@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "text/printf.h"
+#include "text/shortest.h"
 
 namespace coaxleak {
 
@@ -23,8 +24,6 @@ namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-
-void append_short(std::string& out, double v) { append_shortest(out, v); }
 
 // The picture and its plot area (of the line plot: the upper panel, when alone).
 constexpr double WIDTH = 960, HEIGHT = 560;
@@ -335,113 +334,25 @@ double finite_max(const std::vector<double>& v) {
 }  // namespace plot_detail
 using namespace plot_detail;
 
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-void append_shortest(std::string& out, double v) {
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
-}
-#else
-// A standard library without floating-point to_chars (the WebAssembly
-// build's): the fewest significant digits of the C library's exact "%.*e"
-// that read back as V, laid out as to_chars lays them out: the plain decimal
-// form unless the exponent form is shorter.
-void append_shortest(std::string& out, double v) {
-    if (std::isnan(v)) {
-        out += std::signbit(v) ? "-nan" : "nan";
-        return;
-    }
-    if (std::isinf(v)) {
-        out += v < 0 ? "-inf" : "inf";
-        return;
-    }
-    // The digits of "%.*e" for p = 0, 1, ... until they read back as V. Next
-    // to a power of two the values above V reach further than those below,
-    // so where the nearest p-digit decimal (which printf gives) falls short
-    // below, the one a unit higher may still read back.
-    std::string digits;
-    int exp10 = 0;
-    const bool negative = std::signbit(v);
-    const auto reads_back = [&](const std::string& d, int e) {
-        std::string t = d.substr(0, 1) + "." + d.substr(1) + "e" + std::to_string(e);
-        return std::strtod(t.c_str(), nullptr) == std::fabs(v);
-    };
-    for (int p = 0; p <= 16; ++p) {
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.*e", p, std::fabs(v));
-        // buf: d[.ddd]e(+|-)xx[x]
-        digits.clear();
-        const char* c = buf;
-        for (; *c != 'e'; ++c) {
-            if (*c != '.') digits += *c;
-        }
-        exp10 = std::atoi(c + 1);
-        if (reads_back(digits, exp10)) break;
-        std::string up = digits;
-        std::size_t i = up.size();
-        while (i > 0 && up[i - 1] == '9') up[--i] = '0';
-        int up_exp = exp10;
-        if (i == 0) {
-            up.insert(up.begin(), '1');
-            up.pop_back();
-            ++up_exp;
-        } else {
-            ++up[i - 1];
-        }
-        if (reads_back(up, up_exp)) {
-            digits = up;
-            exp10 = up_exp;
-            break;
-        }
-    }
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    const int nd = static_cast<int>(digits.size());
-    // The exponent form: d[.ddd]e(+|-)xx, at least two exponent digits.
-    std::string sci = digits.substr(0, 1);
-    if (nd > 1) sci += "." + digits.substr(1);
-    char ebuf[8];
-    std::snprintf(ebuf, sizeof ebuf, "e%c%02d", exp10 < 0 ? '-' : '+', exp10 < 0 ? -exp10 : exp10);
-    sci += ebuf;
-    // The plain form.
-    std::string fixed;
-    if (digits == "0") {
-        fixed = "0";
-    } else if (exp10 < 0) {
-        fixed = "0." + std::string(static_cast<std::size_t>(-exp10 - 1), '0') + digits;
-    } else if (exp10 + 1 >= nd) {
-        // A whole number: to_chars writes all its digits exactly (as "%.0f"
-        // does), not the shortest digits padded with zeros.
-        char whole[320];  // up to 309 digits
-        std::snprintf(whole, sizeof whole, "%.0f", std::fabs(v));
-        fixed = whole;
-    } else {
-        fixed = digits.substr(0, static_cast<std::size_t>(exp10 + 1)) + "." +
-                digits.substr(static_cast<std::size_t>(exp10 + 1));
-    }
-    if (negative) out += '-';
-    out += fixed.size() <= sci.size() ? fixed : sci;
-}
-#endif
-
 std::string case_caption(const CaseData& base, bool freq_swept, bool coax_swept) {
     std::string s = "dipole ";
-    append_short(s, base.L);
+    append_shortest(s, base.L);
     s += " m, wire ";
-    append_short(s, base.DIA);
+    append_shortest(s, base.DIA);
     s += " mm";
     if (!coax_swept) {
         s += ", coax ";
-        append_short(s, base.H);
+        append_shortest(s, base.H);
         s += " m";
     }
     s += ", braid ";
-    append_short(s, base.DIA2);
+    append_shortest(s, base.DIA2);
     s += " mm, ground ";
-    append_short(s, base.RG);
+    append_shortest(s, base.RG);
     s += " ohms";
     if (!freq_swept) {
         s += ", ";
-        append_short(s, base.F);
+        append_shortest(s, base.F);
         s += " MHz";
     }
     return s;
@@ -838,7 +749,7 @@ std::string plot_heatmap_svg(const HeatCells& hc, const std::vector<Band>& bands
     }
     text(s, sx + SCALE_WIDTH / 2, TOP - 8, "middle", "U3 %", " class=\"axis-label\"");
     std::string scale = "scale 0-";
-    append_short(scale, umax);
+    append_shortest(scale, umax);
     scale += " %";
     text(s, sx + SCALE_WIDTH / 2, TOP + PH + 18, "middle", scale, " class=\"scale-note\" font-size=\"11\"");
     s += "</g>\n</svg>\n";

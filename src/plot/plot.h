@@ -76,10 +76,6 @@ struct HeatCells {
     void add(std::size_t row, std::size_t col, double u3);
 };
 
-// Appends the shortest text that reads back as exactly V, as std::to_chars
-// writes it; "nan", "inf", "-inf" for values that are not finite.
-void append_shortest(std::string& out, double v);
-
 // One line per input of the case, for the picture's subtitle.
 std::string case_caption(const CaseData& base, bool freq_swept, bool coax_swept);
 

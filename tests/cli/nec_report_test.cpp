@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/nec_report.h"
+#include "cli/reports.h"
 #include "model/model.h"
 
 using namespace coaxleak::nec;

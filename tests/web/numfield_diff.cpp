@@ -21,6 +21,7 @@
 
 #include "console/numfield.h"
 #include "plot/plot.h"
+#include "text/shortest.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/cmd_nec.h"
+// nec: the case as a NEC-2 card deck, or nec2c run on it and its figures set
+// beside the model's.
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -15,7 +16,7 @@
 
 #include "cli/escape.h"
 #include "cli/format.h"
-#include "cli/nec_report.h"
+#include "cli/record.h"
 #include "cli/options.h"
 #include "cli/route.h"
 #include "cli/output.h"
@@ -46,6 +47,34 @@ struct NecArgs {
 };
 
 constexpr const char* SOLVER = "nec2c";
+
+// The CSV columns of `nec --run`: each figure of the model beside the solver's.
+Record<NecComparison> comparison_record(bool z0_given) {
+    Record<NecComparison> r;
+    using C = NecComparison;
+    const auto col = [&](const char* name, const char* unit, const char* meaning, auto get) {
+        r.number(name, unit, meaning, get);
+    };
+    col("F", "MHz", "frequency", [](const C& c) { return c.model.F; });
+    col("MODEL_R5", "ohms", "the model's feed-point resistance", [](const C& c) { return c.model.R5; });
+    col("MODEL_X5", "ohms", "the model's feed-point reactance", [](const C& c) { return c.model.X5; });
+    col("NEC_R", "ohms", "the solver's feed resistance", [](const C& c) { return c.nec.z_feed.real(); });
+    col("NEC_X", "ohms", "the solver's feed reactance", [](const C& c) { return c.nec.z_feed.imag(); });
+    col(z0_given ? "MODEL_SWR_Z0" : "MODEL_SWR", ":1", "the model's SWR", [](const C& c) { return c.model.SWR; });
+    col(z0_given ? "NEC_SWR_Z0" : "NEC_SWR", ":1", "the solver's SWR", [](const C& c) { return c.nec_swr; });
+    col("MODEL_I2", "A", "the model's right half-dipole current", [](const C& c) { return c.model.I2; });
+    col("NEC_I2", "A", "the solver's, next to the junction", [](const C& c) { return c.nec_i2; });
+    col("MODEL_I3", "A", "the model's braid current at the feed point", [](const C& c) { return c.model.I3; });
+    col("NEC_I3", "A", "the solver's, next to the junction", [](const C& c) { return c.nec_i3; });
+    col("NEC_I3_FOOT", "A", "the solver's braid current at its foot", [](const C& c) { return c.nec_i3_foot; });
+    col("MODEL_I3MAX", "A", "the model's largest braid current", [](const C& c) { return c.braid.I3MAX; });
+    col("NEC_I3MAX", "A", "the solver's largest braid segment current", [](const C& c) { return c.nec_i3max; });
+    col("MODEL_S_I3MAX", "m", "where the model's flows, down the braid", [](const C& c) { return c.braid.S_I3MAX; });
+    col("NEC_S_I3MAX", "m", "where the solver's flows", [](const C& c) { return c.nec_s_i3max; });
+    col("MODEL_I_SHACK", "A", "the model's braid current at the shack end", [](const C& c) { return c.braid.I_SHACK; });
+    col("NEC_I_SHACK", "A", "the solver's, at the foot", [](const C& c) { return c.nec_i3_foot; });
+    return r;
+}
 
 void run_nec_command(NecArgs& a, RunContext& ctx) {
     Output& out = ctx.out;
@@ -139,10 +168,56 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
 
 }  // namespace
 
-void add_nec_command(CLI::App& app, RunContext& ctx) {
+std::string format_comparison(const std::vector<NecComparison>& rows, const NecLayout& lay, bool csv,
+                              const Impedance* z0) {
+    std::string o;
+    if (csv) {
+        const Record<NecComparison> record = comparison_record(z0 != nullptr);
+        record.csv_header(o);
+        for (const NecComparison& c : rows) record.csv_row(o, c);
+        return o;
+    }
+    char buf[256];
+    std::snprintf(
+        buf, sizeof buf,
+        "NEC-2 cross-check: %d segments (%d per half-dipole, %d on the braid), perfect ground, copper wires\n",
+        lay.total_segments(), lay.seg_half, lay.seg_braid);
+    o += buf;
+    const std::string line = z0 != nullptr ? z0_text(*z0) : std::string("75 - j2 ohms");
+    o += "Feed impedance in ohms; SWR on the " + line.substr(0, line.size() - 5) +
+         " ohm line; currents relative to the source current.\n";
+    o += "                 feed impedance                    SWR             I2 (right)       I3 (braid)    I3 foot\n";
+    o += "   F MHz      model R + jX         NEC R + jX      model    NEC     model   NEC     model   NEC     NEC\n";
+    for (const NecComparison& c : rows) {
+        std::snprintf(buf, sizeof buf,
+                      "%8.4f %9.2f %+9.2fj %9.2f %+9.2fj %7.3f %7.3f  %6.4f %6.4f  %6.4f %6.4f  %6.4f\n", c.model.F,
+                      c.model.R5, c.model.X5, c.nec.z_feed.real(), c.nec.z_feed.imag(), c.model.SWR, c.nec_swr,
+                      c.model.I2, c.nec_i2, c.model.I3, c.nec_i3, c.nec_i3_foot);
+        o += buf;
+    }
+    o += "\nBraid currents along the coax, relative to the source current: the largest (NEC: its largest segment\n";
+    o += "current), where it flows in metres down the braid from the feed point, and the current at the ground.\n";
+    o += "   F MHz     I3MAX model   NEC     at m model    NEC     I shack model   NEC\n";
+    for (const NecComparison& c : rows) {
+        std::snprintf(buf, sizeof buf, "%8.4f        %6.4f  %6.4f    %9.2f  %9.2f         %6.4f  %6.4f\n", c.model.F,
+                      c.braid.I3MAX, c.nec_i3max, c.braid.S_I3MAX, c.nec_s_i3max, c.braid.I_SHACK, c.nec_i3_foot);
+        o += buf;
+    }
+    return o;
+}
+
+std::vector<OutputForm> nec_outputs() {
+    std::vector<std::string> args = case_args();
+    args.insert(args.end(), {"--freq-mhz", "7:7.2:0.1", "--run", "--csv"});
+    std::vector<std::string> z0 = case_args();
+    z0.insert(z0.end(), {"--freq-mhz", "7.1", "--run", "--csv", "--z0", "50"});
+    return {{OutputForm::Kind::csv, args, comparison_record(false).schema(), SOLVER},
+            {OutputForm::Kind::csv, z0, comparison_record(true).schema(), SOLVER}};
+}
+
+void setup_nec(CLI::App& app_sub, RunContext& ctx) {
     auto args = std::make_shared<NecArgs>();
-    CLI::App* sub = app.add_subcommand(
-        "nec", "Write the case as a NEC-2 card deck, or run nec2c on it and set its figures beside the model's");
+    CLI::App* sub = &app_sub;
     for (const char* o : {"--length-m", "--wire-mm", "--coax-m", "--braid-mm", "--ground-ohm"}) {
         add_case_option(*sub, args->cd, o);
     }

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The columns of a case's figures, made from the model's one table of them
+// (model/figures.h): every report that shows a case's figures picks its
+// columns from here by name, so a figure has one name, unit and meaning in
+// calc, sweep and choke alike.
+#include <initializer_list>
+
+#include "analysis/route.h"
+#include "cli/record.h"
+#include "model/feed.h"
+
+namespace coaxleak::cli {
+
+// The figures L ... SWR, TX_LOSS_DB, RX_LOSS_S, I3MAX, S_I3MAX, I_SHACK of a
+// case along its route. With Z0 (null: the program's feedline) the SWR
+// column is SWR_Z0, the SWR against that feedline.
+Record<analysis::RoutedCase> case_figures(const Impedance* z0 = nullptr);
+
+// The figures named NAMES (SWR for SWR_Z0 too), in that order, as
+// case_figures has them.
+Record<analysis::RoutedCase> case_columns(std::initializer_list<const char*> names, const Impedance* z0 = nullptr);
+
+}  // namespace coaxleak::cli

@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A report's output described once: a record is a list of columns, each with
+// its name (the CSV header and the JSON key), unit, meaning, a label for
+// aligned tables, and how its value is got from a row. One set of writers
+// makes the CSV header and rows, the JSON objects, the labelled tables and
+// the --help list of columns from it, so that a figure added to a record
+// appears in every form at once, under one name.
+#include <cstddef>
+#include <algorithm>
+#include <functional>
+#include <string_view>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/format.h"
+
+namespace coaxleak::cli {
+
+// The keys of the JSON objects a record writes, in order; under a key that
+// holds objects (or a list of them), their own keys. The output tests hold
+// every JSON output against it.
+struct Schema {
+    std::vector<std::string> keys;
+    std::vector<std::pair<std::string, Schema>> nested;
+};
+
+template <class Row>
+struct Column {
+    std::string name;     // "I3MAX": CSV header, JSON key
+    std::string unit;     // "A"; empty for a count, a flag or a name
+    std::string meaning;  // "largest braid current along the braid, per 1 A source current"
+    std::string label;    // an aligned table's label; empty: the name
+    // A number (CSV: shortest round-trip text, nan, inf; JSON: the same, or
+    // null when not finite) ...
+    std::function<double(const Row&)> value;
+    // ... or a JSON value written as it is: a string, a flag, a list.
+    std::function<void(std::string&, const Row&)> json;
+    Schema nested;  // the keys of the objects that json writes, if any
+
+    const std::string& table_label() const { return label.empty() ? name : label; }
+};
+
+// A JSON string for TEXT: quotes, backslashes and control characters escaped.
+inline void append_json_string(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            const char* hex = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+            out += hex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+inline void append_json_flag(std::string& out, bool b) { out += b ? "true" : "false"; }
+
+// [v,v,...], each as a JSON number.
+inline void append_json_numbers(std::string& out, const std::vector<double>& values) {
+    out += '[';
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (k != 0) out += ',';
+        append_json_number(out, values[k]);
+    }
+    out += ']';
+}
+
+template <class Row>
+class Record;
+
+// [{...},{...}]: one object of RECORD per row.
+template <class Row>
+void append_json_list(std::string& out, const Record<Row>& record, const std::vector<Row>& rows) {
+    out += '[';
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (k != 0) out += ',';
+        record.json_object(out, rows[k]);
+    }
+    out += ']';
+}
+
+template <class Row>
+class Record {
+public:
+    // A number column.
+    Record& number(std::string name, std::string unit, std::string meaning, std::function<double(const Row&)> value,
+                   std::string label = {}) {
+        columns_.push_back(Column<Row>{
+            std::move(name), std::move(unit), std::move(meaning), std::move(label), std::move(value), {}, {}});
+        return *this;
+    }
+    // A column that writes its JSON value itself (a string, a flag, a list
+    // of objects with the keys NESTED); it has no CSV form.
+    Record& raw(std::string name, std::string meaning, std::function<void(std::string&, const Row&)> json,
+                Schema nested = {}) {
+        columns_.push_back(
+            Column<Row>{std::move(name), {}, std::move(meaning), {}, {}, std::move(json), std::move(nested)});
+        return *this;
+    }
+    // Every column of OTHER, each reading the part of a row that PART gives.
+    template <class Part, class Get>
+    Record& add(const Record<Part>& other, Get part) {
+        for (const Column<Part>& c : other.columns()) {
+            Column<Row> n{c.name, c.unit, c.meaning, c.label, {}, {}, c.nested};
+            if (c.value) n.value = [v = c.value, part](const Row& r) { return v(part(r)); };
+            if (c.json) n.json = [j = c.json, part](std::string& o, const Row& r) { j(o, part(r)); };
+            columns_.push_back(std::move(n));
+        }
+        return *this;
+    }
+    Record& add(const Record& other) {
+        columns_.insert(columns_.end(), other.columns_.begin(), other.columns_.end());
+        return *this;
+    }
+
+    const std::vector<Column<Row>>& columns() const { return columns_; }
+
+    // The column called NAME, to change a name, label or meaning that a run
+    // decides (SWR_Z0 for the SWR against another feedline); null if none.
+    Column<Row>* find(const std::string& name) {
+        for (Column<Row>& c : columns_) {
+            if (c.name == name) return &c;
+        }
+        return nullptr;
+    }
+
+    // Gives column K the table label LABEL.
+    void label(std::size_t k, std::string label) { columns_.at(k).label = std::move(label); }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> n;
+        for (const Column<Row>& c : columns_) n.push_back(c.name);
+        return n;
+    }
+
+    Schema schema() const {
+        Schema s;
+        for (const Column<Row>& c : columns_) {
+            s.keys.push_back(c.name);
+            if (!c.nested.keys.empty()) s.nested.emplace_back(c.name, c.nested);
+        }
+        return s;
+    }
+
+    // NAME,NAME,...\n
+    void csv_header(std::string& out) const {
+        for (std::size_t k = 0; k < columns_.size(); ++k) {
+            if (k != 0) out += ',';
+            out += columns_[k].name;
+        }
+        out += '\n';
+    }
+
+    // The values of ROW, comma-separated, and a newline.
+    void csv_row(std::string& out, const Row& row) const {
+        for (std::size_t k = 0; k < columns_.size(); ++k) {
+            if (k != 0) out += ',';
+            append_shortest(out, columns_[k].value(row));
+        }
+        out += '\n';
+    }
+
+    // "NAME":value for every column, into an object being written.
+    void json_fields(JsonObject& obj, const Row& row) const {
+        for (const Column<Row>& c : columns_) {
+            std::string& o = obj.key(c.name.c_str());
+            if (c.json) {
+                c.json(o, row);
+            } else {
+                append_json_number(o, c.value(row));
+            }
+        }
+    }
+
+    // {"NAME":value,...}
+    void json_object(std::string& out, const Row& row) const {
+        JsonObject obj(out);
+        json_fields(obj, row);
+        obj.close();
+    }
+
+    // One line per column of ROWS' values side by side: two blanks, the
+    // label padded to LABEL_WIDTH, each value ("%.9g") right-aligned in its
+    // width, two blanks and the unit.
+    void table(std::string& out, const std::vector<const Row*>& rows, std::size_t label_width,
+               const std::vector<std::size_t>& value_widths) const {
+        for (const Column<Row>& c : columns_) {
+            out += "  " + pad(c.table_label(), label_width);
+            for (std::size_t k = 0; k < rows.size(); ++k) out += lpad(fig(c.value(*rows[k])), value_widths[k]);
+            out += "  " + c.unit + "\n";
+        }
+    }
+
+    // One line per column of ROW: two blanks, the name padded to NAME_WIDTH,
+    // the value ("%.9g") right-aligned in VALUE_WIDTH, two blanks, the unit
+    // padded to UNIT_WIDTH, two blanks and the meaning.
+    void listing(std::string& out, const Row& row, std::size_t name_width, std::size_t value_width,
+                 std::size_t unit_width) const {
+        for (const Column<Row>& c : columns_) {
+            out += "  " + pad(c.name, name_width) + lpad(fig(c.value(row)), value_width) + "  " +
+                   pad(c.unit, unit_width) + "  " + c.meaning + "\n";
+        }
+    }
+
+    // Every column as its name, unit ("-" for none) and meaning, aligned:
+    // the list of columns under a --help.
+    std::string help() const {
+        std::size_t w = 0;
+        for (const Column<Row>& c : columns_) w = std::max(w, c.name.size());
+        std::string h;
+        for (const Column<Row>& c : columns_) {
+            h += "  " + pad(c.name, w + 2) + pad(c.unit.empty() ? "-" : c.unit, 9) + c.meaning + "\n";
+        }
+        return h;
+    }
+
+private:
+    std::vector<Column<Row>> columns_;
+};
+
+}  // namespace coaxleak::cli
