@@ -53,7 +53,7 @@ package: deps-package build
 
 # Every test: the normal build, then the sanitizer build, then the browser
 # edition's and the Windows edition's (under wine).
-test: format-check lint test-fast test-asan test-web test-windows
+test: format-check lint test-fast test-asan test-web test-windows test-arm64
 
 test-fast: deps-test $(BUILD)/build.ninja
 	$(call reconfigure_for,COAXLEAK_HAVE_GTEST)
@@ -153,6 +153,46 @@ fuzz: fuzz-build
 validate: deps-validate build
 	COAXLEAK_CLI=$(BUILD)/src/cli/coaxleak-cli scripts/validate-nec > docs/validation.md
 
+# ---- The Raspberry Pi builds: arm64 and armhf ---------------------------------
+# Both programs and the .deb cross-compiled with Debian's cross compilers for
+# Raspberry Pi OS 64-bit (arm64) and 32-bit (armhf): the presets arm64 and
+# armhf (cmake/aarch64-linux-gnu.cmake, cmake/arm-linux-gnueabihf.cmake).
+# Their tests run under qemu-user; those it cannot judge carry the ctest
+# label qemu_cannot_judge (tests/emulated.cmake) and are left out here.
+ARM64_BUILD ?= build-arm64
+ARMHF_BUILD ?= build-armhf
+.PHONY: deps-pi pi test-arm64 test-armhf
+
+deps-pi:
+	@scripts/install-deps pi
+
+# cross_configure(build dir, preset)
+cross_configure = cmake --preset $(2) -B $(1) -DCOAXLEAK_NATIVE_BUILD=$(abspath $(BUILD)) -DCOAXLEAK_WERROR=$(WERROR)
+$(ARM64_BUILD)/build.ninja:
+	$(call cross_configure,$(ARM64_BUILD),arm64)
+$(ARMHF_BUILD)/build.ninja:
+	$(call cross_configure,$(ARMHF_BUILD),armhf)
+
+# $(ARM64_BUILD)/coaxleak_VERSION_arm64.deb and $(ARMHF_BUILD)/coaxleak_VERSION_armhf.deb,
+# and lintian's report on each.
+pi: deps-pi $(ARM64_BUILD)/build.ninja $(ARMHF_BUILD)/build.ninja
+	for b in $(ARM64_BUILD) $(ARMHF_BUILD); do \
+	  rm -f $$b/coaxleak_*.deb && cmake --build $$b -j $(JOBS) --target package || exit 1; \
+	  if command -v lintian >/dev/null; then lintian $$b/coaxleak_*.deb || exit 1; fi; \
+	done
+	@ls -l $(ARM64_BUILD)/coaxleak_*.deb $(ARMHF_BUILD)/coaxleak_*.deb
+
+# The arm64 build's unit tests, the golden key scripts in tmux and its
+# package, under qemu-aarch64 (part of `make test`); test-armhf the same
+# under qemu-arm.
+test-arm64: deps-test $(ARM64_BUILD)/build.ninja
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+	ctest --test-dir $(ARM64_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE qemu_cannot_judge
+
+test-armhf: deps-pi $(ARMHF_BUILD)/build.ninja
+	cmake --build $(ARMHF_BUILD) -j $(JOBS)
+	ctest --test-dir $(ARMHF_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE qemu_cannot_judge
+
 # clang-format on the C++ files changed since the last commit (FILES= to name others).
 FILES ?= $(shell git diff --name-only --diff-filter=d HEAD -- '*.cpp' '*.h')
 format:
@@ -174,4 +214,4 @@ tidy: build
 	clang-tidy -p $(BUILD) --quiet $(shell git ls-files 'src/*.cpp')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WIN_BUILD) $(ARM64_BUILD) $(ARMHF_BUILD)

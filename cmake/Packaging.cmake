@@ -72,4 +72,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "nec2c, cups-client | lpr")
+# A build for another CPU (cmake/debian-cross.cmake) is labelled with the
+# target's architecture: CPack would put the host's (dpkg --print-architecture)
+# in the control file and the file name. dpkg-shlibdeps, which CPack runs
+# for the dependencies, reads the target's from DEB_HOST_ARCH; it is set while
+# CPack runs (cmake/cpack-target.cmake), so that the target's libraries'
+# symbols files are the ones it looks in.
+if(CMAKE_CROSSCOMPILING AND COAXLEAK_DEB_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${COAXLEAK_DEB_ARCH})
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/cpack-target.cmake)
+endif()
 include(CPack)

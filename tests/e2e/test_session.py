@@ -13,6 +13,9 @@ standard input -> S -> E -> the second worked example -> Q, checking the
 screen's text and colours against the golden screens of the in-process
 session tests at each step, and exit code 0. Then Ctrl-C during an entry:
 exit code 255, and the terminal settings (stty -a) the same before and after.
+
+The program is COAXLEAK_BIN, started through COAXLEAK_RUNNER where that is
+set (a build for another CPU runs under its emulator: "qemu-aarch64").
 """
 
 import os
@@ -24,7 +27,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tmuxlib import PATIENCE, ShRun, Tmux, TmuxError, have_tmux  # noqa: E402
-from tmuxlib import coaxleak_bin as _coaxleak_bin  # noqa: E402
+from tmuxlib import coaxleak_command  # noqa: E402
 import termlib  # noqa: E402  (bench/ is on the path through tmuxlib)
 from test_terminal_keys import KEYS  # noqa: E402
 
@@ -46,11 +49,6 @@ PROMPTS = [
 MENU = " Hit A..F to change input data."
 EXAMPLE1 = ["20", "2", "10", "6.4", "10", "7.1"]
 EXAMPLE2 = ["10.2", "1.65", "10.5", "9.5", "5", "14.15"]
-
-
-def coaxleak_bin():
-    # Absolute: the program runs in a scratch working directory.
-    return os.path.abspath(_coaxleak_bin())
 
 
 def load_golden(name):
@@ -158,7 +156,7 @@ def every_golden_script(workdir):
     failures = []
     for name, ending, keys in golden_scripts():
         with Tmux(remain_on_exit=True, alternate_screen=False) as t:
-            t.start([coaxleak_bin()], env=env, cwd=workdir)
+            t.start(coaxleak_command(), env=env, cwd=workdir)
             try:
                 check_screen(t, "intro")
                 type_keys(t, keys)
@@ -209,7 +207,7 @@ def whole_session(workdir):
 
     env = {"TERM": "tmux-256color", "PATH": bindir + ":" + os.environ.get("PATH", "/usr/bin:/bin")}
     with Tmux(remain_on_exit=True, alternate_screen=False) as t:
-        t.start([coaxleak_bin()], env=env, cwd=workdir)
+        t.start(coaxleak_command(), env=env, cwd=workdir)
 
         check_screen(t, "intro")
         t.send_keys("f")
@@ -272,7 +270,7 @@ def whole_session(workdir):
 
 def ctrl_c_in_entry():
     with Tmux() as t:
-        run = ShRun(t, shlex.quote(coaxleak_bin()), env={"TERM": "tmux-256color"})
+        run = ShRun(t, shlex.join(coaxleak_command()), env={"TERM": "tmux-256color"})
         t.wait_for_text(INTRO_MENU.strip())
         t.send_keys("e")
         wait_row(t, 25, lambda r: r.startswith(PROMPTS[0]), "prompt A")

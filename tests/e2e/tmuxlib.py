@@ -97,8 +97,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
                                 "bench"))
 from termlib import Attrs, apply_sgr, pc_colour  # noqa: E402
 
-__all__ = ["Tmux", "ShRun", "Cell", "TmuxError", "coaxleak_bin", "have_tmux", "pc_from_ansi",
-           "parse_sgr_screen", "child_pids", "wait_child", "waiting_for_input", "PATIENCE"]
+__all__ = ["Tmux", "ShRun", "Cell", "TmuxError", "coaxleak_bin", "coaxleak_command", "have_tmux",
+           "pc_from_ansi", "parse_sgr_screen", "child_pids", "wait_child", "waiting_for_input", "PATIENCE"]
 
 # The default deadline of every wait, in seconds (see the module's notes).
 PATIENCE = 30.0
@@ -118,6 +118,13 @@ def coaxleak_bin():
     if not path:
         raise TmuxError("COAXLEAK_BIN is not set")
     return path
+
+
+def coaxleak_command():
+    """The words that start the built program: COAXLEAK_RUNNER's, if set (the
+    emulator of a build for another CPU, e.g. "qemu-aarch64"), then the
+    program's absolute path."""
+    return shlex.split(os.environ.get("COAXLEAK_RUNNER", "")) + [os.path.abspath(coaxleak_bin())]
 
 
 def child_pids(pid):

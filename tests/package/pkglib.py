@@ -8,6 +8,7 @@ import os
 import pty
 import re
 import select
+import shlex
 import subprocess
 import sys
 import termios
@@ -32,6 +33,8 @@ def _project_version():
 VERSION = _project_version()
 BUILT_BIN = os.environ.get("COAXLEAK_BIN", os.path.join(BINARY_DIR, "src", "platform", "posix", "coaxleak"))
 BUILT_CLI = os.environ.get("COAXLEAK_CLI", os.path.join(BINARY_DIR, "src", "cli", "coaxleak-cli"))
+# A build for another CPU: its programs run under this emulator (qemu-user).
+RUNNER = shlex.split(os.environ.get("COAXLEAK_RUNNER", ""))
 CALC = ["calc", "--length-m", "20", "--wire-mm", "2", "--coax-m", "10", "--braid-mm", "6.4",
         "--ground-ohm", "10", "--freq-mhz", "7.1"]
 
@@ -184,34 +187,35 @@ def check_installed_programs(bindir, where):
     bad arguments, and the installed coaxleak-cli computes what the built one does."""
     bin_, cli = os.path.join(bindir, "coaxleak"), os.path.join(bindir, "coaxleak-cli")
     env = dict(os.environ, PATH="/usr/bin:/bin")  # nothing of the build tree on PATH
+    bin_, cli, built_cli = RUNNER + [bin_], RUNNER + [cli], RUNNER + [BUILT_CLI]
 
-    rc, out, err = run([bin_, "--version"], env=env)
+    rc, out, err = run([*bin_, "--version"], env=env)
     check(rc == 0 and out.startswith("coaxleak %s\n" % VERSION) and "GPL-3.0-or-later" in out and err == "",
           "%s: coaxleak --version -> %r" % (where, (rc, out, err)))
-    rc, out, err = run([cli, "--version"], env=env)
+    rc, out, err = run([*cli, "--version"], env=env)
     check(rc == 0 and out.startswith("coaxleak-cli %s\n" % VERSION) and "GPL-3.0-or-later" in out and err == "",
           "%s: coaxleak-cli --version -> %r" % (where, (rc, out, err)))
 
-    rc, out, err = run([bin_, "--help"], env=env, stdin=subprocess.DEVNULL)
+    rc, out, err = run([*bin_, "--help"], env=env, stdin=subprocess.DEVNULL)
     check(rc == 0 and out.startswith("Usage: coaxleak ") and err == "",
           "%s: coaxleak --help without a terminal -> %r" % (where, (rc, out[:60], err)))
-    rc, out, err = run([cli, "--help"], env=env)
+    rc, out, err = run([*cli, "--help"], env=env)
     check(rc == 0 and "Subcommands:" in out and err == "", "%s: coaxleak-cli --help -> %r" % (where, (rc, err)))
 
-    rc, out, err = run([bin_, "--bogus"], env=env, stdin=subprocess.DEVNULL)
+    rc, out, err = run([*bin_, "--bogus"], env=env, stdin=subprocess.DEVNULL)
     check(rc == 2 and out == "" and err.count("\n") == 1 and "--bogus" in err,
           "%s: coaxleak --bogus -> %r" % (where, (rc, out, err)))
 
     # On a terminal --help and --version write their text and nothing else,
     # and leave the terminal's modes as they were.
     for arg in ("--help", "--version"):
-        rc, raw, before, after = run_in_pty([bin_, arg])
+        rc, raw, before, after = run_in_pty([*bin_, arg])
         check(rc == 0 and raw.startswith(b"Usage: coaxleak " if arg == "--help" else b"coaxleak "),
               "%s: coaxleak %s on a terminal -> %d %r" % (where, arg, rc, raw[:60]))
         check(b"\x1b" not in raw, "%s: coaxleak %s on a terminal writes an escape sequence" % (where, arg))
         check(before == after, "%s: coaxleak %s changed the terminal's modes" % (where, arg))
 
-    rc, out, err = run([cli, *CALC], env=env)
-    rc_b, out_b, _ = run([BUILT_CLI, *CALC])
+    rc, out, err = run([*cli, *CALC], env=env)
+    rc_b, out_b, _ = run([*built_cli, *CALC])
     check(rc == 0 and err == "" and out == out_b and "U3" in out,
           "%s: installed coaxleak-cli calc -> %d %r, the built one %r" % (where, rc, out[:80], out_b[:80]))

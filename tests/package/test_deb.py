@@ -3,9 +3,12 @@
 temporary directory, it must be named coaxleak_VERSION_ARCH.deb, say what it
 is for, depend on the libraries the binaries link (and only suggest nec2c),
 hold exactly the installed files under /usr, run from `dpkg-deb -x`, and
-pass lintian without an error."""
+pass lintian without an error. ARCH is the build's target's
+(COAXLEAK_DEB_ARCH, for a build for another CPU; else the host's), and it is
+the architecture of the programs inside."""
 import os
 import shutil
+import struct
 import subprocess
 import tempfile
 
@@ -34,21 +37,43 @@ def check_control(deb):
     check(field(deb, "Maintainer"), "no Maintainer")
 
 
+# (ELF class, e_machine, float ABI flag in e_flags or 0) -> Debian architecture.
+ELF_ARCH = {(2, 62, 0): "amd64", (2, 183, 0): "arm64", (1, 40, 0x400): "armhf", (1, 40, 0): "armel"}
+
+
+def elf_arch(path):
+    """The Debian architecture of ELF program `path`, or a description of what it is."""
+    with open(path, "rb") as f:
+        head = f.read(64)
+    if head[:4] != b"\x7fELF":
+        return "not an ELF file"
+    cls, order = head[4], "<" if head[5] == 1 else ">"
+    machine = struct.unpack(order + "H", head[18:20])[0]
+    flags = struct.unpack(order + "I", head[36:40] if cls == 1 else head[48:52])[0]
+    hard_float = flags & 0x400 if machine == 40 else 0
+    return ELF_ARCH.get((cls, machine, hard_float), "ELF class %d, machine %d" % (cls, machine))
+
+
 def test_package():
     tmp = tempfile.mkdtemp(prefix="coaxleak-deb-")
     try:
         rc, out, err = run(["cpack", "--config", os.path.join(BINARY_DIR, "CPackConfig.cmake"), "-B", tmp])
         if not check(rc == 0, "cpack: %d %s %s" % (rc, out[-2000:], err[-2000:])):
             return
-        arch = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True).stdout.strip()
+        arch = os.environ.get("COAXLEAK_DEB_ARCH") or subprocess.run(
+            ["dpkg", "--print-architecture"], capture_output=True, text=True).stdout.strip()
         deb = os.path.join(tmp, "coaxleak_%s_%s.deb" % (VERSION, arch))
         if not check(os.path.exists(deb), "no %s among %s" % (os.path.basename(deb), os.listdir(tmp))):
             return
         check_control(deb)
+        check(field(deb, "Architecture") == arch, "Architecture: %r, expected %s" % (field(deb, "Architecture"), arch))
 
         root = os.path.join(tmp, "root")
         rc, _, err = run(["dpkg-deb", "-x", deb, root])
         if check(rc == 0, "dpkg-deb -x: %s" % err):
+            for program in ("coaxleak", "coaxleak-cli"):
+                got = elf_arch(os.path.join(root, "usr", "bin", program))
+                check(got == arch, "%s in the %s package is for %s" % (program, arch, got))
             check_layout(root, "usr", ".deb")
             check_installed_programs(os.path.join(root, "usr", "bin"), ".deb")
 
