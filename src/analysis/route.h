@@ -10,6 +10,7 @@
 
 #include "model/CaseData.h"
 #include "model/braid_line.h"
+#include "model/field_junction.h"
 
 namespace coaxleak::analysis {
 
@@ -18,6 +19,11 @@ struct CaseRoute {
     BraidRoute route = BraidRoute::down;
     double height = NOT_GIVEN;  // antenna height, m; not given: the coax length
     double run_height = DEFAULT_RUN_HEIGHT_M;
+    // How the feed point's current divides: the line model's junction (the
+    // program's own figures) or the field junction. Only when it was asked
+    // for is U3_FIELD worked out.
+    Junction junction = Junction::spec;
+    bool junction_given = false;
     bool height_given() const { return !std::isnan(height); }
 };
 
@@ -32,10 +38,17 @@ struct RoutedCase {
     CaseData cd;  // every figure; H is the antenna height
     BraidFigures braid;
     double coax = 0;  // the coax length, m
+    // The braid's share of the power its currents and the dipole's radiate,
+    // from their far field, %: the field junction's own figure, or under the
+    // line-model junction that of its currents; NaN unless a junction was
+    // asked for.
+    double U3_FIELD = std::numeric_limits<double>::quiet_NaN();
 };
 
 // INPUTS' six inputs with its H taken as the coax length, the antenna at the
-// route's height, CHOKE (null: none) on the braid.
+// route's height, CHOKE (null: none) on the braid. With the field junction
+// the figures of the split are its own (model/field_junction.h, apply_field);
+// the dipole's part of it is kept per thread between calls.
 RoutedCase route_case(const CaseData& inputs, const CaseRoute& r, const BraidChoke* choke = nullptr);
 
 }  // namespace coaxleak::analysis

@@ -15,19 +15,28 @@ namespace {
 // with CHOKE on it; with LAY, where the solver's largest braid current flows.
 std::vector<NecComparison> compare_rows(const CaseData& inputs, const std::vector<double>& freqs,
                                         const NecReport& report, const NecLayout* lay, const BraidPath& path,
-                                        const BraidChoke* choke) {
+                                        const BraidChoke* choke, const Junction* junction) {
     if (freqs.size() != report.solutions.size()) {
         throw NecOutputError{"unexpected solver output: " + std::to_string(report.solutions.size()) +
                              " frequencies solved, " + std::to_string(freqs.size()) + " asked for"};
     }
     std::vector<NecComparison> rows;
     rows.reserve(freqs.size());
+    FieldCache cache;
     for (std::size_t i = 0; i < freqs.size(); ++i) {
         NecComparison c;
         c.model = inputs;
         c.model.F = freqs[i];
         // Route down without a choke: CALCULATE's figures, bit for bit.
         calculate_route(c.model, path, choke, c.braid);
+        if (junction != nullptr && *junction == Junction::field) {
+            FieldFigures ff;
+            calculate_field(c.model, path, choke, ff, &cache);
+            apply_field(c.model, c.braid, ff);
+            c.u3_field = ff.U3_FIELD;
+        } else if (junction != nullptr) {
+            c.u3_field = line_field_share(c.model, path, c.braid, &cache);
+        }
         c.nec = report.solutions[i];
         c.nec_swr = feed_swr(c.nec.z_feed.real(), c.nec.z_feed.imag()).SWR;
         const double i0 = std::abs(c.nec.i_feed);
@@ -46,13 +55,13 @@ std::vector<NecComparison> compare_rows(const CaseData& inputs, const std::vecto
 
 std::vector<NecComparison> compare_with_model(const CaseData& inputs, const std::vector<double>& freqs,
                                               const NecReport& report) {
-    return compare_rows(inputs, freqs, report, nullptr, BraidPath{}, nullptr);
+    return compare_rows(inputs, freqs, report, nullptr, BraidPath{}, nullptr, nullptr);
 }
 
 std::vector<NecComparison> compare_with_model(const CaseData& inputs, const std::vector<double>& freqs,
                                               const NecReport& report, const NecLayout& lay, const BraidPath& path,
-                                              const BraidChoke* choke) {
-    return compare_rows(inputs, freqs, report, &lay, path, choke);
+                                              const BraidChoke* choke, const Junction* junction) {
+    return compare_rows(inputs, freqs, report, &lay, path, choke, junction);
 }
 
 }  // namespace coaxleak::nec

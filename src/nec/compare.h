@@ -2,10 +2,12 @@
 #pragma once
 // The solver's figures set beside the model's. Pure.
 #include <complex>
+#include <limits>
 #include <vector>
 
 #include "model/CaseData.h"
 #include "model/braid_line.h"
+#include "model/field_junction.h"
 #include "nec/deck.h"
 #include "nec/printout.h"
 
@@ -22,6 +24,9 @@ struct NecComparison {
     BraidFigures braid;      // the model's braid figures along the route
     double nec_i3max = 0;    // largest braid segment current / |I source|
     double nec_s_i3max = 0;  // its distance from the feed point, m (the segment's centre)
+    // The model's braid share from the far field of its currents, %, when a
+    // junction was asked for (NaN otherwise).
+    double u3_field = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Pairs each solution with the model at FREQS[i] (the frequency asked for,
@@ -29,9 +34,11 @@ struct NecComparison {
 std::vector<NecComparison> compare_with_model(const CaseData& inputs, const std::vector<double>& freqs,
                                               const NecReport& report);
 // The same with the braid along PATH (INPUTS.H the antenna height) and
-// CHOKE (null: none) on it, for the deck of layout LAY.
+// CHOKE (null: none) on it, for the deck of layout LAY; with JUNCTION (null:
+// none asked for, the line model's figures and no u3_field) the model's
+// figures are that junction's and u3_field is worked out.
 std::vector<NecComparison> compare_with_model(const CaseData& inputs, const std::vector<double>& freqs,
                                               const NecReport& report, const NecLayout& lay, const BraidPath& path,
-                                              const BraidChoke* choke);
+                                              const BraidChoke* choke, const Junction* junction = nullptr);
 
 }  // namespace coaxleak::nec

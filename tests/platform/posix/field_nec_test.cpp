@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/field_junction.h"
+#include "nec/compare.h"
 #include "nec/deck.h"
 #include "nec/printout.h"
 #include "nec/solver.h"
@@ -57,6 +59,15 @@ TEST(FieldJunctionAgainstSolver, FeedImpedanceAndBraidCurrentOnEveryRoute) {
         EXPECT_LT(std::abs(zin - s.z_feed) / std::abs(s.z_feed), 0.15) << zin << " vs " << s.z_feed;
         const double i3 = std::abs(s.i_braid_top) / std::abs(s.i_feed);
         EXPECT_LT(std::max(f.I3 / i3, i3 / f.I3), 1.5) << f.I3 << " vs " << i3;
+        // The cross-check's rows set the same figures beside the solver's.
+        const Junction field = Junction::field;
+        const std::vector<NecComparison> rows = compare_with_model(cd, {F}, rep, lay, path, nullptr, &field);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].model.R5, f.Zin.re);
+        EXPECT_EQ(rows[0].model.I3, f.I3);
+        EXPECT_EQ(rows[0].braid.I3MAX, f.I3MAX);
+        EXPECT_EQ(rows[0].u3_field, f.U3_FIELD);
+        EXPECT_EQ(rows[0].nec_i3, i3);
     }
 }
 
