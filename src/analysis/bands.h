@@ -8,7 +8,7 @@
 
 #include "analysis/route.h"
 #include "model/CaseData.h"
-#include "plot/bandplan.h"
+#include "analysis/bandplan.h"
 
 namespace coaxleak::analysis {
 

@@ -10,7 +10,7 @@
 #include "analysis/range.h"
 #include "analysis/route.h"
 #include "model/CaseData.h"
-#include "plot/bandplan.h"
+#include "analysis/bandplan.h"
 
 namespace coaxleak::analysis {
 

@@ -9,7 +9,7 @@
 #include "model/feed.h"
 #include "nec/compare.h"
 #include "nec/deck.h"
-#include "plot/bandplan.h"
+#include "analysis/bandplan.h"
 
 #include "cli/output.h"
 #include "cli/run_control.h"
@@ -67,6 +67,6 @@ void add_z0_option(CLI::App* sub, Impedance& z0, bool& given);
 // The one-line notice of a run with --z0.
 void note_z0(std::ostream& err, Impedance z0);
 // The bands of --bands; an unknown name or none at all is a CliError.
-std::vector<Band> chosen_bands(const std::vector<std::string>& names, int region);
+std::vector<analysis::Band> chosen_bands(const std::vector<std::string>& names, int region);
 
 }  // namespace coaxleak::cli

@@ -42,7 +42,7 @@ const std::string& LivePlotJob::svg() {
     if (!shown_ || !done() || !svg_.empty()) return svg_;
     const SweepGrid g = thin_->finish(true);
     std::string& out = svg_;
-    out = plot_line_svg(g, true, amateur_bands(1), case_caption(base_, true, false));
+    out = plot_line_svg(g, true, analysis::amateur_bands(1), case_caption(base_, true, false));
     std::string label = "F = ";
     append_shortest(label, F_);
     label += " MHz";

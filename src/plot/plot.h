@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/CaseData.h"
-#include "plot/bandplan.h"
+#include "analysis/bandplan.h"
 
 namespace coaxleak {
 
@@ -85,7 +85,7 @@ std::string case_caption(const CaseData& base, bool freq_swept, bool coax_swept)
 // drawn in order of x, whatever order they came in. Over frequency the
 // amateur bands of BANDS are shaded and labelled. Values that are not finite
 // leave gaps in the lines. The legend has a row of its own under the axis title.
-std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<Band>& bands,
+std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<analysis::Band>& bands,
                           const std::string& caption, const PlotOptions& opt = {});
 
 // A marker for the picture plot_line_svg draws from G: a dashed vertical line
@@ -96,10 +96,10 @@ std::string plot_line_marker_svg(const SweepGrid& g, double x, const std::string
 
 // A heat map of U3 over frequency (x) and coax length (y), with the bands of
 // BANDS marked along the frequency axis and a colour scale.
-std::string plot_heatmap_svg(const SweepGrid& g, const std::vector<Band>& bands, const std::string& caption,
+std::string plot_heatmap_svg(const SweepGrid& g, const std::vector<analysis::Band>& bands, const std::string& caption,
                              const PlotOptions& opt = {});
-std::string plot_heatmap_svg(const HeatCells& cells, const std::vector<Band>& bands, const std::string& caption,
-                             const PlotOptions& opt = {});
+std::string plot_heatmap_svg(const HeatCells& cells, const std::vector<analysis::Band>& bands,
+                             const std::string& caption, const PlotOptions& opt = {});
 
 // Whether a picture of G would have anything to draw: some finite U3.
 bool has_finite_point(const SweepGrid& g);

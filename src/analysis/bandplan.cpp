@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "plot/bandplan.h"
+#include "analysis/bandplan.h"
 
 #include <cstddef>
 
-namespace coaxleak {
+namespace coaxleak::analysis {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::vector<Band> amateur_bands(int region) {
     return out;
 }
 
-}  // namespace coaxleak
+}  // namespace coaxleak::analysis

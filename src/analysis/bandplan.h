@@ -4,7 +4,7 @@
 // for the band figures of coaxleak-cli.
 #include <vector>
 
-namespace coaxleak {
+namespace coaxleak::analysis {
 
 struct Band {
     const char* name;  // "40" (metres)
@@ -16,4 +16,4 @@ struct Band {
 // (REGION must be one of them).
 std::vector<Band> amateur_bands(int region);
 
-}  // namespace coaxleak
+}  // namespace coaxleak::analysis
