@@ -17,6 +17,10 @@ public:
     Output() = default;
     // Rows go straight to STREAM (not owned).
     explicit Output(std::FILE* stream) : stream_(stream) {}
+    // Rows go to WRITER, one call for each piece (a header, whole rows): it
+    // writes the piece whole or returns false with the reason.
+    using Writer = bool (*)(std::string_view piece, std::string& reason);
+    explicit Output(Writer writer) : writer_(writer) {}
 
     // Text to write once the run has succeeded.
     std::string& text() { return pending_; }
@@ -24,7 +28,7 @@ public:
     // Writes what is pending and then PIECE now (streaming), or keeps both.
     // False once a write has failed.
     bool emit(std::string_view piece) {
-        if (stream_ == nullptr) {
+        if (!streaming()) {
             pending_ += piece;
             return true;
         }
@@ -33,9 +37,10 @@ public:
 
     // Writes what is pending; false on a write error (reason()).
     bool finish() {
-        if (stream_ == nullptr) return true;
+        if (!streaming()) return true;
         const bool ok = put(pending_);
         pending_.clear();
+        if (writer_ != nullptr) return ok && !failed_;
         return ok && !failed_ && (std::fflush(stream_) == 0 || fail());
     }
 
@@ -49,9 +54,10 @@ public:
     std::size_t written() const { return written_; }
     bool failed() const { return failed_; }
     // The system's reason for the failed write.
-    std::string reason() const { return std::strerror(error_); }
+    std::string reason() const { return writer_ != nullptr ? writer_reason_ : std::strerror(error_); }
 
 private:
+    bool streaming() const { return stream_ != nullptr || writer_ != nullptr; }
     bool fail() {
         if (!failed_) error_ = errno;
         failed_ = true;
@@ -61,6 +67,14 @@ private:
         if (failed_) return false;
         if (s.empty()) return true;
         started_ = true;
+        if (writer_ != nullptr) {
+            if (!writer_(s, writer_reason_)) {
+                failed_ = true;
+                return false;
+            }
+            written_ += s.size();
+            return true;
+        }
         errno = 0;
         if (std::fwrite(s.data(), 1, s.size(), stream_) != s.size()) return fail();
         written_ += s.size();
@@ -68,6 +82,8 @@ private:
     }
 
     std::FILE* stream_ = nullptr;
+    Writer writer_ = nullptr;
+    std::string writer_reason_;
     std::string pending_;
     bool started_ = false;
     std::size_t written_ = 0;

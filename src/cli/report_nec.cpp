@@ -13,6 +13,7 @@
 #include <fstream>
 #include <ostream>
 #include <memory>
+#include <optional>
 
 #include "cli/escape.h"
 #include "cli/format.h"
@@ -20,6 +21,7 @@
 #include "cli/options.h"
 #include "cli/route.h"
 #include "cli/output.h"
+#include "cli/output_file.h"
 #include "cli/reports.h"
 #include "nec/compare.h"
 #include "nec/deck.h"
@@ -80,6 +82,18 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
     Output& out = ctx.out;
     std::ostream& err = ctx.notices;
     if (a.z0_given) note_z0(ctx.notices, a.z0);
+    // The deck's file: a name that cannot take it is refused before any work.
+    std::optional<OutputFile> deck_file;
+    if (a.out_given) {
+        try {
+            deck_file.emplace(OutputFile::open(a.out_file));
+        } catch (const OutputFileError& e) {
+            throw CliError{"nec: cannot write the deck to " + quote_arg(a.out_file) + ": " + e.reason};
+        }
+        if (deck_file->to_stdout() && a.out_file != "-" && a.run) {
+            throw CliError{"-o: " + quote_arg(a.out_file) + " is standard output, where the comparison goes"};
+        }
+    }
     Range range = parse_range("--freq-mhz", a.freq_text);
     NecSweep freq = range.list.empty() ? NecSweep{range.start, range.step, range.count} : NecSweep{range.list};
     // A sweep passes its own checks before any notice is written.
@@ -116,16 +130,13 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
             << " wire radii; the solver's thin-wire figures lose accuracy there\n";
     }
 
-    const bool to_file = a.out_given && a.out_file != "-";  // -o -: standard output
+    const bool to_file = deck_file && !deck_file->to_stdout();  // -o -: standard output
     if (to_file) {
-        errno = 0;
-        std::FILE* f = std::fopen(a.out_file.c_str(), "wb");
-        bool ok = f != nullptr && std::fwrite(deck.data(), 1, deck.size(), f) == deck.size();
-        const int why = errno;
-        if (f != nullptr) ok = std::fclose(f) == 0 && ok;
-        if (!ok) {
-            throw CliError{"nec: cannot write the deck to " + quote_arg(a.out_file) + ": " +
-                           std::strerror(why != 0 ? why : errno)};
+        try {
+            deck_file->write(deck);
+            deck_file->commit();
+        } catch (const OutputFileError& e) {
+            throw CliError{"nec: cannot write the deck to " + quote_arg(a.out_file) + ": " + e.reason};
         }
     }
     if (!a.run) {

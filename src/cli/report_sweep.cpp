@@ -16,6 +16,7 @@
 #include "cli/format.h"
 #include "analysis/cost.h"
 #include "cli/options.h"
+#include "cli/output_file.h"
 #include "cli/progress.h"
 #include "cli/reports.h"
 #include "cli/route.h"
@@ -63,44 +64,36 @@ Record<RoutedCase> sweep_record(bool freq_swept, const char* coax_swept, const I
     return r;
 }
 
-// A file opened before the run, so that a path that cannot be written is bad
-// input before any row goes out.
+// The picture's file, opened before the run, so that a name that cannot be
+// written is bad input before any row goes out; put in place only once the
+// picture is drawn.
 struct PlotFile {
-    std::FILE* f = nullptr;
+    std::optional<OutputFile> file;
     std::string path;
-    ~PlotFile() {
-        if (f != nullptr) std::fclose(f);
-    }
     bool to_stdout = false;
-    void open(const std::string& p) {
+    void open(const std::string& p, bool rows_on_stdout) {
         path = p;
-        if (p == "-") {
-            to_stdout = true;
-            return;
+        try {
+            file.emplace(OutputFile::open(p));
+        } catch (const OutputFileError& e) {
+            throw CliError{"--plot: cannot write " + quote_arg(p) + ": " + e.reason};
         }
-        errno = 0;
-        f = std::fopen(p.c_str(), "wb");
-        if (f == nullptr) throw CliError{"--plot: cannot write " + quote_arg(p) + ": " + std::strerror(errno)};
-    }
-    // Removes the file opened for a picture that is not drawn.
-    void discard() {
-        if (f == nullptr) return;
-        std::fclose(f);
-        f = nullptr;
-        std::remove(path.c_str());
+        to_stdout = file->to_stdout();
+        if (to_stdout && p != "-" && rows_on_stdout) {
+            throw CliError{"--plot: " + quote_arg(p) +
+                           " is standard output, where the rows go (--plot - writes the picture alone there)"};
+        }
     }
     void write(const std::string& body, Output& out) {
         if (to_stdout) {
             out.emit(body);
             return;
         }
-        errno = 0;
-        const bool ok = std::fwrite(body.data(), 1, body.size(), f) == body.size();
-        const int why = errno;
-        const bool closed = std::fclose(f) == 0;
-        f = nullptr;
-        if (!ok || !closed) {
-            throw CliError{"--plot: cannot write " + quote_arg(path) + ": " + std::strerror(ok ? errno : why)};
+        try {
+            file->write(body);
+            file->commit();
+        } catch (const OutputFileError& e) {
+            throw CliError{"--plot: cannot write " + quote_arg(path) + ": " + e.reason};
         }
     }
 };
@@ -153,7 +146,7 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     const bool want_plot = a.plot_given;
     const bool two_d = s.freq.swept() && s.coax.swept();
     PlotFile plot_file;
-    if (want_plot) plot_file.open(a.plot);
+    if (want_plot) plot_file.open(a.plot, a.plot != "-");
     const bool rows_out = !plot_file.to_stdout;  // --plot -: the picture alone on stdout
 
     const Record<RoutedCase> record =
@@ -250,14 +243,12 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
         std::string svg;
         if (cells) {
             if (!cells->any_finite) {
-                plot_file.discard();
                 throw CliError{"--plot: no point of the sweep has a finite U3; nothing to draw"};
             }
             svg = plot_heatmap_svg(*cells, bands, caption, opt);
         } else {
             const SweepGrid g = thinner->finish(over_freq);
             if (!has_finite_point(g)) {
-                plot_file.discard();
                 throw CliError{"--plot: no point of the sweep has a finite U3; nothing to draw"};
             }
             svg = plot_line_svg(g, over_freq, bands, caption, opt);
