@@ -3,6 +3,7 @@
 // The small writers of the command-line output: the figures of aligned
 // tables ("%.9g"), their padding, and JSON objects written key by key; every
 // number of CSV and JSON is written by append_shortest (text/shortest.h).
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,15 @@ inline std::string fig(double v) {
     std::string s;
     append_printf(s, "%.9g", v);
     return s;
+}
+
+// V with DECIMALS decimals ("%.*f"), or what fig() writes for a figure that
+// is not finite: a table never shows the library's "nan" or "-nan".
+inline std::string fixed_fig(double v, int decimals) {
+    if (!std::isfinite(v)) return fig(v);
+    char buf[400];
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return std::string(buf, n > 0 ? std::min(static_cast<std::size_t>(n), sizeof buf - 1) : 0);
 }
 
 // S padded with blanks on the right (pad) or the left (lpad) to W columns.

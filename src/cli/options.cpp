@@ -15,42 +15,6 @@ namespace coaxleak::cli {
 
 using namespace coaxleak::analysis;
 
-std::string escape_text(std::string_view text, std::size_t max_shown, bool quoting) {
-    std::string q;
-    std::size_t shown = 0;
-    std::size_t i = 0;
-    while (i < text.size() && shown < max_shown) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t len = utf8_length(text, i);
-        if (len == 0) {
-            append_hex_escape(q, c);
-            ++i;
-        } else if (len == 1 && (c < 0x20 || c == 0x7f)) {
-            if (c == '\n') {
-                q += "\\n";
-            } else if (c == '\t') {
-                q += "\\t";
-            } else if (c == '\r') {
-                q += "\\r";
-            } else {
-                append_hex_escape(q, c);
-            }
-            ++i;
-        } else if (len == 2 && is_c1_control(text, i)) {
-            append_hex_escape(q, c);
-            append_hex_escape(q, static_cast<unsigned char>(text[i + 1]));
-            i += 2;
-        } else {
-            if (quoting && len == 1 && (c == '\'' || c == '\\')) q += '\\';
-            q.append(text.substr(i, len));
-            i += len;
-        }
-        ++shown;
-    }
-    if (i < text.size()) q += "...";
-    return q;
-}
-
 std::string quote_arg(std::string_view text) { return "'" + escape_text(text, 60, true) + "'"; }
 
 const std::array<InputOption, 6>& input_options() {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "analysis/range.h"
+#include "cli/escape.h"
 #include "model/CaseData.h"
 #include "model/feed.h"
 
@@ -31,11 +32,6 @@ inline constexpr int EXIT_BAD_INPUT = 2;
 // TEXT for a message: in single quotes, control characters and bytes that
 // are not UTF-8 escaped (\n, \x1b), cut to 60 characters with "..." after.
 std::string quote_arg(std::string_view text);
-
-// TEXT with control characters and bytes that are not UTF-8 escaped as in
-// quote_arg, cut to MAX_SHOWN characters ("..." after); QUOTING also puts a
-// backslash before quotes and backslashes. Every error line goes through it.
-std::string escape_text(std::string_view text, std::size_t max_shown, bool quoting);
 
 // One of the six inputs: its option, its letter in the interactive program,
 // what it is, its unit, the CaseData field and its minimum.

@@ -176,26 +176,10 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
         o += pad(std::to_string(k + 1), 6) + pad(h, 10) + lpad(fig(adv[k].worst.worst_u3), 12) + "  " +
              lpad(fig(adv[k].worst.worst_i3), 11);
         for (const double w : by_i3 ? adv[k].worst.band_i3 : adv[k].worst.band_u3) {
-            std::string c;
-            if (std::isfinite(w)) {
-                append_printf(c, "%.3f", w);
-            } else {
-                c = "n/a";
-            }
-            o += lpad(c, 11);
+            o += lpad(std::isfinite(w) ? fixed_fig(w, 3) : "n/a", 11);
         }
-        std::string m;
-        append_printf(m, "%.4f", adv[k].worst.worst_i3max);
-        o += lpad(m, 17);
-        for (const double w : adv[k].worst.band_i3max) {
-            std::string c;
-            if (std::isfinite(w)) {
-                append_printf(c, "%.4f", w);
-            } else {
-                c = "n/a";
-            }
-            o += lpad(c, 9);
-        }
+        o += lpad(fixed_fig(adv[k].worst.worst_i3max, 4), 17);
+        for (const double w : adv[k].worst.band_i3max) o += lpad(std::isfinite(w) ? fixed_fig(w, 4) : "n/a", 9);
         o += "\n";
     }
     if (adv.empty()) o += "  none\n";

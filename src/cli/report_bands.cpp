@@ -162,9 +162,7 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
     for (std::size_t i = 0; i < bands.size(); ++i) {
         const bool hi_z = stats[i].max_rin1 > HIGH_IMPEDANCE_OHMS;
         if (hi_z) high += std::string(high.empty() ? "" : ", ") + bands[i].name + " m";
-        std::string i3, i3max;
-        append_printf(i3, "%.4f", stats[i].worst_i3);
-        append_printf(i3max, "%.4f", stats[i].worst_i3max);
+        const std::string i3 = fixed_fig(stats[i].worst_i3, 4), i3max = fixed_fig(stats[i].worst_i3max, 4);
         o += pad(std::string(bands[i].name) + (hi_z ? " m*" : " m"), 7) + pad(edges(bands[i]), 19) +
              lpad(fig(stats[i].worst_u3), 12) + "   " + pad(fig(stats[i].worst_f), 11) +
              lpad(fig(stats[i].mean_u3), 11) + lpad(i3, 13) + lpad(i3max, 13) + "   " + fig(stats[i].worst_i3max_f) +

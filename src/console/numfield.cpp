@@ -268,21 +268,43 @@ void write_field(Console& con, double value, int width, int decimals) {
 namespace {
 
 // `mag` (finite, positive) with `mantissa_decimals` decimals in the
-// exponent form: "1.235E+5", "1E+300"; with `plus` false, "1E300".
+// exponent form: "1.235E+5", "1E+300"; with `plus` false, "1E300". The
+// significand is rounded by the fixed form's own steps: the magnitude to 18
+// significant digits, then a first dropped digit of 5 or more rounds up, so
+// that 17665000 is 1.767E+7 as its fixed form would round it, never the
+// library's tie to even on the binary value.
 std::string exponent_text(double mag, int mantissa_decimals, bool plus) {
-    // The library's exact conversion, rounded to nearest, and the same in
-    // every locale: "1.235e+05".
-    char buf[40];
-    const char* const end = write_scientific(buf, buf + sizeof buf, mag, mantissa_decimals);
-    const std::string_view text(buf, static_cast<std::size_t>(end - buf));
-    const auto e = text.find('e');
-    std::string out(text.substr(0, e));
+    const Digits18 dg = to_digits18(mag);
+    char sig[SIG_DIGITS];
+    put_digits18(dg.digits, sig);
+    int exp10 = dg.digits == 0 ? 0 : dg.exp10;
+    const auto keep = static_cast<std::size_t>(mantissa_decimals) + 1;  // significant digits shown
+    std::string digits(keep, '0');
+    std::memcpy(digits.data(), sig, std::min(keep, static_cast<std::size_t>(SIG_DIGITS)));
+    if (keep < static_cast<std::size_t>(SIG_DIGITS) && sig[keep] >= '5') {
+        std::size_t i = keep;
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) {
+            // 9.99.. rounds to 10.0..: one digit fewer below the point.
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exp10;
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    std::string out(1, digits[0]);
+    if (mantissa_decimals > 0) {
+        out.push_back('.');
+        out.append(digits, 1, std::string::npos);
+    }
     out.push_back('E');
-    const char sign = text[e + 1];
-    if (sign == '-' || plus) out.push_back(sign);
-    std::string_view digits = text.substr(e + 2);
-    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
-    out.append(digits);
+    if (exp10 < 0) {
+        out.push_back('-');
+    } else if (plus) {
+        out.push_back('+');
+    }
+    out += std::to_string(exp10 < 0 ? -exp10 : exp10);
     return out;
 }
 

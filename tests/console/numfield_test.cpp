@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <iomanip>
 #include <limits>
 #include <ostream>
@@ -126,6 +127,58 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{INF, 5, 0, "  INF"}, FormatCase{-INF, 6, 0, "  -INF"}, FormatCase{QNAN, 7, 1, "    NAN"},
         // No exponent form fits at all: the shortest, wider than the field.
         FormatCase{-1e100, 5, 0, "-1E100"}, FormatCase{123456, 2, 0, "1E5"}));
+
+// The exponent form rounds its significand by the fixed form's steps (18
+// significant digits, then a first dropped digit of 5 or more rounds up),
+// never by the library's tie to even on the binary value. Each case is a
+// significand S, exact in binary with its tie in the first decimal, and the
+// value V = S * 10^K (read from the same digits); V's exponent form must show
+// the digits the fixed form gives S with no decimals. Where V is exact the tie
+// is an exact binary one; where it is not, the 18-digit step makes it a tie.
+TEST(FittedField, RoundsTheSignificandAsTheFixedFormDoes) {
+    struct Case {
+        const char* significand;
+        int shift;
+        int width, decimals;  // the field
+    };
+    const std::vector<Case> cases{
+        // exact binary ties
+        {"1766.5", 4, 8, 3},  // F = 17665000 in the input panel
+        {"7138.5", 1, 8, 3},  // the braid's waves of 20 2 4.5 6.4 10 4759000
+        {"1234.5", 2, 8, 2},
+        {"12.5", 5, 6, 0},
+        {"4.5", 6, 5, 0},
+        {"9999.5", 1, 8, 3},  // the carry: 1.000E+5
+        {"99.5", 7, 6, 0},
+        // inexact in binary, just below the tie, which the 18-digit step
+        // makes a tie (the library's rounding gives the lower digit)
+        {"19.5", 167, 8, 3},  // F = 1.95e168
+        {"7138.5", 93, 9, 3},
+        {"1234.5", 130, 10, 3},
+        {"2.5", 128, 5, 0},
+        {"4.5", 181, 5, 0},
+        {"1766.5", 52, 9, 3},
+        {"3.5", 95, 4, 0},
+        {"8.5", 195, 5, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string v_text = std::string(c.significand) + "e" + std::to_string(c.shift);
+        const double s = std::strtod(c.significand, nullptr);
+        const double v = std::strtod(v_text.c_str(), nullptr);
+        SCOPED_TRACE(v_text);
+        const std::string fixed = format_field(s, 0, 0);  // e.g. "1767", "10000"
+        const std::string text = fitted_field(v, c.width, c.decimals);
+        const std::size_t e = text.find('E');
+        ASSERT_NE(e, std::string::npos) << text;
+        std::string digits;
+        for (char ch : text.substr(0, e)) {
+            if (ch >= '0' && ch <= '9') digits += ch;
+        }
+        const int exponent = std::stoi(text.substr(text[e + 1] == '+' ? e + 2 : e + 1));
+        EXPECT_EQ(digits, fixed.substr(0, digits.size())) << text << " against the fixed form " << fixed;
+        EXPECT_EQ(exponent, c.shift + static_cast<int>(fixed.size()) - 1) << text;
+    }
+}
 
 TEST(FormatFieldWrite, WritesAtTheCursorInTheCurrentColours) {
     ScriptedKeys keys;

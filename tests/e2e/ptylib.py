@@ -7,6 +7,7 @@ import fcntl
 import os
 import pty
 import select
+import signal
 import struct
 import subprocess
 import termios
@@ -20,13 +21,13 @@ class Pty:
     its controlling terminal, so closing our side is an end of file, not a
     SIGHUP."""
 
-    def __init__(self, term="tmux-256color", keep_slave=False, command=None):
+    def __init__(self, term="tmux-256color", keep_slave=False, command=None, size=(25, 80)):
         """``keep_slave``: the test keeps a descriptor of the program's side,
         so that modes() can read the terminal's modes after the program, and
         unread() what it has not read yet. ``command``: another program than
-        coaxleak (a list of arguments)."""
+        coaxleak (a list of arguments). ``size``: rows and columns."""
         self.master, slave = pty.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", size[0], size[1], 0, 0))
         self.modes_before = termios.tcgetattr(slave)
         self._slave = os.dup(slave) if keep_slave else -1
         env = dict(os.environ, TERM=term)
@@ -95,6 +96,12 @@ class Pty:
                 out += os.read(self.master, 65536)
         rest, last = self.read_for()
         return out + rest, last
+
+    def resize(self, rows, columns):
+        """A new size, and SIGWINCH as the terminal would send it to its
+        foreground (the program is not in one: it has no controlling terminal)."""
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        self.proc.send_signal(signal.SIGWINCH)
 
     def send(self, data):
         os.write(self.master, data)

@@ -142,6 +142,92 @@ class EndingsInEveryState(unittest.TestCase):
                     self.assertEqual(t.pane_format("#{alternate_on} #{cursor_flag}"), "0 1")
 
 
+# Every other signal whose default action ends the process (SIGINT, SIGTERM
+# and SIGHUP are above; the crash signals have their own test).
+OTHER_ENDING_SIGNALS = [
+    signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU, signal.SIGVTALRM,
+    signal.SIGPROF, signal.SIGPIPE, signal.SIGTRAP, signal.SIGSYS, signal.SIGIO, signal.SIGPWR,
+    getattr(signal, "SIGSTKFLT", signal.SIGPWR), signal.SIGRTMIN, signal.SIGRTMIN + 5, signal.SIGRTMAX,
+]
+
+
+@unittest.skipUnless(have_tmux(), "tmux is not installed")
+class EverySignalInTheCommandLoop(unittest.TestCase):
+    def test_each_ending_signal_restores_the_terminal_and_ends_by_it(self):
+        for sig in dict.fromkeys(OTHER_ENDING_SIGNALS):
+            with self.subTest(signal=signal.Signals(sig).name if sig in signal.Signals._value2member_map_
+                              else int(sig)), Tmux() as t:
+                run = sh_run(t)
+                to_command_loop(t)
+                os.kill(wait_child(t.pane_pid()), sig)
+                self.assertEqual(run.wait_finished(), 128 + sig, t.screen_dump())
+                self.assertEqual(run.read("before"), run.read("after"), "stty -a changed")
+                self.assertEqual(t.pane_format("#{alternate_on} #{cursor_flag}"), "0 1")
+
+    def test_a_file_size_limit_does_not_end_the_program(self):
+        # SIGXFSZ is ignored: the limit makes a write fail, it does not end
+        # the program (no printer: P appends to coaxleak.prn, which the
+        # limit stops at once).
+        with Tmux() as t:
+            run = ShRun(t, "sh -c " + shlex.quote("ulimit -f 0; PATH=/nonexistent exec " + shlex.quote(coaxleak_bin())))
+            to_command_loop(t)
+            t.send_keys("p")
+            t.send_keys("=")
+            t.wait_for(lambda ls: "7.171" in ls[2], what="the command loop answering after P")
+            t.send_keys("q")
+            self.assertEqual(run.wait_finished(), 0, t.screen_dump())
+            self.assertEqual(run.read("before"), run.read("after"), "stty -a changed")
+            self.assertFalse(os.path.exists(run.path("coaxleak.prn")) and os.path.getsize(run.path("coaxleak.prn")))
+
+
+def peak_memory_mb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return 0
+
+
+class HugeTerminal(unittest.TestCase):
+    """A terminal that reports an enormous size, at the start or later, is
+    taken as the largest the program uses (1000 columns, 500 rows): the
+    screen appears, memory stays small, and the program answers its keys."""
+
+    SIZES = [(40000, 40000), (32768, 100), (100, 32768), (65535, 65535), (10000, 10000)]
+
+    def check_answers(self, p):
+        p.send(b"f")
+        p.read_until(b"B(egin again)")
+        p.send(b"q")
+        self.assertEqual(p.wait_exit()[0], 0)
+
+    def test_reported_at_the_start(self):
+        for rows, cols in self.SIZES:
+            with self.subTest(size="%dx%d" % (cols, rows)):
+                p = Pty("xterm-256color", size=(rows, cols))
+                try:
+                    p.read_until(b"F(urther notes)")
+                    self.assertLess(peak_memory_mb(p.proc.pid), 100)
+                    self.check_answers(p)
+                finally:
+                    p.end()
+
+    def test_reported_by_a_resize(self):
+        for rows, cols in self.SIZES:
+            with self.subTest(size="%dx%d" % (cols, rows)):
+                p = Pty("xterm-256color")
+                try:
+                    p.read_until(b"F(urther notes)")
+                    p.resize(rows, cols)
+                    p.read_for()
+                    p.resize(25, 80)
+                    p.read_for()
+                    self.assertLess(peak_memory_mb(p.proc.pid), 100)
+                    self.check_answers(p)
+                finally:
+                    p.end()
+
+
 @unittest.skipUnless(have_tmux(), "tmux is not installed")
 class ResizeInEveryScreen(unittest.TestCase):
     """60x20 shows the notice; back at 80x25 the screen is as it was, and the

@@ -38,6 +38,8 @@ FAILED_STARTS = [
     ("empty TERM", "", ""),
     ("stdin not a terminal", "< /dev/null", "tmux-256color"),
     ("stdout not a terminal", "> out", "tmux-256color"),
+    # A TERM of escape sequences, 5,000 characters long: quoted, not obeyed.
+    ("a TERM that sets the title and clears the screen", "", "\x1b]0;PWNED\x07\x1b[2Jx" + "y" * 5000),
 ]
 
 
@@ -74,6 +76,8 @@ class TerminalGivenBack(unittest.TestCase):
                 err = run.read("err")
                 self.assertEqual(err.count("\n"), 1, "one line on stderr: %r" % err)
                 self.assertTrue(err.startswith("coaxleak: "), err)
+                self.assertFalse(any(ord(c) < 32 for c in err[:-1]), "a control character in %r" % err)
+                self.assertLess(len(err), 500, "the message is not cut")
                 # Nothing but sh's own word is on the screen.
                 lines = [l.rstrip() for l in t.capture() if l.strip()]
                 self.assertEqual(lines, ["finished"], t.screen_dump())

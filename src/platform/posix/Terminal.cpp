@@ -29,6 +29,7 @@
 
 #include "platform/posix/keys.h"
 #include "platform/posix/palette.h"
+#include "platform/posix/screen_size.h"
 #include "platform/posix/session.h"
 #include "platform/posix/signals.h"
 
@@ -81,9 +82,10 @@ struct Terminal::Impl {
     }
 
     void sync_size() {
-        winsize ws{};
-        if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-            if (ws.ws_row != LINES || ws.ws_col != COLS) ::resize_term(ws.ws_row, ws.ws_col);
+        const ScreenSize size = terminal_size();  // bounded
+        if (size.rows > 0) {
+            tell_ncurses_size(size);
+            if (size.rows != LINES || size.cols != COLS) ::resize_term(size.rows, size.cols);
         }
         frame.forget();
     }

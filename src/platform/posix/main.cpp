@@ -8,6 +8,7 @@
 #include "platform/posix/spooler.h"
 #include "program/arguments.h"
 #include "program/driver.h"
+#include "text/escape.h"
 
 int main(int argc, char** argv) {
     // --help and --version are answered before the terminal is touched.
@@ -17,7 +18,9 @@ int main(int argc, char** argv) {
     coaxleak::Terminal term;
     std::string error;
     if (!term.start(error)) {
-        std::fprintf(stderr, "coaxleak: %s\n", error.c_str());
+        // The message may hold text from outside (TERM names any bytes):
+        // escaped and cut as coaxleak-cli's messages are.
+        std::fprintf(stderr, "coaxleak: %s\n", coaxleak::text::escape_text(error, 400, false).c_str());
         return 1;
     }
     coaxleak::CaseData cd;

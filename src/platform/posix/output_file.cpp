@@ -147,9 +147,9 @@ OutputFile OutputFile::open(const std::string& path) {
         }
         const int err = errno;
         free_slot(slot);
-        if (err != EEXIST) throw OutputFileError{"cannot create a file in " + dir + ": " + reason_of(err)};
+        if (err != EEXIST) throw OutputFileError{reason_of(err)};
     }
-    if (st->fd < 0) throw OutputFileError{"cannot create a file in " + dir + ": " + reason_of(EEXIST)};
+    if (st->fd < 0) throw OutputFileError{reason_of(EEXIST)};
     // An existing file keeps its permissions; a new one gets the umask's.
     if (keep_mode) (void)::fchmod(st->fd, own.st_mode & 0777);
     return OutputFile{std::move(st), false};

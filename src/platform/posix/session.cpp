@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
+#include "platform/posix/screen_size.h"
 #include "platform/posix/signals.h"
 
 namespace coaxleak {
@@ -29,6 +31,29 @@ const char* cap(const char* name) {
 }
 
 // The strings that undo the screen's set-up, for the fatal-signal handlers.
+// An environment variable as it was found, put back when this goes.
+class EnvValue {
+public:
+    explicit EnvValue(const char* name) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        had_ = std::getenv(name) != nullptr;
+    }
+    ~EnvValue() {
+        if (had_) {
+            ::setenv(name_, old_.c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    EnvValue(const EnvValue&) = delete;
+    EnvValue& operator=(const EnvValue&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
 std::string exit_strings() {
     std::string seq;
     for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
@@ -53,13 +78,16 @@ bool TerminalSession::open(std::string& error) {
         error = "TERM is not set";
         return false;
     }
-    // The size comes from the terminal only: LINES and COLUMNS in the
-    // environment could name any size (20000x20000 would be gigabytes).
-    ::use_env(FALSE);
-    ::use_tioctl(TRUE);
+    // The size comes from the terminal only, bounded (screen_size.h):
+    // LINES and COLUMNS in the environment could name any size, and so can
+    // the terminal itself. ncurses is told the bounded size (below), never
+    // left to ask the terminal itself.
+    ::use_env(TRUE);
+    ::use_tioctl(FALSE);
 
     // Check the terminal type before ncurses touches the screen.
     std::string exit_seq;
+    ScreenSize size = terminal_size();  // else the description's, else 24x80 as ncurses would
     {
         int err = 0;
         if (::setupterm(term, STDOUT_FILENO, &err) != 0) {
@@ -68,6 +96,8 @@ bool TerminalSession::open(std::string& error) {
         }
         const bool usable = cap("cup") != nullptr && cap("clear") != nullptr;
         exit_seq = exit_strings();
+        if (size.rows == 0) size = bounded_size(::tigetnum("lines"), ::tigetnum("cols"));
+        if (size.rows == 0) size = {24, 80};
         ::del_curterm(cur_term);
         if (!usable) {
             error = std::string("the terminal TERM=") + term + " cannot place the cursor";
@@ -111,6 +141,18 @@ bool TerminalSession::open(std::string& error) {
     std::setlocale(LC_CTYPE, "");
     colours_.utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
 
+    // ncurses takes its size from LINES and COLUMNS, which hold the bounded
+    // size while the session is open; what they held before comes back when
+    // it closes.
+    {
+        auto rows_env = std::make_shared<EnvValue>("LINES");
+        auto cols_env = std::make_shared<EnvValue>("COLUMNS");
+        push([rows_env, cols_env]() mutable {
+            rows_env.reset();
+            cols_env.reset();
+        });
+    }
+    tell_ncurses_size(size);
     SCREEN* screen = ::newterm(term, stdout, stdin);
     if (screen == nullptr) {
         error = std::string("cannot start the terminal TERM=") + term;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/posix/signals.h"
 
+#include "platform/posix/ending_signals.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -103,7 +105,6 @@ extern "C" void on_flag(int sig) {
     errno = saved_errno;
 }
 
-constexpr std::array FATAL_SIGNALS{SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr std::array FLAG_SIGNALS{SIGTSTP, SIGCONT, SIGWINCH};
 
 void set_handler(int sig, void (*handler)(int), int flags) {
@@ -142,8 +143,14 @@ void restore_modes() {
 }
 
 void install() {
-    // SA_RESETHAND: a fault inside the handler itself ends the program at once.
-    for (int s : FATAL_SIGNALS) set_handler(s, on_fatal, static_cast<int>(SA_NODEFER | SA_RESETHAND));
+    // Every signal whose default ends the program gives the terminal back
+    // first. SA_RESETHAND: a fault inside the handler itself ends the
+    // program at once.
+    posix_signals::for_each_ending_signal(
+        [](int s) { set_handler(s, on_fatal, static_cast<int>(SA_NODEFER | SA_RESETHAND)); });
+    // A write past the file-size limit fails (EFBIG) into the printer's
+    // whole-or-nothing path instead of ending the program half done.
+    set_handler(SIGXFSZ, SIG_IGN, 0);
     // SA_RESTART keeps ncurses' own writes going; the key wait uses poll(),
     // which a signal always interrupts.
     for (int s : FLAG_SIGNALS) set_handler(s, on_flag, SA_RESTART);
@@ -151,7 +158,8 @@ void install() {
 }
 
 void remove() {
-    for (int s : FATAL_SIGNALS) set_handler(s, SIG_DFL, 0);
+    posix_signals::for_each_ending_signal([](int s) { set_handler(s, SIG_DFL, 0); });
+    set_handler(SIGXFSZ, SIG_DFL, 0);
     for (int s : FLAG_SIGNALS) set_handler(s, SIG_DFL, 0);
     set_handler(SIGINT, SIG_DFL, 0);
     g_sig.brk = 0;

@@ -3,8 +3,9 @@
 // The terminal's signal handling. The handlers only set flags and wake the
 // key wait through a pipe, except for the signals that end the program:
 // those give the terminal back with async-signal-safe calls and re-raise
-// (SIGTERM, SIGHUP, SIGQUIT and the crash signals) or end with 255 (a second
-// SIGINT while the first is unanswered).
+// (every signal whose default action ends the process: ending_signals.h) or
+// end with 255 (a second SIGINT while the first is unanswered). SIGXFSZ is
+// ignored: a write past the file-size limit fails instead.
 //
 // Giving the terminal back from a handler never blocks: the exit strings are
 // written without waiting, as far as the terminal takes them, and the saved
