@@ -137,14 +137,15 @@ bench-smoke: deps-bench $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 	scripts/run-bench $(BUILD) --smoke
 
-# libFuzzer targets (clang), each run for FUZZ_SECONDS.
+# libFuzzer targets (clang), each run for FUZZ_SECONDS, side by side.
 FUZZ_SECONDS ?= 60
 $(FUZZ_BUILD)/build.ninja: | deps-fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCOAXLEAK_FUZZ=ON -DCOAXLEAK_TESTS=OFF -DCOAXLEAK_BENCH=OFF -DCOAXLEAK_WERROR=$(WERROR)
 
+# Only the fuzz targets and what they link are built.
 fuzz-build: deps-fuzz $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
 fuzz: fuzz-build
 	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
