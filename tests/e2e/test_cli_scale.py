@@ -11,6 +11,7 @@ import select
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -19,6 +20,7 @@ BIN = os.path.join(BUILD, "src", "cli", "coaxleak-cli")
 CASE = ["--length-m", "20", "--wire-mm", "2", "--braid-mm", "6.4", "--ground-ohm", "10"]
 # 1 to 30 MHz in steps of 2.9 Hz: 10,000,001 points.
 TEN_MILLION = ["sweep", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:2.9e-6"]
+THREE_MILLION = ["sweep", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:9.666666666666667e-6"]
 ONE_MILLION = ["sweep", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:2.9e-5"]
 
 
@@ -54,26 +56,35 @@ class BoundedMemory(unittest.TestCase):
             self.assertGreater(os.path.getsize(os.path.join(d, "p.svg")), 10000)
 
     def test_a_sweep_under_a_virtual_memory_limit_succeeds(self):
-        # Holding every row took 2.9 GB for this run; 600 MB of address space
-        # (thread stacks and malloc arenas included) is plenty now.
+        # Holding every row took 290 bytes a point (2.9 GB for 10^7 points):
+        # 3 * 10^6 points would need 870 MB, beyond the 600 MB of address
+        # space (thread stacks and malloc arenas included) that are plenty
+        # now.
         limit = 600 * 1024 * 1024
 
         def cap():
             resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
 
         env = dict(os.environ, MALLOC_ARENA_MAX="2")
-        # The rows go to a file and are counted from it piece by piece: held
-        # in this process, they would also swell the peak memory that later
-        # children inherit at fork.
-        with tempfile.TemporaryFile() as out:
-            p = subprocess.run([BIN, *TEN_MILLION, "--threads", "4", "--quiet"], stdout=out,
-                               stderr=subprocess.PIPE, preexec_fn=cap, env=env, timeout=600)
-            self.assertEqual(p.returncode, 0, p.stderr.decode())
-            out.seek(0)
+        # The rows are counted as they come, a block at a time: held in this
+        # process, they would also swell the peak memory that later children
+        # inherit at fork.
+        p = subprocess.Popen([BIN, *THREE_MILLION, "--threads", "4", "--quiet"], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, preexec_fn=cap, env=env)
+        timer = threading.Timer(600, p.kill)
+        timer.start()
+        try:
             lines = 0
-            for block in iter(lambda: out.read(1 << 20), b""):
+            for block in iter(lambda: p.stdout.read(1 << 20), b""):
                 lines += block.count(b"\n")
-        self.assertEqual(lines, 10_000_002)
+            err = p.stderr.read().decode()
+            p.wait()
+        finally:
+            timer.cancel()
+            p.stdout.close()
+            p.stderr.close()
+        self.assertEqual(p.returncode, 0, err)
+        self.assertEqual(lines, 3_000_002)
 
     def test_out_of_memory_is_one_line_and_exit_2_never_an_abort(self):
         # Address space from too little to start the workers to just enough:
@@ -152,10 +163,11 @@ class Interrupt(unittest.TestCase):
                 self.assertLess(min(took), 0.5, "every run: %s s" % took)
 
 
-# Runs estimated at several seconds on one thread on any machine: a sweep,
-# and a choke that searches each frequency's least resistance for a target.
-LONG_SWEEP = ["sweep", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:0.00001", "--threads", "1"]
-LONG_CHOKE = ["choke", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:0.001", "--target-u3", "5", "--threads", "1"]
+# Runs estimated at about 1.5 s on one thread on any machine (the estimate is
+# fixed arithmetic: a progress line needs more than a second): a sweep, and a
+# choke that searches each frequency's least resistance for a target.
+LONG_SWEEP = ["sweep", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:0.00003", "--threads", "1"]
+LONG_CHOKE = ["choke", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:0.0015", "--target-u3", "5", "--threads", "1"]
 
 
 class Progress(unittest.TestCase):
@@ -197,13 +209,18 @@ class Progress(unittest.TestCase):
                 self.assertTrue(err.rstrip(b" ").endswith(b"\r"), err[-80:])
 
     def test_quiet_and_a_pipe_show_none(self):
+        # Both runs are long enough to show the line (estimated above a
+        # second: refused under --max-seconds 1), so its absence is telling.
+        for command in (LONG_SWEEP, LONG_CHOKE):
+            p = subprocess.run([BIN, *command, "--max-seconds", "1"], capture_output=True, text=True, timeout=60)
+            self.assertEqual(p.returncode, 2, p.stderr)
+            self.assertIn("more than --max-seconds 1;", p.stderr)
         for command, unit in ((LONG_SWEEP, b"points"), (LONG_CHOKE, b"frequencies")):
             with self.subTest(sub=command[0]):
                 rc, _, err = self.run_on_pty(["--quiet"], command)
                 self.assertEqual(rc, 0)
                 self.assertNotIn(unit, err)
-        for command in (["sweep", *CASE, "--coax-m", "10", "--freq-mhz", "1:30:0.0001", "--threads", "1"],
-                        LONG_CHOKE):
+        for command in (LONG_SWEEP, LONG_CHOKE):
             with self.subTest(sub=command[0], to="pipe"):
                 p = subprocess.run([BIN, *command], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
                 self.assertEqual(p.stderr, b"")
