@@ -88,8 +88,9 @@ serve: web
 	@echo "serve: http://127.0.0.1:$(PORT)/ (the single file: $(WEB_BUILD)/site/coaxleak.html)"
 	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(PORT)
 
-# playwright-core, pinned in package-lock.json; it drives Debian's chromium
-# and downloads no browser.
+# The browser drivers, pinned in package-lock.json: playwright-core for
+# Debian's chromium, puppeteer-core for firefox-esr, selenium-webdriver for
+# WebKitGTK's WebDriver; none downloads a browser.
 node_modules/.package-lock.json: package.json package-lock.json | deps-test
 	npm ci --no-audit --no-fund
 

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The browser edition in real headless chromium (playwright-core driving
-// Debian's chromium): the golden screens reached by the key scripts the
-// in-process session tests play, every key of the PC table, the endings and
-// restarts, printing, the key pad, the live plot against coaxleak-cli, and
-// the single file opened from file://.
+// The browser edition in a real browser engine (engines.js: chromium,
+// firefox or webkit, one a run): the golden screens reached by the key
+// scripts the in-process session tests play, every key of the PC table, the
+// endings and restarts, printing, the key pad, the live plot against
+// coaxleak-cli, and the single file opened from file://. Where the engines
+// differ (engines.js DIFFERENCES), the tests check each engine for what it
+// does.
 //
 // Environment: COAXLEAK_SITE (build-web/site), COAXLEAK_SOURCE_DIR,
 // COAXLEAK_CLI (the native coaxleak-cli), NODE_PATH (node_modules);
-// COAXLEAK_ONLY, if set, a pattern of the test names to run.
+// COAXLEAK_BROWSER, the engine (default chromium; webkit needs an X display:
+// xvfb-run); COAXLEAK_ONLY, if set, a pattern of the test names to run.
 "use strict";
 
 const assert = require("assert");
@@ -16,6 +19,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const web = require("./weblib");
+const { DIFFERENCES, STANDARD_KEY_VALUES } = require("./engines");
 
 const SITE = process.env.COAXLEAK_SITE;
 const SOURCE = process.env.COAXLEAK_SOURCE_DIR;
@@ -74,22 +78,32 @@ test("only the rows that changed are drawn again", async ({ page, url }) => {
 // --------------------------------------------------------------- keys
 
 test("every key of the PC table reaches the program, the browser's default action prevented",
-     async ({ page, url }) => {
+     async ({ page, url, browser }) => {
   // The notes screen waits for any key; so does the program after each of
   // these at the introduction, which only Q, E, F and Ctrl-C leave.
   await web.open(page, url);
   await page.evaluate(() => {
     window.prevented = [];
-    window.addEventListener("keydown", (e) => window.prevented.push(e.defaultPrevented));
+    window.keyValues = [];
+    window.addEventListener("keydown", (e) => {
+      window.prevented.push(e.defaultPrevented);
+      if (!/^(Shift|Control|Alt)$/.test(e.key)) window.keyValues.push(e.key);
+    });
   });
+  // The keys some engine gives another key value for: what this one gives.
+  const odd = new Set(Object.values(DIFFERENCES).flatMap((d) => Object.keys(d.keyValues)));
+  const values = {};
   const table = web.keyTable(SOURCE);
   const wrong = [];
   for (const [key, code] of table) {
     const before = await page.evaluate(() => [window.coaxleakPage.sent.count, window.prevented.length]);
     await page.keyboard.press(key);
     await web.settle(page);
-    const [sent, prevented] = await page.evaluate(([n, m]) => [window.coaxleakPage.sent.since(n),
-                                                            window.prevented.slice(m)], before);
+    const [sent, prevented, value] = await page.evaluate(([n, m]) => [window.coaxleakPage.sent.since(n),
+                                                                   window.prevented.slice(m),
+                                                                   window.keyValues[window.keyValues.length - 1]],
+                                                                  before);
+    if (odd.has(key)) values[key] = value;
     if (sent.length !== 1 || sent[0] !== code || prevented.indexOf(true) < 0) {
       wrong.push(key + ": sent " + JSON.stringify(sent) + ", expected " + code + ", prevented " + prevented);
     }
@@ -102,6 +116,9 @@ test("every key of the PC table reaches the program, the browser's default actio
   }
   assert.deepStrictEqual(wrong, []);
   assert.ok(table.length > 150);
+  const want = {};
+  for (const k of odd) want[k] = browser.differences.keyValues[k] || STANDARD_KEY_VALUES[k];
+  assert.deepStrictEqual(values, want, "the key values that differ between engines");
 });
 
 test("keys without a character act by their scan code, as in the terminal: F3 is =, PgDn is Q",
@@ -171,7 +188,7 @@ test("Q: the screen emptied, exit code 0, the button starts the program again", 
 // ----------------------------------------------------------- printing
 
 test("P: the print dialog asked for with the copy of the screen, which can be saved; the screen stays",
-     async ({ page, url }) => {
+     async ({ page, url, browser }) => {
   await web.open(page, url);
   await page.evaluate(() => { window.printCalls = 0; window.print = () => { window.printCalls++; }; });
   await web.play(page, EXAMPLE1);
@@ -188,8 +205,11 @@ test("P: the print dialog asked for with the copy of the screen, which can be sa
     return [a.getAttribute("download"), await (await fetch(a.href)).text()];
   });
   assert.deepStrictEqual(saved, ["coaxleak-screen.txt", copy]);
-  // Printed, only the copy shows.
+  // Printed, only the copy shows (the engine's print media, or where it
+  // cannot show one, the page's print rules on the screen).
   await page.emulateMedia({ media: "print" });
+  assert.strictEqual(await page.evaluate(() => matchMedia("print").matches),
+                     browser.differences.printMedia === "engine");
   assert.ok(!(await page.isVisible("#screen")));
   assert.ok(await page.isVisible("#print-copy"));
   assert.ok(!(await page.isVisible("#plot")));
@@ -202,12 +222,16 @@ test("the key pad, shown by itself on a touch screen, and the device keyboard's 
      async ({ browser, url }) => {
   const page = await browser.newPage();
   try {
-    await page.setViewportSize({ width: 360, height: 740 });
-    // A touch screen: the key pad is there without asking.
-    const cdp = await browser.newCDPSession(page);
-    await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+    // A phone's width, or the narrowest the engine's window can be.
+    const phone = Math.max(360, browser.differences.minWidth);
+    assert.strictEqual((await page.setViewportSize({ width: 360, height: 740 })).width, phone);
+    // A touch screen: the key pad is there without asking. Where the engine
+    // cannot be a touch screen, its button opens it.
+    assert.strictEqual(await page.emulateTouch(true), browser.differences.touch);
     await web.open(page, url);
-    assert.ok(await page.evaluate(() => matchMedia("(pointer: coarse)").matches));
+    assert.strictEqual(await page.evaluate(() => matchMedia("(pointer: coarse)").matches), browser.differences.touch);
+    assert.strictEqual(await page.isVisible("#keypad"), browser.differences.touch);
+    if (!browser.differences.touch) await page.click("#keypad-toggle");
     assert.ok(await page.isVisible("#keypad"));
     const pad = async (k) => { await page.click('#keypad button[data-key="' + k + '"]'); };
     await pad("E");
@@ -239,12 +263,12 @@ test("the key pad, shown by itself on a touch screen, and the device keyboard's 
       smallest: Math.min(...Array.from(document.querySelectorAll("#keypad button")).map(
         (b) => Math.min(b.getBoundingClientRect().width, b.getBoundingClientRect().height))),
     }));
-    assert.ok(fit.page <= 360 && fit.screen <= 360, JSON.stringify(fit));
+    assert.ok(fit.page <= phone && fit.screen <= phone, JSON.stringify(fit));
     assert.ok(fit.smallest >= 24, "key pad buttons too small: " + JSON.stringify(fit));
     await pad("Q");
     await page.waitForFunction(() => document.getElementById("screen").dataset.exitCode === "0");
     // Elsewhere its button opens and closes it.
-    await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: false });
+    await page.emulateTouch(false);
     await page.reload();
     await web.settle(page);
     assert.ok(!(await page.isVisible("#keypad")));
@@ -370,7 +394,6 @@ test("10^5 keys leave the page's memory and its DOM where 10^3 left them", async
   await web.open(page, url);
   await web.play(page, EXAMPLE1);
   await web.settlePictures(page);
-  const cdp = await browser.newCDPSession(page);
   // N keys straight into the page: mostly keys the command loop ignores,
   // every 50th one changing an input, so that the plot is changed too.
   const keys = (n) => page.evaluate(async (n) => {
@@ -386,24 +409,23 @@ test("10^5 keys leave the page's memory and its DOM where 10^3 left them", async
     }
     await idle();
   }, n);
-  const measure = async () => {
-    await cdp.send("HeapProfiler.collectGarbage");
-    await cdp.send("HeapProfiler.collectGarbage");
-    const heap = await cdp.send("Runtime.getHeapUsage");
-    const dom = await cdp.send("Memory.getDOMCounters");
-    return { heap: heap.usedSize, nodes: dom.nodes, listeners: dom.jsEventListeners,
-             elements: await page.evaluate(() => document.getElementsByTagName("*").length) };
-  };
+  // The heap and the DOM's counters where the engine tells them; the
+  // elements everywhere.
+  const measure = async () => ({ ...(await page.heap()),
+                                 elements: await page.evaluate(() => document.getElementsByTagName("*").length) });
   await keys(1000);
   const at1e3 = await measure();
   await keys(99000);
   const at1e5 = await measure();
   assert.strictEqual(await page.evaluate(() => window.coaxleakPage.sent.count), EXAMPLE1.length + 100000);
   assert.strictEqual(at1e5.elements, at1e3.elements, JSON.stringify([at1e3, at1e5]));
-  assert.strictEqual(at1e5.listeners, at1e3.listeners, JSON.stringify([at1e3, at1e5]));
-  assert.ok(at1e5.nodes <= at1e3.nodes + 50, JSON.stringify([at1e3, at1e5]));
-  // A record of every key would be 100000 * 8 bytes at least.
-  assert.ok(at1e5.heap <= at1e3.heap + 200 * 1024, JSON.stringify([at1e3, at1e5]));
+  assert.strictEqual("heap" in at1e3, browser.differences.heap);
+  if (browser.differences.heap) {
+    assert.strictEqual(at1e5.listeners, at1e3.listeners, JSON.stringify([at1e3, at1e5]));
+    assert.ok(at1e5.nodes <= at1e3.nodes + 50, JSON.stringify([at1e3, at1e5]));
+    // A record of every key would be 100000 * 8 bytes at least.
+    assert.ok(at1e5.heap <= at1e3.heap + 200 * 1024, JSON.stringify([at1e3, at1e5]));
+  }
   assert.ok(await page.evaluate(() => window.coaxleakPage.settled()));
 });
 
@@ -412,13 +434,13 @@ test("10^5 keys leave the page's memory and its DOM where 10^3 left them", async
 test("the single file works from file:// with no server", async ({ browser }) => {
   const page = await browser.newPage();
   try {
-    const requests = [];
-    page.on("request", (r) => requests.push(r.url()));
     const file = path.resolve(SITE, "coaxleak.html");
     await web.open(page, "file://" + file);
     await web.play(page, EXAMPLE1);
     await expectGolden(page, "example1", "single file");
     assert.ok(await page.evaluate(() => window.coaxleakPage.plotSvg !== null));
+    const requests = await page.requests();
+    assert.ok(requests.length > 0);
     assert.deepStrictEqual(requests.filter((u) => !u.startsWith("file://") && !u.startsWith("data:")), []);
   } finally {
     await page.close();
@@ -427,14 +449,17 @@ test("the single file works from file:// with no server", async ({ browser }) =>
 
 // ------------------------------------------------------------ widths
 
-test("no sideways scroll at any width, the key pad and the plot shown", async ({ page, url }) => {
+test("no sideways scroll at any width, the key pad and the plot shown", async ({ page, url, browser }) => {
   await web.open(page, url);
   await page.click("#keypad-toggle");
   await web.play(page, EXAMPLE1);
   await web.settlePictures(page);
   const wide = [];
-  for (const width of [200, 240, 280, 300, 319, 320, 360, 390, 600, 1024, 1280, 1920]) {
-    await page.setViewportSize({ width, height: 700 });
+  for (let width of [200, 240, 280, 300, 319, 320, 360, 390, 600, 1024, 1280, 1920]) {
+    // Below the narrowest window the engine has, that width instead.
+    const reached = (await page.setViewportSize({ width, height: 700 })).width;
+    assert.strictEqual(reached, Math.max(width, browser.differences.minWidth), width + " px");
+    width = reached;
     // After the page has had the resize (and fitted the screen to it).
     const w = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(
       () => resolve(document.documentElement.scrollWidth)))));
@@ -443,10 +468,19 @@ test("no sideways scroll at any width, the key pad and the plot shown", async ({
   assert.deepStrictEqual(wide, []);
 });
 
-test("the hosted page opened from disk says in one line what to do", async ({ browser }) => {
+test("the hosted page opened from disk says in one line what to do, or runs where the engine lets it",
+     async ({ browser }) => {
   const page = await browser.newPage();
   try {
-    await page.goto("file://" + path.resolve(SITE, "index.html"));
+    const file = "file://" + path.resolve(SITE, "index.html");
+    if (browser.differences.fileFetch) {
+      await web.open(page, file);
+      assert.ok(!(await page.isVisible("#loading")));
+      await web.play(page, EXAMPLE1);
+      await expectGolden(page, "example1", "the hosted page from disk");
+      return;
+    }
+    await page.goto(file);
     await page.waitForFunction(() => /coaxleak\.html/.test(document.getElementById("loading").textContent), null,
                                { timeout: 10000 });
     const text = await page.textContent("#loading");
@@ -464,20 +498,20 @@ test("the hosted page opened from disk says in one line what to do", async ({ br
     if (!process.env[v]) throw new Error(v + " is not set");
   }
   const server = await web.serve(SITE);
-  const chrome = await web.launch();
+  const engine = process.env.COAXLEAK_BROWSER || "chromium";
+  const browser = await web.launch(engine);
+  console.log("engine: " + engine);
   let failed = 0, ran = 0;
   try {
     // COAXLEAK_ONLY: a pattern, to run only the tests whose names match it.
     const only = process.env.COAXLEAK_ONLY ? new RegExp(process.env.COAXLEAK_ONLY) : null;
     for (const t of tests.filter((x) => !only || only.test(x.name))) {
       ran++;
-      const page = await chrome.context.newPage();
-      const errors = [];
-      page.on("pageerror", (e) => errors.push(String(e)));
+      const page = await browser.newPage();
       const t0 = Date.now();
       try {
-        await t.body({ page, url: server.url, browser: chrome.context });
-        assert.deepStrictEqual(errors, [], "errors in the page");
+        await t.body({ page, url: server.url, browser });
+        assert.deepStrictEqual(await page.errors(), [], "errors in the page");
         console.log("ok   " + t.name + " (" + (Date.now() - t0) + " ms)");
       } catch (e) {
         failed++;
@@ -487,10 +521,10 @@ test("the hosted page opened from disk says in one line what to do", async ({ br
       }
     }
   } finally {
-    await chrome.close();
+    await browser.close();
     server.close();
   }
-  console.log(failed ? failed + " of " + ran + " failed" : "all " + ran + " passed");
+  console.log(engine + ": " + (failed ? failed + " of " + ran + " failed" : "all " + ran + " passed"));
   process.exit(failed ? 1 : 0);
 })().catch((e) => {
   console.error(e);

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the browser tests and the web benchmark: a static server for the
-// site on a random free loopback port, Debian's chromium through
-// playwright-core (no browser download), and the screen read back from the
-// page's DOM.
+// site on a random free loopback port, the browser engines (engines.js: no
+// browser download), and the screen read back from the page's DOM.
 "use strict";
 
 const fs = require("fs");
 const http = require("http");
-const os = require("os");
 const path = require("path");
-const { chromium } = require("playwright-core");
+const engines = require("./engines");
 
 const TYPES = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
@@ -46,37 +44,10 @@ function serve(dir) {
   });
 }
 
-function findOnPath(name) {
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    const p = path.join(dir, name);
-    try {
-      fs.accessSync(p, fs.constants.X_OK);
-      return p;
-    } catch (e) { /* next */ }
-  }
-  throw new Error(name + " is not on PATH (scripts/install-deps installs it)");
-}
-
-// Headless chromium with a fresh profile, loopback only; the sandbox is off
-// only when running as root, where chromium refuses it.
-async function launch() {
-  const root = typeof process.getuid === "function" && process.getuid() === 0;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "coaxleak-chromium-"));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: findOnPath("chromium"),
-    headless: true,
-    chromiumSandbox: !root,
-    args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync"],
-    viewport: { width: 1280, height: 1000 },
-  });
-  return {
-    context,
-    async close() {
-      await context.close();
-      fs.rmSync(profile, { recursive: true, force: true });
-    },
-  };
+// Starts a browser engine (tests/web/engines.js: chromium, firefox or
+// webkit; default chromium) with a fresh profile, loopback only.
+function launch(engine) {
+  return engines.launch(engine);
 }
 
 // Opens URL in PAGE and waits for the program's first screen.
@@ -244,5 +215,5 @@ function keyTable(sourceDir) {
   return t;
 }
 
-module.exports = { serve, launch, open, play, press, settle, settlePictures, readScreen, loadGolden, compareScreen, goldenScripts,
+module.exports = { serve, launch, ENGINES: engines.ENGINES, open, play, press, settle, settlePictures, readScreen, loadGolden, compareScreen, goldenScripts,
                    keyTable };

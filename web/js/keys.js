@@ -48,7 +48,8 @@ var CoaxleakKeys = (function () {
       var s = e.altKey ? b[2] : e.ctrlKey ? b[1] : b[0];
       return s ? SCAN + s : null;
     }
-    if (key === "Tab") return e.shiftKey ? SCAN + 15 : CHAR + 9;
+    // WebKitGTK gives Shift+Tab (X's ISO_Left_Tab) the value "Unidentified".
+    if (key === "Tab" || key === "Unidentified" && code === "Tab") return e.shiftKey ? SCAN + 15 : CHAR + 9;
     if (key === "Enter") return CHAR + 13;
     if (key === "Backspace") return CHAR + 8;
     if (key === "Escape") return CHAR + 27;

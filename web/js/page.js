@@ -263,7 +263,15 @@
     var size = box.clientWidth / w;
     var byHeight = (window.innerHeight * 0.9) / (25 * 1.2);
     if (window.innerWidth > window.innerHeight) size = Math.min(size, byHeight);
-    screenEl.style.fontSize = Math.max(1, Math.floor(size * 100) / 100) + "px";
+    size = Math.max(1, Math.floor(size * 100) / 100);
+    screenEl.style.fontSize = size + "px";
+    // Where glyph advances are rounded to whole pixels (WebKitGTK), the
+    // screen can come out wider than the box at that size: a little smaller
+    // until it fits.
+    for (var i = 0; i < 20 && size > 1 && screenEl.getBoundingClientRect().width > box.clientWidth; i++) {
+      size = Math.max(1, Math.floor(size * 98) / 100);
+      screenEl.style.fontSize = size + "px";
+    }
   }
   window.addEventListener("resize", fit);
   fit();
