@@ -449,7 +449,18 @@ async function launchWebKit() {
           await on(handle);
           const [dw, dh] = await driver.executeScript("return [outerWidth - innerWidth, outerHeight - innerHeight]");
           await driver.manage().window().setRect({ width: width + dw, height: height + dh });
-          return run(handle, () => ({ width: innerWidth, height: innerHeight }));
+          // The window takes its size a moment later: wait until it has it,
+          // or (below the narrowest window) until it stops changing.
+          const size = () => run(handle, () => ({ width: innerWidth, height: innerHeight }));
+          let got = await size();
+          for (let i = 0, same = 0; i < 200 && same < 10; i++) {
+            if (got.width === Math.max(width, DIFFERENCES.webkit.minWidth) && got.height === height) break;
+            await new Promise((resolve) => setTimeout(resolve, 10));
+            const now = await size();
+            same = now.width === got.width && now.height === got.height ? same + 1 : 0;
+            got = now;
+          }
+          return got;
         },
         emulateMedia: ({ media }) => run(handle, cssMedia, media),
         emulateTouch: async () => false,
