@@ -22,8 +22,13 @@ namespace coaxleak::cli {
 // holds objects (or a list of them), their own keys. The output tests hold
 // every JSON output against it.
 struct Schema {
+    struct Nested;
     std::vector<std::string> keys;
-    std::vector<std::pair<std::string, Schema>> nested;
+    std::vector<Nested> nested;
+};
+struct Schema::Nested {
+    std::string key;
+    Schema schema;
 };
 
 template <class Row>
@@ -145,7 +150,7 @@ public:
         Schema s;
         for (const Column<Row>& c : columns_) {
             s.keys.push_back(c.name);
-            if (!c.nested.keys.empty()) s.nested.emplace_back(c.name, c.nested);
+            if (!c.nested.keys.empty()) s.nested.push_back({c.name, c.nested});
         }
         return s;
     }
