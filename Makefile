@@ -195,6 +195,32 @@ test-armhf: deps-pi $(ARMHF_BUILD)/build.ninja
 	cmake --build $(ARMHF_BUILD) -j $(JOBS)
 	ctest --test-dir $(ARMHF_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE qemu_cannot_judge
 
+# ---- The release: every artefact in dist/ --------------------------------------
+# The .deb for amd64, arm64 and armhf, the Windows zip (coaxleak.exe, and
+# coaxleak-cli.exe where the Windows build has it, README.txt, LICENSE.txt),
+# the single-file page, the hosted site as a tarball, the source of the last
+# commit (git archive) and SHA256SUMS; each file written whole
+# (scripts/make-dist). dist/ is not under version control.
+DIST ?= dist
+.PHONY: deps-dist dist
+
+deps-dist:
+	@scripts/install-deps dist
+
+dist: deps-dist package pi windows web
+	@if ninja -C $(WIN_BUILD) -t query coaxleak-cli >/dev/null 2>&1; then \
+	  cmake --build $(WIN_BUILD) -j $(JOBS) --target coaxleak-cli; fi
+	version=$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(BUILD)/CMakeCache.txt); \
+	scripts/make-dist --out $(DIST) --version "$$version" \
+	  --deb $(BUILD)/coaxleak_$${version}_$$(dpkg --print-architecture).deb \
+	  --deb $(ARM64_BUILD)/coaxleak_$${version}_arm64.deb \
+	  --deb $(ARMHF_BUILD)/coaxleak_$${version}_armhf.deb \
+	  --windows-exe $(WIN_BUILD)/coaxleak.exe \
+	  $$(test -f $(WIN_BUILD)/coaxleak-cli.exe && ninja -C $(WIN_BUILD) -t query coaxleak-cli >/dev/null 2>&1 \
+	     && echo --windows-cli $(WIN_BUILD)/coaxleak-cli.exe) \
+	  --license LICENSE --windows-readme packaging/windows/README.txt \
+	  --page $(WEB_BUILD)/site/coaxleak.html --site $(WEB_BUILD)/site
+
 # clang-format on the C++ files changed since the last commit (FILES= to name others).
 FILES ?= $(shell git diff --name-only --diff-filter=d HEAD -- '*.cpp' '*.h')
 format:
