@@ -237,11 +237,14 @@ TEST_P(ChildWait, WakesWhenTheChildEndsOrAHeldSignalComes) {
         ASSERT_EQ(::waitpid(ref, &status, 0), ref);
         blocking.push_back(std::chrono::duration<double, std::milli>(posix::Clock::now() - t0).count());
     }
+    // The best of each: a loaded machine (or the sanitizer build) makes any
+    // one run slow, but a wait that polled would lose its interval on every
+    // run, the best one too.
     std::sort(ours.begin(), ours.end());
     std::sort(blocking.begin(), blocking.end());
-    EXPECT_LT(ours[ours.size() / 2], blocking[blocking.size() / 2] + 1.5)
-        << "median wait " << ours[ours.size() / 2] << " ms, blocking waitpid " << blocking[blocking.size() / 2]
-        << " ms";
+    EXPECT_LT(ours.front(), blocking.front() + 1.5)
+        << "best wait " << ours.front() << " ms, best blocking waitpid " << blocking.front() << " ms (medians "
+        << ours[ours.size() / 2] << ", " << blocking[blocking.size() / 2] << ")";
     // The SIGCHLD pipe's handler is set for the wait alone.
     struct sigaction after {};
     ::sigaction(SIGCHLD, nullptr, &after);
