@@ -9,36 +9,34 @@
 
 namespace coaxleak::cli {
 
-using analysis::RoutedCase;
-
-Record<RoutedCase> case_figures(const Impedance* z0) {
-    Record<RoutedCase> r;
+Record<CaseRow> case_figures(const Impedance* z0) {
+    Record<CaseRow> r;
     for (const FigureInfo& f : all_figures()) {
         if (f.field != nullptr) {
             const bool swr = z0 != nullptr && f.field == &CaseData::SWR;
             r.number(swr ? "SWR_Z0" : f.name, f.unit,
                      swr ? "SWR at the antenna end of a " + z0_text(*z0) + " feedline" : std::string(f.meaning),
-                     [field = f.field](const RoutedCase& c) { return c.cd.*field; });
+                     [field = f.field](const CaseRow& c) { return c.rc.cd.*field; });
         } else if (std::strcmp(f.name, "TX_LOSS_DB") == 0) {
-            r.number(f.name, f.unit, f.meaning, [](const RoutedCase& c) { return notional_losses(c.cd.U3).tx_db; });
+            r.number(f.name, f.unit, f.meaning, [](const CaseRow& c) { return c.losses.tx_db; });
         } else {
-            r.number(f.name, f.unit, f.meaning, [](const RoutedCase& c) { return notional_losses(c.cd.U3).rx_s; });
+            r.number(f.name, f.unit, f.meaning, [](const CaseRow& c) { return c.losses.rx_s; });
         }
     }
     for (const BraidFigureInfo& b : braid_figures()) {
-        r.number(b.name, b.unit, b.meaning, [field = b.field](const RoutedCase& c) { return c.braid.*field; });
+        r.number(b.name, b.unit, b.meaning, [field = b.field](const CaseRow& c) { return c.rc.braid.*field; });
     }
     return r;
 }
 
-Record<RoutedCase> case_columns(std::initializer_list<const char*> names, const Impedance* z0) {
-    Record<RoutedCase> all = case_figures(z0);
-    Record<RoutedCase> r;
+Record<CaseRow> case_columns(std::initializer_list<const char*> names, const Impedance* z0) {
+    Record<CaseRow> all = case_figures(z0);
+    Record<CaseRow> r;
     for (const char* n : names) {
         const bool swr = z0 != nullptr && std::strcmp(n, "SWR") == 0;
-        const Column<RoutedCase>* c = all.find(swr ? "SWR_Z0" : n);
+        const Column<CaseRow>* c = all.find(swr ? "SWR_Z0" : n);
         if (c == nullptr) throw CliError{std::string("internal: no figure ") + n};
-        Record<RoutedCase> one;
+        Record<CaseRow> one;
         one.number(c->name, c->unit, c->meaning, c->value, c->label);
         r.add(one);
     }

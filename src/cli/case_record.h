@@ -12,13 +12,21 @@
 
 namespace coaxleak::cli {
 
+// A case along its route and what its figures derive from it, worked out
+// once (the notional losses): the row of the case's columns.
+struct CaseRow {
+    explicit CaseRow(const analysis::RoutedCase& c) : rc(c), losses(notional_losses(c.cd.U3)) {}
+    const analysis::RoutedCase& rc;
+    NotionalLosses losses;
+};
+
 // The figures L ... SWR, TX_LOSS_DB, RX_LOSS_S, I3MAX, S_I3MAX, I_SHACK of a
 // case along its route. With Z0 (null: the program's feedline) the SWR
 // column is SWR_Z0, the SWR against that feedline.
-Record<analysis::RoutedCase> case_figures(const Impedance* z0 = nullptr);
+Record<CaseRow> case_figures(const Impedance* z0 = nullptr);
 
 // The figures named NAMES (SWR for SWR_Z0 too), in that order, as
 // case_figures has them.
-Record<analysis::RoutedCase> case_columns(std::initializer_list<const char*> names, const Impedance* z0 = nullptr);
+Record<CaseRow> case_columns(std::initializer_list<const char*> names, const Impedance* z0 = nullptr);
 
 }  // namespace coaxleak::cli

@@ -31,6 +31,18 @@ struct Schema::Nested {
     Schema schema;
 };
 
+// How a column stands in an aligned table of one line per row: the blanks
+// (or words) before it, its heading, its width, its alignment, and the
+// decimals of a number (none: "%.9g"; a figure that is not finite is
+// written as fig() writes it either way).
+struct Cell {
+    std::string before;
+    std::string heading;
+    std::size_t width = 0;
+    bool left = false;
+    int decimals = -1;
+};
+
 template <class Row>
 struct Column {
     std::string name;     // "I3MAX": CSV header, JSON key
@@ -40,9 +52,12 @@ struct Column {
     // A number (CSV: shortest round-trip text, nan, inf; JSON: the same, or
     // null when not finite) ...
     std::function<double(const Row&)> value;
-    // ... or a JSON value written as it is: a string, a flag, a list.
+    // ... or a text (CSV: as it is; JSON: a string) ...
+    std::function<std::string(const Row&)> text;
+    // ... or a JSON value written as it is: a flag, a list.
     std::function<void(std::string&, const Row&)> json;
     Schema nested;  // the keys of the objects that json writes, if any
+    Cell cell;      // its place in an aligned table of rows
 
     const std::string& table_label() const { return label.empty() ? name : label; }
 };
@@ -98,24 +113,43 @@ public:
     // A number column.
     Record& number(std::string name, std::string unit, std::string meaning, std::function<double(const Row&)> value,
                    std::string label = {}) {
-        columns_.push_back(Column<Row>{
-            std::move(name), std::move(unit), std::move(meaning), std::move(label), std::move(value), {}, {}});
+        Column<Row> c;
+        c.name = std::move(name), c.unit = std::move(unit), c.meaning = std::move(meaning);
+        c.label = std::move(label), c.value = std::move(value);
+        columns_.push_back(std::move(c));
         return *this;
     }
-    // A column that writes its JSON value itself (a string, a flag, a list
-    // of objects with the keys NESTED); it has no CSV form.
+    // A text column.
+    Record& text(std::string name, std::string meaning, std::function<std::string(const Row&)> text) {
+        Column<Row> c;
+        c.name = std::move(name), c.meaning = std::move(meaning), c.text = std::move(text);
+        columns_.push_back(std::move(c));
+        return *this;
+    }
+    // The last column's place in an aligned table of rows.
+    Record& cell(Cell cell) {
+        columns_.back().cell = std::move(cell);
+        return *this;
+    }
+    // A column that writes its JSON value itself (a flag, a list of objects
+    // with the keys NESTED); it has no CSV form.
     Record& raw(std::string name, std::string meaning, std::function<void(std::string&, const Row&)> json,
                 Schema nested = {}) {
-        columns_.push_back(
-            Column<Row>{std::move(name), {}, std::move(meaning), {}, {}, std::move(json), std::move(nested)});
+        Column<Row> c;
+        c.name = std::move(name), c.meaning = std::move(meaning), c.json = std::move(json);
+        c.nested = std::move(nested);
+        columns_.push_back(std::move(c));
         return *this;
     }
     // Every column of OTHER, each reading the part of a row that PART gives.
     template <class Part, class Get>
     Record& add(const Record<Part>& other, Get part) {
         for (const Column<Part>& c : other.columns()) {
-            Column<Row> n{c.name, c.unit, c.meaning, c.label, {}, {}, c.nested};
+            Column<Row> n;
+            n.name = c.name, n.unit = c.unit, n.meaning = c.meaning, n.label = c.label;
+            n.nested = c.nested, n.cell = c.cell;
             if (c.value) n.value = [v = c.value, part](const Row& r) { return v(part(r)); };
+            if (c.text) n.text = [t = c.text, part](const Row& r) { return t(part(r)); };
             if (c.json) n.json = [j = c.json, part](std::string& o, const Row& r) { j(o, part(r)); };
             columns_.push_back(std::move(n));
         }
@@ -168,7 +202,11 @@ public:
     void csv_row(std::string& out, const Row& row) const {
         for (std::size_t k = 0; k < columns_.size(); ++k) {
             if (k != 0) out += ',';
-            append_shortest(out, columns_[k].value(row));
+            if (columns_[k].text) {
+                out += columns_[k].text(row);
+            } else {
+                append_shortest(out, columns_[k].value(row));
+            }
         }
         out += '\n';
     }
@@ -179,6 +217,8 @@ public:
             std::string& o = obj.key(c.name.c_str());
             if (c.json) {
                 c.json(o, row);
+            } else if (c.text) {
+                append_json_string(o, c.text(row));
             } else {
                 append_json_number(o, c.value(row));
             }
@@ -190,6 +230,26 @@ public:
         JsonObject obj(out);
         json_fields(obj, row);
         obj.close();
+    }
+
+    // The headings of an aligned table of rows, and one row of it.
+    void grid_header(std::string& out) const {
+        for (const Column<Row>& c : columns_) out += c.cell.before + aligned(c.cell, c.cell.heading);
+        out += '\n';
+    }
+    void grid_row(std::string& out, const Row& row) const {
+        for (const Column<Row>& c : columns_) {
+            std::string v;
+            if (c.text) {
+                v = c.text(row);
+            } else if (c.cell.decimals >= 0) {
+                v = fixed_fig(c.value(row), c.cell.decimals);
+            } else {
+                v = fig(c.value(row));
+            }
+            out += c.cell.before + aligned(c.cell, std::move(v));
+        }
+        out += '\n';
     }
 
     // One line per column of ROWS' values side by side: two blanks, the
@@ -228,6 +288,10 @@ public:
     }
 
 private:
+    static std::string aligned(const Cell& cell, std::string s) {
+        return cell.left ? pad(std::move(s), cell.width) : lpad(std::move(s), cell.width);
+    }
+
     std::vector<Column<Row>> columns_;
 };
 

@@ -32,6 +32,14 @@ struct BandsArgs {
     RouteArgs route;
 };
 
+std::string edges(const Band& b) {
+    std::string s;
+    append_printf(s, "%.4f", b.lo);
+    s += "-";
+    append_printf(s, "%.4f", b.hi);
+    return s;
+}
+
 // One band's row: its stats and the braid resonances near it.
 struct BandRow {
     Band band;
@@ -72,6 +80,44 @@ Record<BandRow> band_record() {
     return r;
 }
 
+// The table: one line per band.
+Record<BandRow> table_record() {
+    Record<BandRow> r;
+    const auto stat = [&](const char* name, double BandStats::*f, Cell cell) {
+        r.number(name, "", "", [f](const BandRow& b) { return b.stats.*f; }).cell(std::move(cell));
+    };
+    r.text("band", "", [](const BandRow& b) {
+         return std::string(b.band.name) + (b.stats.max_rin1 > HIGH_IMPEDANCE_OHMS ? " m*" : " m");
+     }).cell({"", "Band", 7, true});
+    r.text("edges", "", [](const BandRow& b) { return edges(b.band); }).cell({"", "Edges (MHz)", 19, true});
+    stat("worst_u3", &BandStats::worst_u3, {"", "Worst U3 %", 12});
+    stat("worst_f", &BandStats::worst_f, {"   ", "at MHz", 11, true});
+    stat("mean_u3", &BandStats::mean_u3, {"", "Mean U3 %", 11});
+    stat("worst_i3", &BandStats::worst_i3, {"", "Worst I3", 13, false, 4});
+    stat("worst_i3max", &BandStats::worst_i3max, {"", "Worst I3MAX", 13, false, 4});
+    stat("worst_i3max_f", &BandStats::worst_i3max_f, {"   ", "at MHz", 0, true});
+    return r;
+}
+
+// A resonance in the list below the table.
+struct BandResonance {
+    Band band;
+    Resonance res;
+};
+
+Record<BandResonance> resonance_lines() {
+    Record<BandResonance> r;
+    r.text("band", "", [](const BandResonance& x) {
+         return std::string(x.band.name) + " m";
+     }).cell({"  ", "", 7, true});
+    r.number("f", "MHz", "", [](const BandResonance& x) { return x.res.f; }).cell({"", "", 14});
+    r.number("u3", "%", "", [](const BandResonance& x) { return x.res.u3; }).cell({" MHz   U3 ", "", 14});
+    r.text("where", "", [](const BandResonance& x) {
+         return x.res.in_band ? "in the band" : "outside, within 5 %";
+     }).cell({" %   ", "", 0, true});
+    return r;
+}
+
 // The whole JSON output: the region and a list of band rows.
 struct BandsReport {
     int region;
@@ -87,14 +133,6 @@ Record<BandsReport> report_record() {
         "bands", "one object per band",
         [band](std::string& o, const BandsReport& b) { append_json_list(o, band, b.rows); }, band.schema());
     return r;
-}
-
-std::string edges(const Band& b) {
-    std::string s;
-    append_printf(s, "%.4f", b.lo);
-    s += "-";
-    append_printf(s, "%.4f", b.hi);
-    return s;
 }
 
 }  // namespace
@@ -157,16 +195,13 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
     }
     o += "U3 = braid share of the radiated power (%), IARU region " + std::to_string(a.region) + "\n";
     o += "I3 = braid current at the feed point, I3MAX = largest braid current along the coax (A per 1 A source)\n";
-    o += "Band   Edges (MHz)          Worst U3 %   at MHz       Mean U3 %     Worst I3  Worst I3MAX   at MHz\n";
     std::string high;
+    const Record<BandRow> table = table_record();
+    table.grid_header(o);
     for (std::size_t i = 0; i < bands.size(); ++i) {
-        const bool hi_z = stats[i].max_rin1 > HIGH_IMPEDANCE_OHMS;
-        if (hi_z) high += std::string(high.empty() ? "" : ", ") + bands[i].name + " m";
-        const std::string i3 = fixed_fig(stats[i].worst_i3, 4), i3max = fixed_fig(stats[i].worst_i3max, 4);
-        o += pad(std::string(bands[i].name) + (hi_z ? " m*" : " m"), 7) + pad(edges(bands[i]), 19) +
-             lpad(fig(stats[i].worst_u3), 12) + "   " + pad(fig(stats[i].worst_f), 11) +
-             lpad(fig(stats[i].mean_u3), 11) + lpad(i3, 13) + lpad(i3max, 13) + "   " + fig(stats[i].worst_i3max_f) +
-             "\n";
+        if (stats[i].max_rin1 > HIGH_IMPEDANCE_OHMS)
+            high += std::string(high.empty() ? "" : ", ") + bands[i].name + " m";
+        table.grid_row(o, {bands[i], stats[i], res[i]});
     }
     if (!high.empty()) {
         o += "* High-impedance feed in " + high +
@@ -175,11 +210,11 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
     }
     o += "\nBraid resonances (local maxima of U3) in a band or within 5 % of its edges\n";
     bool any = false;
+    const Record<BandResonance> lines = resonance_lines();
     for (std::size_t i = 0; i < bands.size(); ++i) {
         for (const Resonance& r : res[i]) {
             any = true;
-            o += "  " + pad(std::string(bands[i].name) + " m", 7) + lpad(fig(r.f), 14) + " MHz   U3 " +
-                 lpad(fig(r.u3), 14) + " %   " + (r.in_band ? "in the band" : "outside, within 5 %") + "\n";
+            lines.grid_row(o, {bands[i], r});
         }
     }
     if (!any) o += "  none\n";

@@ -26,9 +26,9 @@ struct CalcArgs {
 };
 
 bool any_non_finite(const RoutedCase& rc) {
-    const Record<RoutedCase> figures = case_figures();
-    for (const Column<RoutedCase>& c : figures.columns()) {
-        if (!std::isfinite(c.value(rc))) return true;
+    const Record<CaseRow> figures = case_figures();
+    for (const Column<CaseRow>& c : figures.columns()) {
+        if (!std::isfinite(c.value(CaseRow(rc)))) return true;
     }
     return false;
 }
@@ -82,7 +82,7 @@ void write_calc_table(const RoutedCase& rc, const CalcArgs& a, std::string& o) {
     o += "Results panel (currents and powers per 1 A source current; SWR against " + line + ")\n";
     panel_record(line).table(o, {&rc}, 43, {16});
     o += "\nAll figures\n";
-    case_figures(a.z0_given ? &a.z0 : nullptr).listing(o, rc, 11, 16, 8);
+    case_figures(a.z0_given ? &a.z0 : nullptr).listing(o, CaseRow(rc), 11, 16, 8);
 }
 
 void run_calc(CalcArgs& a, RunContext& ctx) {
@@ -98,7 +98,7 @@ void run_calc(CalcArgs& a, RunContext& ctx) {
     }
     caution_slope_u3(a.route, ctx.notices);
     if (a.json) {
-        case_figures(a.z0_given ? &a.z0 : nullptr).json_object(ctx.out.text(), rc);
+        case_figures(a.z0_given ? &a.z0 : nullptr).json_object(ctx.out.text(), CaseRow(rc));
         ctx.out.text() += '\n';
     } else {
         write_route_line(a.route, rc.coax, ctx.out.text());

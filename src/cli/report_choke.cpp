@@ -64,7 +64,7 @@ ChokeRow choke_row(const ChokePoint& p, double xch) {
 
 // The figures of either side, labelled for the table.
 Record<Side> side_record(const Impedance* z0) {
-    const auto rc = [](const Side& s) -> const RoutedCase& { return s.rc; };
+    const auto rc = [](const Side& s) { return CaseRow(s.rc); };
     Record<Side> r;
     r.add(case_columns({"I2", "I3", "P1", "P2", "P3", "U1", "U2", "U3"}, z0), rc);
     r.number("P_CHOKE", "W", "power dissipated in the choke, per 1 A source current",

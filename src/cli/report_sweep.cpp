@@ -48,15 +48,28 @@ struct SweepArgs {
 // where the height is apart.
 const char* coax_column(const SweepPlan& s) { return s.route.height_given() ? "C" : "H"; }
 
+// A swept input as the picture takes it: raised to its minimum.
+PictureAxis picture_axis(const Range& r, double minimum) {
+    PictureAxis a;
+    a.first = std::max(r.at(0), minimum);
+    a.last = std::max(r.at(r.count - 1), minimum);
+    a.lowest = std::max(r.lowest(), minimum);
+    a.highest = std::max(r.highest(), minimum);
+    a.count = r.count;
+    a.swept = r.swept();
+    for (const double x : r.list) a.spots.push_back(std::max(x, minimum));
+    return a;
+}
+
 // The columns of a sweep's rows: the swept inputs, then the figures.
-Record<RoutedCase> sweep_record(bool freq_swept, const char* coax_swept, const Impedance* z0) {
-    Record<RoutedCase> r;
+Record<CaseRow> sweep_record(bool freq_swept, const char* coax_swept, const Impedance* z0) {
+    Record<CaseRow> r;
     if (freq_swept) r.add(case_columns({"F"}));
     if (coax_swept != nullptr) {
         r.number(coax_swept, "m",
                  std::string(coax_swept) == "C" ? "coax length (C), the antenna height apart"
                                                 : "coax line length = antenna height (C)",
-                 [](const RoutedCase& c) { return c.coax; });
+                 [](const CaseRow& c) { return c.rc.coax; });
     }
     r.add(case_columns({"R5", "X5", "SWR", "RIN1", "XIN1", "RCOAX", "XCOAX", "R4", "X4", "I2", "I3", "U1", "U2", "U3",
                         "TX_LOSS_DB", "RX_LOSS_S", "I3MAX", "S_I3MAX", "I_SHACK"},
@@ -144,37 +157,21 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     if (a.z0_given) note_z0(ctx.notices, a.z0);
 
     const bool want_plot = a.plot_given;
-    const bool two_d = s.freq.swept() && s.coax.swept();
     PlotFile plot_file;
     if (want_plot) plot_file.open(a.plot, a.plot != "-");
     const bool rows_out = !plot_file.to_stdout;  // --plot -: the picture alone on stdout
 
-    const Record<RoutedCase> record =
+    const Record<CaseRow> record =
         sweep_record(s.freq.swept(), s.coax.swept() ? coax_column(s) : nullptr, a.z0_given ? &a.z0 : nullptr);
     if (!a.jsonl && rows_out) {
         std::string h;
         record.csv_header(h);
         ctx.out.emit(h);
     }
-    // What the plot keeps: the heat map's cells, or the points the lines draw.
-    std::optional<HeatCells> cells;
-    std::optional<LineThinner> thinner;
+    // The picture keeps what it draws; the points go to it in order.
+    std::optional<SweepPicture> picture;
+    if (want_plot) picture.emplace(picture_axis(s.freq, MIN_F), picture_axis(s.coax, MIN_H));
     const std::size_t nf = s.freq.count;
-    if (want_plot && two_d) {
-        // Spot lists lie on the axes by value (raised to the minima as the points are).
-        const auto spots = [](const Range& r, double minimum) {
-            std::vector<double> v;
-            for (const double x : r.list) v.push_back(std::max(x, minimum));
-            return v;
-        };
-        cells.emplace(std::max(s.freq.at(0), MIN_F), std::max(s.freq.at(nf - 1), MIN_F), nf,
-                      std::max(s.coax.at(0), MIN_H), std::max(s.coax.at(s.coax.count - 1), MIN_H), s.coax.count,
-                      spots(s.freq, MIN_F), spots(s.coax, MIN_H));
-    } else if (want_plot) {
-        const Range& r = s.freq.swept() ? s.freq : s.coax;
-        const double minimum = s.freq.swept() ? MIN_F : MIN_H;
-        thinner.emplace(std::max(r.lowest(), minimum), std::max(r.highest(), minimum));
-    }
     const bool jsonl = a.jsonl;
     const bool over_freq = s.freq.swept();
     Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, cost.seconds(s.threads), cost.points,
@@ -189,10 +186,10 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
             if (rows_out) {
                 if (c.text.empty()) c.text.reserve(SWEEP_CHUNK_POINTS * (jsonl ? 620 : 400));
                 if (jsonl) {
-                    record.json_object(c.text, rc);
+                    record.json_object(c.text, CaseRow(rc));
                     c.text += '\n';
                 } else {
-                    record.csv_row(c.text, rc);
+                    record.csv_row(c.text, CaseRow(rc));
                 }
             }
             if (want_plot) {
@@ -202,16 +199,10 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
             }
         },
         [&](Chunk&& c) {
-            if (want_plot) {
-                for (std::size_t k = 0; k < c.u3.size(); ++k, ++next_point) {
-                    const std::size_t row = next_point / nf, col = next_point % nf;
-                    if (cells) {
-                        cells->add(row, col, c.u3[k]);
-                    } else {
-                        const double x = over_freq ? std::max(s.freq.at(col), MIN_F) : std::max(s.coax.at(row), MIN_H);
-                        thinner->add(x, c.u3[k], c.swr[k], c.i3[k]);
-                    }
-                }
+            for (std::size_t k = 0; picture && k < c.u3.size(); ++k, ++next_point) {
+                const std::size_t row = next_point / nf, col = next_point % nf;
+                const double x = over_freq ? std::max(s.freq.at(col), MIN_F) : std::max(s.coax.at(row), MIN_H);
+                picture->add(x, c.u3[k], c.swr[k], c.i3[k]);
             }
             done += static_cast<double>(c.points);
             progress.update(done);
@@ -240,19 +231,8 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
             caption += " m up, coax along route ";
             caption += route_name(s.route.route);
         }
-        std::string svg;
-        if (cells) {
-            if (!cells->any_finite) {
-                throw CliError{"--plot: no point of the sweep has a finite U3; nothing to draw"};
-            }
-            svg = plot_heatmap_svg(*cells, bands, caption, opt);
-        } else {
-            const SweepGrid g = thinner->finish(over_freq);
-            if (!has_finite_point(g)) {
-                throw CliError{"--plot: no point of the sweep has a finite U3; nothing to draw"};
-            }
-            svg = plot_line_svg(g, over_freq, bands, caption, opt);
-        }
+        const std::string svg = picture->svg(bands, caption, opt);
+        if (svg.empty()) throw CliError{"--plot: no point of the sweep has a finite U3; nothing to draw"};
         plot_file.write(svg, ctx.out);
     }
 }

@@ -4,6 +4,7 @@
 // coaxleak-cli's sweep --plot and for the live plot of the browser edition.
 // Pure code, no operating system.
 #include <string>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,36 @@ struct HeatCells {
     HeatCells(double f_first, double f_last, std::size_t nf, double h_first, double h_last, std::size_t nh,
               const std::vector<double>& f_spots = {}, const std::vector<double>& h_spots = {});
     void add(std::size_t row, std::size_t col, double u3);
+};
+
+// One swept input of a sweep as its picture takes it, every value already
+// raised to the input's minimum as the sweep's points are.
+struct PictureAxis {
+    double first = 0, last = 0;      // the first and the last point's value
+    double lowest = 0, highest = 0;  // the smallest and the largest
+    std::size_t count = 1;
+    bool swept = false;         // given as a range or a list (even of one point)
+    std::vector<double> spots;  // a spot list's values in the order given; empty for a range
+};
+
+// The picture of a sweep, fed point by point in the sweep's order (point k
+// is row k / FREQ.count, column k % FREQ.count): a heat map of U3 when both
+// inputs are swept, else U3, SWR and I3 against the one that is. It keeps
+// only what it draws, so its memory does not grow with the points.
+class SweepPicture {
+public:
+    SweepPicture(const PictureAxis& freq, const PictureAxis& coax);
+    // The next point; X is the swept input's value there (of a line plot).
+    void add(double x, double u3, double swr, double i3);
+    // The SVG; empty when no point has a finite U3.
+    std::string svg(const std::vector<analysis::Band>& bands, const std::string& caption, const PlotOptions& opt);
+
+private:
+    bool over_freq_;
+    std::size_t nf_;
+    std::size_t next_ = 0;
+    std::optional<HeatCells> cells_;
+    std::optional<LineThinner> thinner_;
 };
 
 // One line per input of the case, for the picture's subtitle.

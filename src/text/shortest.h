@@ -21,7 +21,7 @@ inline void append_shortest(std::string& out, double v) {
     }
     char buf[32];
     const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
+    out.append(buf, static_cast<std::size_t>(res.ptr - buf));
 }
 #else
 // A standard library without floating-point to_chars (the WebAssembly
