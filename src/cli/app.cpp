@@ -10,7 +10,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "cli/format.h"
+#include "text/record.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/reports.h"

@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "analysis/route.h"
-#include "cli/record.h"
+#include "text/record.h"
 #include "model/feed.h"
 
 namespace coaxleak::cli {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/escape.h"
-#include "cli/format.h"
+#include "text/record.h"
 
 namespace coaxleak::cli {
 

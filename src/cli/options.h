@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <iosfwd>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ struct CliError {
 };
 
 inline constexpr int EXIT_BAD_INPUT = 2;
+
+inline constexpr double INF = std::numeric_limits<double>::infinity();
+inline constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 // TEXT for a message: in single quotes, control characters and bytes that
 // are not UTF-8 escaped (\n, \x1b), cut to 60 characters with "..." after.

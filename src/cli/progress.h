@@ -9,7 +9,7 @@
 #include <string>
 
 #include "analysis/cost.h"
-#include "cli/format.h"
+#include "text/record.h"
 #include "cli/options.h"
 
 namespace CLI {

@@ -9,11 +9,10 @@
 #include <mutex>
 
 #include "analysis/advise.h"
-#include "cli/format.h"
+#include "text/record.h"
 #include "analysis/cost.h"
 #include "cli/options.h"
 #include "cli/progress.h"
-#include "cli/record.h"
 #include "cli/reports.h"
 #include "cli/route.h"
 

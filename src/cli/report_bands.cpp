@@ -7,8 +7,7 @@
 
 #include "analysis/bands.h"
 #include "analysis/parallel.h"
-#include "cli/format.h"
-#include "cli/record.h"
+#include "text/record.h"
 #include "analysis/cost.h"
 #include "cli/options.h"
 #include "cli/progress.h"

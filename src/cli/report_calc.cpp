@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "cli/case_record.h"
-#include "cli/format.h"
+#include "text/record.h"
 #include "cli/options.h"
 #include "cli/reports.h"
 #include "cli/route.h"

@@ -10,7 +10,7 @@
 #include "analysis/cost.h"
 #include "analysis/parallel.h"
 #include "cli/case_record.h"
-#include "cli/format.h"
+#include "text/record.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/reports.h"

@@ -16,8 +16,7 @@
 #include <optional>
 
 #include "cli/escape.h"
-#include "cli/format.h"
-#include "cli/record.h"
+#include "text/record.h"
 #include "cli/options.h"
 #include "cli/route.h"
 #include "cli/output.h"

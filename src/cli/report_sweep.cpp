@@ -13,7 +13,7 @@
 #include "analysis/bands.h"
 #include "analysis/sweep.h"
 #include "cli/case_record.h"
-#include "cli/format.h"
+#include "text/record.h"
 #include "analysis/cost.h"
 #include "cli/options.h"
 #include "cli/output_file.h"

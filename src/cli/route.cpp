@@ -4,7 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
-#include "cli/format.h"
+#include "text/record.h"
 
 namespace coaxleak::cli {
 

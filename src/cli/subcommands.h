@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/record.h"
+#include "text/record.h"
 
 namespace CLI {
 class App;

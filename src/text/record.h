@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A report's output described once: a record is a list of columns, each with
+// An output described once: a record is a list of columns, each with
 // its name (the CSV header and the JSON key), unit, meaning, a label for
 // aligned tables, and how its value is got from a row. One set of writers
 // makes the CSV header and rows, the JSON objects, the labelled tables and
@@ -8,15 +8,67 @@
 // appears in every form at once, under one name.
 #include <cstddef>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "cli/format.h"
+#include "text/printf.h"
+#include "text/shortest.h"
 
-namespace coaxleak::cli {
+namespace coaxleak {
+
+// "%.9g", or "n/a" for a figure that is not a number and "inf", "-inf".
+inline std::string fig(double v) {
+    if (!std::isfinite(v)) return std::isnan(v) ? "n/a" : (v > 0 ? "inf" : "-inf");
+    std::string s;
+    append_printf(s, "%.9g", v);
+    return s;
+}
+
+// V with DECIMALS decimals ("%.*f"), or what fig() writes for a figure that
+// is not finite: a table never shows the library's "nan" or "-nan".
+inline std::string fixed_fig(double v, int decimals) {
+    if (!std::isfinite(v)) return fig(v);
+    char buf[400];
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return std::string(buf, n > 0 ? std::min(static_cast<std::size_t>(n), sizeof buf - 1) : 0);
+}
+
+// S padded with blanks on the right (pad) or the left (lpad) to W columns.
+inline std::string pad(std::string s, std::size_t w) {
+    if (s.size() < w) s.append(w - s.size(), ' ');
+    return s;
+}
+inline std::string lpad(std::string s, std::size_t w) {
+    if (s.size() < w) s.insert(0, w - s.size(), ' ');
+    return s;
+}
+
+// One JSON object written key by key: {"A":1,"B":null}.
+class JsonObject {
+public:
+    explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
+    // "KEY": followed by the value the caller appends.
+    std::string& key(const char* k) {
+        if (!first_) out_ += ',';
+        first_ = false;
+        out_ += '"';
+        out_ += k;
+        out_ += "\":";
+        return out_;
+    }
+    // "KEY":V, V in its shortest form (null when not finite).
+    void number(const char* k, double v) { append_json_number(key(k), v); }
+    void close() { out_ += '}'; }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
 
 // The keys of the JSON objects a record writes, in order; under a key that
 // holds objects (or a list of them), their own keys. The output tests hold
@@ -295,4 +347,4 @@ private:
     std::vector<Column<Row>> columns_;
 };
 
-}  // namespace coaxleak::cli
+}  // namespace coaxleak
