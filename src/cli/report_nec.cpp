@@ -93,14 +93,13 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
             throw CliError{"-o: " + quote_arg(a.out_file) + " is standard output, where the comparison goes"};
         }
     }
-    Range range = parse_range("--freq-mhz", a.freq_text);
-    NecSweep freq = range.list.empty() ? NecSweep{range.start, range.step, range.count} : NecSweep{range.list};
+    Range freq = parse_range("--freq-mhz", a.freq_text);
     // A sweep passes its own checks before any notice is written.
     std::vector<double> freqs;
-    if (range.swept()) freqs = nec_frequencies(freq);
+    if (freq.swept()) freqs = nec_frequencies(freq);
     a.cd.F = freq.start;
     apply_minima(a.cd, err);
-    if (!range.swept()) {
+    if (!freq.swept()) {
         // A single frequency is raised to its minimum like the other inputs.
         freq.start = a.cd.F;
         freqs = nec_frequencies(freq);

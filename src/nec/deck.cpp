@@ -78,7 +78,7 @@ double nec_thinness(const NecLayout& lay) {
     return std::min(lay.half_segment_length() / lay.wire_radius, lay.braid_segment_length() / lay.braid_radius);
 }
 
-std::vector<double> nec_frequencies(const NecSweep& freq) {
+std::vector<double> nec_frequencies(const analysis::Range& freq) {
     const std::size_t count = freq.list.empty() ? freq.count : freq.list.size();
     if (count > NEC_MAX_FREQUENCIES) {
         throw NecInputError{"--freq-mhz: " + std::to_string(count) + " frequencies, more than the " +
@@ -98,11 +98,11 @@ std::vector<double> nec_frequencies(const NecSweep& freq) {
     return f;
 }
 
-std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& freq) {
+std::string nec_deck(const CaseData& cd, const NecLayout& lay, const analysis::Range& freq) {
     return nec_deck(cd, lay, freq, nullptr);
 }
 
-std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& freq, const BraidChoke* choke) {
+std::string nec_deck(const CaseData& cd, const NecLayout& lay, const analysis::Range& freq, const BraidChoke* choke) {
     const std::vector<double> f = nec_frequencies(freq);
     const double h = lay.height;
     const bool straight = lay.braid.count == 1 && lay.braid.wire[0].y2 == 0;

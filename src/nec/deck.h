@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/range.h"
 #include "model/CaseData.h"
 #include "model/braid_line.h"
 #include "nec/braid_wires.h"
@@ -79,21 +80,6 @@ struct NecLayout {
     double braid_distance(int seg) const;
 };
 
-// The frequencies of a run as written: START, START + STEP, ... COUNT of them
-// (the i-th computed afresh as START + i * STEP), or the spot frequencies of
-// LIST in the order given (COUNT their number).
-struct NecSweep {
-    constexpr NecSweep() = default;
-    constexpr NecSweep(double start_, double step_, std::size_t count_) : start(start_), step(step_), count(count_) {}
-    // A spot list, never empty.
-    explicit NecSweep(std::vector<double> spots) : start(spots.front()), count(spots.size()), list(std::move(spots)) {}
-    double start = 0;
-    double step = 0;
-    std::size_t count = 1;
-    std::vector<double> list;  // spot frequencies; empty for a value or a sweep
-    double at(std::size_t i) const { return list.empty() ? start + static_cast<double>(i) * step : list[i]; }
-};
-
 // The layout of CD's geometry (its six inputs, already at their minima) for
 // a run whose highest frequency is HIGHEST_MHZ: segments of about a 160th of
 // the wavelength there, at least NEC_MIN_SEGMENTS per wire. More than
@@ -111,10 +97,11 @@ NecLayout nec_layout(const CaseData& cd, double highest_mhz, const BraidPath& pa
 double nec_thinness(const NecLayout& lay);
 inline constexpr double NEC_THIN_WIRE_RATIO = 8;
 
-// The frequencies of a run: FREQ's points, each raised to the minimum
-// frequency. More than NEC_MAX_FREQUENCIES points, or a sweep or a spot list
+// The frequencies of a run: FREQ's points (--freq-mhz as read: one value,
+// start:stop:step or a spot list, the i-th of a sweep computed afresh as
+// start + i * step), each raised to the minimum frequency. More than NEC_MAX_FREQUENCIES points, or a sweep or a spot list
 // reaching below the minimum, is a NecInputError naming --freq-mhz.
-std::vector<double> nec_frequencies(const NecSweep& freq);
+std::vector<double> nec_frequencies(const analysis::Range& freq);
 
 // The card deck: comment cards naming each wire, the three wires, perfect
 // ground, copper on every segment, RG in series on the braid's foot segment,
@@ -124,11 +111,11 @@ std::vector<double> nec_frequencies(const NecSweep& freq);
 // FREQ is taken as
 // it stands (its points raised to the minimum frequency); CD's inputs name
 // the geometry.
-std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& freq);
+std::string nec_deck(const CaseData& cd, const NecLayout& lay, const analysis::Range& freq);
 // The same with CHOKE (null: none) as a fixed impedance R + jX on the braid
 // segment holding its distance from the feed point (on the foot segment it
 // adds to RG).
-std::string nec_deck(const CaseData& cd, const NecLayout& lay, const NecSweep& freq, const BraidChoke* choke);
+std::string nec_deck(const CaseData& cd, const NecLayout& lay, const analysis::Range& freq, const BraidChoke* choke);
 
 // V as the deck writes numbers on its cards ("%.10g"); the printout's
 // messages name frequencies the same way.

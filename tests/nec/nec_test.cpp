@@ -91,7 +91,7 @@ Deck parse_deck(const std::string& text) {
 TEST(NecDeck, GeometryLoadsSourceAndFrequenciesReadBack) {
     for (const DeckCase& dc : DECK_CASES) {
         SCOPED_TRACE(dc.name);
-        const NecSweep& freq = dc.freq;
+        const analysis::Range& freq = dc.freq;
         const std::vector<double> fs = nec_frequencies(freq);
         const double highest = highest_of(fs);
         const NecLayout lay = nec_layout(dc.cd, highest);
@@ -195,7 +195,7 @@ TEST(NecDeck, GeometryLoadsSourceAndFrequenciesReadBack) {
 // frequency alone.
 TEST(NecDeck, ASpotListGivesOneFrAndXqPerFrequencyInOrder) {
     const CaseData cd = case_inputs(20, 2, 10, 6.4, 10, 0);
-    const NecSweep spots(std::vector<double>{7.1, 3.6, 14.2});
+    const analysis::Range spots = analysis::spot_values({7.1, 3.6, 14.2});
     const std::vector<double> fs = nec_frequencies(spots);
     EXPECT_EQ(fs, spots.list);
     const NecLayout lay = nec_layout(cd, 14.2);
@@ -213,13 +213,13 @@ TEST(NecDeck, ASpotListGivesOneFrAndXqPerFrequencyInOrder) {
     EXPECT_EQ(cards.back().name, "EN");
     // Everything before the first FR card is the deck of the highest
     // frequency alone.
-    const std::string single = nec_deck(cd, lay, NecSweep{14.2, 0, 1});
+    const std::string single = nec_deck(cd, lay, analysis::single_value(14.2));
     const std::size_t cut = single.find("FR ");
     ASSERT_NE(cut, std::string::npos);
     EXPECT_EQ(deck.substr(0, cut), single.substr(0, cut));
 
     // A list reaching below the minimum is refused, not raised.
-    const NecSweep low(std::vector<double>{7.1, 0.5});
+    const analysis::Range low = analysis::spot_values({7.1, 0.5});
     testing::expect_error<NecInputError>([&] { nec_frequencies(low); }, "a list must stay at or above 1");
 }
 
@@ -227,20 +227,19 @@ TEST(NecDeck, RefusesWhatTheSolverCannotTakeWhole) {
     struct Case {
         const char* name;
         CaseData cd;
-        NecSweep freq;
+        analysis::Range freq;
         const char* message;
     };
     const Case cases[] = {
-        {"segments beyond the limit",
-         case_inputs(300, 2, 60, 7, 10, 0),
-         {29, 0, 1},
+        {"segments beyond the limit", case_inputs(300, 2, 60, 7, 10, 0), analysis::single_value(29),
          "needs 5568 segments at 29 MHz, more than the 2400"},
         // Each half alone needs more than the limit: the count said is still
         // the structure's own, not one capped at the limit.
-        {"far beyond the limit", case_inputs(1000, 2, 60, 7, 10, 0), {29, 0, 1}, "needs 16396 segments"},
-        {"beyond any int", case_inputs(1e300, 2, 60, 7, 10, 0), {29, 0, 1}, "needs 1.55e+301 segments"},
-        {"sweep reaching below 1 MHz", case_inputs(20, 2, 10, 6.4, 10, 0), {0.5, 0.5, 6}, "at or above 1"},
-        {"too many frequencies", case_inputs(20, 2, 10, 6.4, 10, 0), {1, 0.01, 2901}, "2901 frequencies"},
+        {"far beyond the limit", case_inputs(1000, 2, 60, 7, 10, 0), analysis::single_value(29),
+         "needs 16396 segments"},
+        {"beyond any int", case_inputs(1e300, 2, 60, 7, 10, 0), analysis::single_value(29), "needs 1.55e+301 segments"},
+        {"sweep reaching below 1 MHz", case_inputs(20, 2, 10, 6.4, 10, 0), sweep(0.5, 3, 0.5), "at or above 1"},
+        {"too many frequencies", case_inputs(20, 2, 10, 6.4, 10, 0), sweep(1, 30, 0.01), "2901 frequencies"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,7 +260,7 @@ TEST(NecDeck, RefusesWhatTheSolverCannotTakeWhole) {
     EXPECT_LT(nec_thinness(fat), NEC_THIN_WIRE_RATIO);
 
     // A single frequency below the minimum is raised, not refused.
-    const std::vector<double> one = nec_frequencies(NecSweep{0.2, 0, 1});
+    const std::vector<double> one = nec_frequencies(analysis::single_value(0.2));
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0], MIN_F);
 }

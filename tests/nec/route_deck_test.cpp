@@ -54,7 +54,7 @@ Cards cards(const std::string& deck) {
 }
 
 const CaseData kCase = case_inputs(20.07, 2, 10.56, 7, 10, 7.1);  // H = antenna height
-const NecSweep kFreq{7.1, 0, 1};
+const analysis::Range kFreq = analysis::single_value(7.1);
 
 std::string deck(const BraidPath& p, const BraidChoke* ch = nullptr) {
     return nec_deck(kCase, nec_layout(kCase, 7.1, p), kFreq, ch);

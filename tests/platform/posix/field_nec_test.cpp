@@ -49,7 +49,7 @@ TEST(FieldJunctionAgainstSolver, FeedImpedanceAndBraidCurrentOnEveryRoute) {
         const BraidPath path{c.route, c.c_frac * lambda, DEFAULT_RUN_HEIGHT_M};
         const NecLayout lay = nec_layout(cd, F, path);
         NecReport rep;
-        run_nec2c(*exe, nec_deck(cd, lay, NecSweep{F, 0, 1}, nullptr), nec_time_limit(lay, 1),
+        run_nec2c(*exe, nec_deck(cd, lay, analysis::single_value(F), nullptr), nec_time_limit(lay, 1),
                   [&](std::istream& in) { rep = parse_nec_output(in, lay); });
         ASSERT_EQ(rep.solutions.size(), 1u);
         const NecSolution& s = rep.solutions[0];

@@ -224,7 +224,7 @@ TEST(RealSolver, ReadsTheJunctionOfStructuresWhoseBraidStartsPastSegment999) {
         const NecLayout lay = nec_layout(c.cd, c.cd.F);
         ASSERT_EQ(lay.braid_top_segment(), c.braid_top);
         NecReport rep;
-        run_nec2c(*exe, nec_deck(c.cd, lay, NecSweep{c.cd.F, 0, 1}), nec_time_limit(lay, 1),
+        run_nec2c(*exe, nec_deck(c.cd, lay, analysis::single_value(c.cd.F)), nec_time_limit(lay, 1),
                   [&](std::istream& in) { rep = parse_nec_output(in, lay); });
         EXPECT_TRUE(has_three_wire_junction(rep, lay));
         ASSERT_EQ(rep.junctions.size(), 1u);
@@ -239,7 +239,7 @@ TEST(RealSolver, ASweepGivesOneSolutionPerFrequency) {
     const std::optional<std::string> exe = solver();
     if (!exe) GTEST_SKIP() << "nec2c is not installed";
     const CaseData cd = case_inputs(20, 2, 10, 6.4, 10, 7);
-    const NecSweep freq{7, 0.05, 7};  // 7:7.3:0.05
+    const analysis::Range freq = sweep(7, 7.3, 0.05);
     const std::vector<double> fs = nec_frequencies(freq);
     const NecLayout lay = nec_layout(cd, fs.back());
     const NecReport rep = parse_nec_output(run_to_string(*exe, nec_deck(cd, lay, freq)), lay);
@@ -260,7 +260,7 @@ TEST(RealSolver, ASpotListSolvesEachFrequencyAsItsOwnRun) {
     const std::optional<std::string> exe = solver();
     if (!exe) GTEST_SKIP() << "nec2c is not installed";
     const CaseData cd = case_inputs(20, 2, 10, 6.4, 10, 7);
-    const NecSweep spots(std::vector<double>{14.2, 3.6, 7.1});  // not in order of frequency
+    const analysis::Range spots = analysis::spot_values({14.2, 3.6, 7.1});  // not in order of frequency
     const std::vector<double> fs = nec_frequencies(spots);
     const NecLayout lay = nec_layout(cd, 14.2);
     const NecReport rep = parse_nec_output(run_to_string(*exe, nec_deck(cd, lay, spots)), lay);
@@ -269,7 +269,8 @@ TEST(RealSolver, ASpotListSolvesEachFrequencyAsItsOwnRun) {
     ASSERT_EQ(rows.size(), 3u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(fs[i]);
-        const NecReport one = parse_nec_output(run_to_string(*exe, nec_deck(cd, lay, NecSweep{fs[i], 0, 1})), lay);
+        const NecReport one =
+            parse_nec_output(run_to_string(*exe, nec_deck(cd, lay, analysis::single_value(fs[i]))), lay);
         ASSERT_EQ(one.solutions.size(), 1u);
         const NecComparison alone = compare_with_model(cd, {fs[i]}, one, lay, BraidPath{}, nullptr).at(0);
         EXPECT_NEAR(rows[i].nec.freq_mhz, fs[i], 1e-4);
