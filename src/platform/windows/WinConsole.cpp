@@ -27,13 +27,7 @@
 #include "console/pc_charset.h"
 #include "platform/windows/keymap.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows/windows_api.h"
 
 #include <array>
 #include <atomic>

@@ -3,13 +3,7 @@
 // no printer.
 #include "platform/windows/WinPrinter.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows/windows_api.h"
 #include <winspool.h>
 
 #include <condition_variable>
