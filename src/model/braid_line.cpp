@@ -3,9 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <numbers>
 
+#include "maths/complex.h"
+#include "maths/maths.h"
 #include "model/feed.h"
 #include "model/model.h"
 #include "model/search.h"
@@ -19,7 +20,7 @@ namespace coaxleak {
 namespace {
 
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
-using Cx = std::complex<double>;
+using Cx = maths::Complex;
 
 struct Section {
     double l;   // m
@@ -36,9 +37,10 @@ struct Imp {
 // complex load. With ZL.X = +0 each operation is the one of those steps.
 Imp piece_input(const BraidPiece& p, Imp ZL) {
     const double RO = p.RO, XO = p.XO, RL = ZL.R, XL = ZL.X;
-    const double grow = std::exp(p.A * 2);
-    const double A = grow * std::cos(p.B * 2);
-    const double B = grow * std::sin(p.B * 2);
+    const double grow = maths::exp(p.A * 2);
+    const maths::SinCos turn = maths::sincos(p.B * 2);
+    const double A = grow * turn.cos;
+    const double B = grow * turn.sin;
     double Y = (RL + RO) * (RL + RO) + (XL + XO) * (XL + XO);
     const double C = (((RL * RL - RO * RO) + XL * XL) - XO * XO) / Y;  // reflection at the load
     const double D = ((XL * RO - RL * XO) * 2) / Y;
@@ -54,15 +56,17 @@ struct Wave {
     Cx a, b, Z3;
     double alpha, beta;  // per metre
     Cx current(double s) const {
-        const double as = alpha * s, bs = beta * s;
-        const Cx down = std::exp(-as) * Cx(std::cos(bs), -std::sin(bs));
-        const Cx up = std::exp(as) * Cx(std::cos(bs), std::sin(bs));
+        const double as = alpha * s;
+        const maths::SinCos t = maths::sincos(beta * s);
+        const Cx down = maths::exp(-as) * Cx(t.cos, -t.sin);
+        const Cx up = maths::exp(as) * Cx(t.cos, t.sin);
         return a * down + b * up;
     }
     Cx voltage(double s) const {
-        const double as = alpha * s, bs = beta * s;
-        const Cx down = std::exp(-as) * Cx(std::cos(bs), -std::sin(bs));
-        const Cx up = std::exp(as) * Cx(std::cos(bs), std::sin(bs));
+        const double as = alpha * s;
+        const maths::SinCos t = maths::sincos(beta * s);
+        const Cx down = maths::exp(-as) * Cx(t.cos, -t.sin);
+        const Cx up = maths::exp(as) * Cx(t.cos, t.sin);
         return Z3 * (a * down - b * up);
     }
 };
@@ -95,10 +99,10 @@ Wave make_wave(const BraidPiece& p, Cx I0, Cx V0) {
 // within a quarter wave of the in-phase point; golden-section search where the
 // curve is not concave there.
 void piece_peaks(const Wave& w, double length, bool every, double& best, double& best_s) {
-    const Cx ab = w.a * std::conj(w.b);
-    const double phi = std::arg(ab);
+    const Cx ab = w.a * maths::conj(w.b);
+    const double phi = maths::arg(ab);
     const double two_b = 2 * w.beta * length;  // 2 beta l
-    if (!(std::abs(ab) > 0) || !std::isfinite(phi) || !std::isfinite(two_b) || !(w.beta > 0)) return;
+    if (!(maths::abs(ab) > 0) || !std::isfinite(phi) || !std::isfinite(two_b) || !(w.beta > 0)) return;
     // In-phase points n_lo .. n_hi lie on the piece (none where n_hi < n_lo).
     const double n_lo = std::ceil(-phi / TWO_PI);
     const double n_hi = std::floor((two_b - phi) / TWO_PI);
@@ -106,13 +110,14 @@ void piece_peaks(const Wave& w, double length, bool every, double& best, double&
     const double quarter = (std::numbers::pi / 2) / w.beta;  // a quarter wave, m
     const Cx g(w.alpha, w.beta);
     const double re_g2 = (g * g).real();
-    auto mag2 = [&](double s) { return std::norm(w.current(s)); };
+    auto mag2 = [&](double s) { return maths::norm(w.current(s)); };
     // The slope of |I|^2 at s.
     auto slope = [&](double s) {
-        const double as = w.alpha * s, bs = w.beta * s;
-        const Cx down = w.a * (std::exp(-as) * Cx(std::cos(bs), -std::sin(bs)));
-        const Cx up = w.b * (std::exp(as) * Cx(std::cos(bs), std::sin(bs)));
-        return 2 * (std::conj(down + up) * (g * (up - down))).real();
+        const double as = w.alpha * s;
+        const maths::SinCos t = maths::sincos(w.beta * s);
+        const Cx down = w.a * (maths::exp(-as) * Cx(t.cos, -t.sin));
+        const Cx up = w.b * (maths::exp(as) * Cx(t.cos, t.sin));
+        return 2 * (maths::conj(down + up) * (g * (up - down))).real();
     };
     auto refine = [&](double n) {
         // Around an in-phase point before the piece a maximum inside it needs
@@ -128,13 +133,14 @@ void piece_peaks(const Wave& w, double length, bool every, double& best, double&
         for (int it = 0; it < 12; ++it) {
             // I' = g (-a e^(-gs) + b e^(gs)), I'' = g^2 I: f' = 2 Re(conj(I) I'),
             // f'' = 2 |I'|^2 + 2 Re(g^2) |I|^2.
-            const double as = w.alpha * s, bs = w.beta * s;
-            const Cx down = w.a * (std::exp(-as) * Cx(std::cos(bs), -std::sin(bs)));
-            const Cx up = w.b * (std::exp(as) * Cx(std::cos(bs), std::sin(bs)));
+            const double as = w.alpha * s;
+            const maths::SinCos t = maths::sincos(w.beta * s);
+            const Cx down = w.a * (maths::exp(-as) * Cx(t.cos, -t.sin));
+            const Cx up = w.b * (maths::exp(as) * Cx(t.cos, t.sin));
             const Cx I = down + up;
             const Cx dI = g * (up - down);
-            const double f1 = 2 * (std::conj(I) * dI).real();
-            const double f2 = 2 * std::norm(dI) + 2 * re_g2 * std::norm(I);
+            const double f1 = 2 * (maths::conj(I) * dI).real();
+            const double f2 = 2 * maths::norm(dI) + 2 * re_g2 * maths::norm(I);
             if (!(f2 < 0)) {
                 newton = false;
                 break;
@@ -152,7 +158,7 @@ void piece_peaks(const Wave& w, double length, bool every, double& best, double&
         // Around an in-phase point off the piece only a maximum inside it
         // counts: one at an end is the end's own current.
         if ((n < n_lo || n > n_hi) && !(s > 0 && s < length)) return;
-        const double m = std::abs(w.current(s));
+        const double m = maths::abs(w.current(s));
         if (m > best) {
             best = m;
             best_s = s;
@@ -204,7 +210,7 @@ void calculate_route(CaseData& cd, const BraidPath& path, const BraidChoke* chok
         case BraidRoute::ground: {
             sec[nsec++] = {H, cd.RO3, cd.RR3};
             const double run = C_LEN - H;
-            if (run > 0) sec[nsec++] = {run, std::log((path.run_height_m * 4000) / DIA2) * 60, 0};
+            if (run > 0) sec[nsec++] = {run, maths::log((path.run_height_m * 4000) / DIA2) * 60, 0};
             break;
         }
     }
@@ -315,7 +321,7 @@ void calculate_route(CaseData& cd, const BraidPath& path, const BraidChoke* chok
         }
         I = w.current(p.length_m);
         V = w.voltage(p.length_m);
-        const double foot = std::abs(I);
+        const double foot = maths::abs(I);
         if (foot > best) {
             best = foot;
             best_s = p.start_m + p.length_m;
@@ -324,8 +330,8 @@ void calculate_route(CaseData& cd, const BraidPath& path, const BraidChoke* chok
     if (out.choke_at_foot) I_choke = I;
     out.I3MAX = best;
     out.S_I3MAX = best_s;
-    out.I_SHACK = std::abs(I);
-    out.P_CHOKE = top_choke ? f.P_LOAD : RCH * std::norm(I_choke);
+    out.I_SHACK = maths::abs(I);
+    out.P_CHOKE = top_choke ? f.P_LOAD : RCH * maths::norm(I_choke);
 
     // A choke further down is inside the braid line: the power into the line
     // less the choke's dissipation radiates.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "maths/maths.h"
 #include "model/CaseData.h"
 
 #if defined(__FAST_MATH__)
@@ -80,7 +81,7 @@ NotionalLosses notional_losses(double U3) {
     // state.
     double ln_q;
     if (q > 0) {
-        ln_q = std::log(q);
+        ln_q = maths::log(q);
     } else if (q == 0) {
         ln_q = -std::numeric_limits<double>::infinity();
     } else {

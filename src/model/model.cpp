@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "maths/maths.h"
+
 // Every figure must come out the same on every machine: each step rounds to
 // double exactly as written. Fast-math would reorder and contract the steps.
 #if defined(__FAST_MATH__)
@@ -21,7 +23,7 @@ constexpr double TWO_PI = 2.0 * std::numbers::pi;  // exact double of 2 pi
 // Integrand of the radiation-resistance sum at sample point T, with
 // c = cos(R) computed once by the caller.
 inline double integrand(double c, double T, double R) {
-    double Y = c - std::cos(T * R);
+    double Y = c - maths::cos(T * R);
     Y = (Y * Y) / (1 - T * T);
     return Y;
 }
@@ -81,7 +83,7 @@ double radohms_strip_sum(double RADIANS) {
         return std::numeric_limits<double>::quiet_NaN();
     }
     const double N = static_cast<double>(STRIPS);
-    const double c = std::cos(R);
+    const double c = maths::cos(R);
     double SUM = 0;
     // Odd samples carry weight 4, even ones weight 2, added in increasing
     // order. STRIPS is even, so the pairs run up to STRIPS - 2 and the last
@@ -102,9 +104,10 @@ double radohms_far(double RADIANS) {
     constexpr double PI = std::numbers::pi;
     const double R = std::fabs(RADIANS);
     // NaN and infinity: cos gives NaN, and NaN carries through.
-    const double c = std::cos(R);
-    const double s = std::sin(R);
-    const double lnR = std::log(R);
+    const maths::SinCos cs = maths::sincos(R);
+    const double c = cs.cos;
+    const double s = cs.sin;
+    const double lnR = maths::log(R);
     const double invR = 1 / R;
     // Angles 2R and 4R by the double-angle identities, so that 4R is never
     // formed (it overflows above 4.5e307).
@@ -141,7 +144,7 @@ void CALCULATE(CaseData& cd, CalculateLocals& locals) {
     {
         const double u = (H * 2) / L;
         const double q = std::sqrt(u * u + 1);
-        cd.ROT = ((((std::log((H * 4000) / DIA) - 0.3069) - std::log(q + 1)) + q) - u) * 60;  // 3
+        cd.ROT = ((((maths::log((H * 4000) / DIA) - 0.3069) - maths::log(q + 1)) + q) - u) * 60;  // 3
     }
     cd.RWIRE = (std::sqrt(F) / 12) / DIA;  // 4
     cd.BT = TWO_PI / cd.LAMBDA;            // 5
@@ -157,9 +160,10 @@ void CALCULATE(CaseData& cd, CalculateLocals& locals) {
     cd.B1 = cd.BT * cd.L1;  // 11
     A1 = cd.AT * cd.L1;     // 12
     locals.A1 = A1;
-    const double grow1 = std::exp(A1 * 2);                    // the same factor in 13 and 14
-    A = grow1 * std::cos(cd.B1 * 2);                          // 13
-    B = grow1 * std::sin(cd.B1 * 2);                          // 14
+    const double grow1 = maths::exp(A1 * 2);                  // the same factor in 13 and 14
+    const maths::SinCos turn1 = maths::sincos(cd.B1 * 2);     // the same angle in 13 and 14
+    A = grow1 * turn1.cos;                                    // 13
+    B = grow1 * turn1.sin;                                    // 14
     E = ((A * A + B * B) - 1) / ((A - 1) * (A - 1) + B * B);  // 15
     locals.E15 = E;
     J = (B * (-2)) / ((A - 1) * (A - 1) + B * B);  // 16
@@ -167,16 +171,17 @@ void CALCULATE(CaseData& cd, CalculateLocals& locals) {
     cd.RIN1 = cd.ROT * E - cd.XOT * J;  // 17
     cd.XIN1 = cd.XOT * E + cd.ROT * J;  // 18
 
-    cd.RO3 = (std::log((H * 2000) / DIA2) - 1) * 60;  // 19
-    cd.B3 = (H * TWO_PI) / cd.LAMBDA;                 // 20
-    cd.RR3 = RADOHMS(cd.B3);                          // 21
-    cd.R3 = ((H * std::sqrt(F)) / 12) / DIA2;         // 22
-    A3 = ((cd.R3 + cd.RR3 * 2) / 2) / cd.RO3;         // 23
+    cd.RO3 = (maths::log((H * 2000) / DIA2) - 1) * 60;  // 19
+    cd.B3 = (H * TWO_PI) / cd.LAMBDA;                   // 20
+    cd.RR3 = RADOHMS(cd.B3);                            // 21
+    cd.R3 = ((H * std::sqrt(F)) / 12) / DIA2;           // 22
+    A3 = ((cd.R3 + cd.RR3 * 2) / 2) / cd.RO3;           // 23
     locals.A3 = A3;
     cd.XO3 = ((((cd.R3 + cd.RR3 * 2) * (-300)) / H) / 2) / cd.OMEGA;  // 24
-    const double grow3 = std::exp(A3 * 2);                            // the same factor in 25 and 26
-    A = grow3 * std::cos(cd.B3 * 2);                                  // 25
-    B = grow3 * std::sin(cd.B3 * 2);                                  // 26
+    const double grow3 = maths::exp(A3 * 2);                          // the same factor in 25 and 26
+    const maths::SinCos turn3 = maths::sincos(cd.B3 * 2);             // the same angle in 25 and 26
+    A = grow3 * turn3.cos;                                            // 25
+    B = grow3 * turn3.sin;                                            // 26
     Y = (RG + cd.RO3) * (RG + cd.RO3) + cd.XO3 * cd.XO3;              // 27
     C = ((RG * RG - cd.RO3 * cd.RO3) - cd.XO3 * cd.XO3) / Y;          // 28
     locals.C28 = C;

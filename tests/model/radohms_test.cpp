@@ -9,6 +9,7 @@
 #include <numbers>
 #include <vector>
 
+#include "maths/maths.h"
 #include "model/digits.h"
 #include "model/model.h"
 
@@ -74,18 +75,19 @@ TEST(Radohms, StripCountRoundsHalfToEven) {
 
 // The six steps written out plainly, as the oracle for the sum's order and
 // weights: every sample in increasing order, 4 for odd and 2 for even, the
-// t = 0 term after the loop, nothing for t = 1, then times 20 over STRIPS.
+// t = 0 term after the loop, nothing for t = 1, then times 20 over STRIPS
+// (with the model's own cosine).
 double plain_sum(double R) {
     const auto n = static_cast<std::int64_t>(std::nearbyint(R));  // default mode: ties to even
     const std::int64_t STRIPS = n * 6 + 6;
     double SUM = 0;
     for (std::int64_t I = 1; I <= STRIPS - 1; ++I) {
         const double T = static_cast<double>(I) / static_cast<double>(STRIPS);
-        double Y = std::cos(R) - std::cos(T * R);
+        double Y = maths::cos(R) - maths::cos(T * R);
         Y = (Y * Y) / (1 - T * T);
         SUM = (I % 2 != 0) ? SUM + Y * 4 : SUM + Y * 2;
     }
-    SUM = SUM + (std::cos(R) - 1) * (std::cos(R) - 1);
+    SUM = SUM + (maths::cos(R) - 1) * (maths::cos(R) - 1);
     return (SUM * 20) / static_cast<double>(STRIPS);
 }
 

@@ -1,0 +1,422 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "maths/maths.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "maths/tables.h"
+
+// Every step must round to double exactly as written: the error bounds
+// below count each rounding.
+#if defined(__FAST_MATH__)
+#error "the maths functions must not be compiled with -ffast-math"
+#endif
+static_assert(std::numeric_limits<double>::is_iec559, "the maths functions need IEEE doubles");
+
+namespace coaxleak::maths {
+
+namespace {
+
+using namespace tables;
+using u64 = std::uint64_t;
+using i64 = std::int64_t;
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double QNAN = std::numeric_limits<double>::quiet_NaN();
+// Added to a double below 2^51 in magnitude, rounds it to an integer, which
+// then sits in the low bits of the sum.
+constexpr double SHIFT = 0x1.8p52;
+
+inline u64 bits(double x) { return std::bit_cast<u64>(x); }
+inline double from_bits(u64 b) { return std::bit_cast<double>(b); }
+inline double fabs_(double x) { return from_bits(bits(x) & ~(u64{1} << 63)); }
+// 2^k for k in [-1022, 1023].
+inline double pow2(int k) { return from_bits(static_cast<u64>(k + 1023) << 52); }
+
+// a * b = p + e exactly (Dekker's product; no overflow for |a|, |b| < 2^995).
+struct Pair {
+    double hi;
+    double lo;
+};
+inline void split(double a, double& hi, double& lo) {
+    const double c = 134217729.0 * a;  // 2^27 + 1
+    hi = c - (c - a);
+    lo = a - hi;
+}
+inline double product_error(double a, double b, double p) {
+    double ah, al, bh, bl;
+    split(a, ah, al);
+    split(b, bh, bl);
+    return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+// a + b = s + e exactly, whatever their sizes.
+inline Pair two_sum(double a, double b) {
+    const double s = a + b;
+    const double bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+}
+
+// ---- cos and sin -----------------------------------------------------------
+
+// x = n pi/2 + (hi + lo), |hi + lo| <= pi/4 (a hair more), n mod 4.
+struct Reduced {
+    double hi;
+    double lo;
+    unsigned n;
+};
+
+// The bits of 2/pi times x, for any finite |x| >= pi/4: frac(x 2/pi) to
+// about 120 bits whatever the size of x.
+Reduced reduce_far(double x) {
+    const u64 ix = bits(x) & ~(u64{1} << 63);
+    const int biased = static_cast<int>(ix >> 52);
+    const u64 m = (ix & ((u64{1} << 52) - 1)) | (u64{1} << 52);  // x = m 2^e
+    const int e = biased - 1075;
+    // Words of 2/pi before `first` only add multiples of 4 to x 2/pi.
+    const int first = e >= 2 ? (e - 2) / 32 : 0;
+    constexpr int W = 7;
+    // S = m times words first .. first + 6, as 9 little-endian 32-bit limbs.
+    std::uint32_t s[9] = {};
+    const std::uint32_t mq[2] = {static_cast<std::uint32_t>(m), static_cast<std::uint32_t>(m >> 32)};
+    for (int q = 0; q < 2; ++q) {
+        u64 carry = 0;
+        for (int p = 0; p < W; ++p) {
+            const u64 t = static_cast<u64>(TWO_OVER_PI_WORDS[first + W - 1 - p]) * mq[q] + s[p + q] + carry;
+            s[p + q] = static_cast<std::uint32_t>(t);
+            carry = t >> 32;
+        }
+        s[W + q] = static_cast<std::uint32_t>(carry);
+    }
+    // x 2/pi = S 2^-sh (mod 4).
+    const int sh = 32 * (first + W) - e;
+    auto bits32 = [&](int pos) -> std::uint32_t {  // S's bits pos .. pos + 31
+        u64 v = 0;
+        const int limb = pos >= 0 ? pos / 32 : -((31 - pos) / 32);
+        const int off = pos - 32 * limb;
+        for (int k = 1; k >= 0; --k) {
+            const int l = limb + k;
+            v = (v << 32) | (l >= 0 && l < 9 ? s[l] : 0u);
+        }
+        return static_cast<std::uint32_t>(v >> off);
+    };
+    auto bits64 = [&](int pos) { return (static_cast<u64>(bits32(pos + 32)) << 32) | bits32(pos); };
+    unsigned n = bits32(sh) & 3u;
+    u64 f[3] = {bits64(sh - 64), bits64(sh - 128), bits64(sh - 192)};  // the fraction, 192 bits
+    bool negative = false;
+    if ((f[0] >> 63) != 0) {
+        // Round to the nearest quadrant: fraction - 1, as its magnitude.
+        ++n;
+        negative = true;
+        f[2] = ~f[2] + 1;
+        f[1] = ~f[1] + (f[2] == 0 ? 1 : 0);
+        f[0] = ~f[0] + (f[2] == 0 && f[1] == 0 ? 1 : 0);
+    }
+    int scale = 0;
+    for (int k = 0; k < 2 && f[0] == 0; ++k) {
+        f[0] = f[1];
+        f[1] = f[2];
+        f[2] = 0;
+        scale += 64;
+    }
+    const int lz = std::countl_zero(f[0]);
+    if (lz > 0) {
+        f[0] = (f[0] << lz) | (f[1] >> (64 - lz));
+        f[1] = (f[1] << lz) | (f[2] >> (64 - lz));
+    }
+    scale += lz;
+    // fraction = (f0 2^-64 + f1 2^-128) 2^-scale, as a pair of doubles.
+    const double unit = pow2(-64 - scale);
+    const double fh = static_cast<double>(f[0] >> 11) * 0x1p11 * unit;
+    const double fl = (static_cast<double>(f[0] & 0x7ff) + static_cast<double>(f[1]) * 0x1p-64) * unit;
+    // (fh + fl) pi/2.
+    const double p = fh * PIO2_HI;
+    const double q = product_error(fh, PIO2_HI, p) + (fh * PIO2_LO + fl * PIO2_HI);
+    double hi = p + q;
+    double lo = (p - hi) + q;
+    if (negative) {
+        hi = -hi;
+        lo = -lo;
+    }
+    if (x < 0) {
+        hi = -hi;
+        lo = -lo;
+        n = 0u - n;
+    }
+    return {hi, lo, n & 3u};
+}
+
+// |x| >= pi/4, finite.
+inline Reduced reduce(double x) {
+    if (fabs_(x) < 0x1p20) {
+        double kd = x * TWO_OVER_PI + SHIFT;
+        const auto n = static_cast<unsigned>(bits(kd));
+        kd -= SHIFT;
+        // kd PIO2_1 and kd PIO2_2 are exact (kd < 2^20), and so is t.
+        const double t = x - kd * PIO2_1;
+        const Pair r1 = two_sum(t, -(kd * PIO2_2));
+        const double corr = r1.lo - kd * PIO2_3;
+        const double hi = r1.hi + corr;
+        const double lo = (r1.hi - hi) + corr;
+        // Near a multiple of pi/2 the third part is not enough.
+        if (fabs_(hi) > 0x1p-30) return {hi, lo, n & 3u};
+    }
+    return reduce_far(x);
+}
+
+// sin(hi + lo) and cos(hi + lo), |hi + lo| <= pi/4, |lo| <= ulp(hi).
+inline double sin_kernel(double hi, double lo) {
+    const double z = hi * hi;
+    const double z2 = z * z;
+    const double P =
+        (SIN_POLY[0] + z * SIN_POLY[1]) + z2 * ((SIN_POLY[2] + z * SIN_POLY[3]) + z2 * (SIN_POLY[4] + z * SIN_POLY[5]));
+    return hi + ((z * hi) * P + lo * (1 - 0.5 * z));
+}
+inline double cos_kernel(double hi, double lo) {
+    const double z = hi * hi;
+    const double z2 = z * z;
+    const double Q =
+        (COS_POLY[0] + z * COS_POLY[1]) + z2 * ((COS_POLY[2] + z * COS_POLY[3]) + z2 * (COS_POLY[4] + z * COS_POLY[5]));
+    const double hz = 0.5 * z;
+    const double w = 1 - hz;
+    // w + ((1 - w) - hz) is 1 - hz exactly.
+    return w + (((1 - w) - hz) + (z2 * Q - hi * lo));
+}
+
+}  // namespace
+
+double sin(double x) {
+    if (fabs_(x) < 0x1p-26) return x;  // x^3/6 is below half an ulp of x; keeps -0
+    if (fabs_(x) <= PIO4_HI) return sin_kernel(x, 0);
+    if (!(fabs_(x) < INF)) return x - x;  // NaN for infinities, NaN stays NaN
+    const Reduced r = reduce(x);
+    switch (r.n) {
+        case 0: return sin_kernel(r.hi, r.lo);
+        case 1: return cos_kernel(r.hi, r.lo);
+        case 2: return -sin_kernel(r.hi, r.lo);
+        default: return -cos_kernel(r.hi, r.lo);
+    }
+}
+
+double cos(double x) {
+    if (fabs_(x) <= PIO4_HI) return cos_kernel(x, 0);
+    if (!(fabs_(x) < INF)) return x - x;
+    const Reduced r = reduce(x);
+    switch (r.n) {
+        case 0: return cos_kernel(r.hi, r.lo);
+        case 1: return -sin_kernel(r.hi, r.lo);
+        case 2: return -cos_kernel(r.hi, r.lo);
+        default: return sin_kernel(r.hi, r.lo);
+    }
+}
+
+SinCos sincos(double x) {
+    if (fabs_(x) < 0x1p-26) return {x, 1.0};
+    if (fabs_(x) <= PIO4_HI) return {sin_kernel(x, 0), cos_kernel(x, 0)};
+    if (!(fabs_(x) < INF)) return {x - x, x - x};
+    const Reduced r = reduce(x);
+    const double s = sin_kernel(r.hi, r.lo);
+    const double c = cos_kernel(r.hi, r.lo);
+    switch (r.n) {
+        case 0: return {s, c};
+        case 1: return {c, -s};
+        case 2: return {-s, -c};
+        default: return {-c, s};
+    }
+}
+
+// ---- exp -------------------------------------------------------------------
+
+double exp(double x) {
+    const double ax = fabs_(x);
+    if (ax < 0x1p-54) return 1 + x;
+    const bool far = !(ax < 704);
+    if (far) {
+        if (x != x) return x + x;
+        if (x > 0x1.62e42fefa39efp9) return INF;   // above ln(largest double)
+        if (x < -0x1.74910d52d3052p9) return 0.0;  // below ln(half the least subnormal)
+    }
+    // x = (128 k + j) ln2 / 128 + r.
+    double kd = x * EXP_INV_LN2N + SHIFT;
+    const auto ki = static_cast<i64>(bits(kd) - bits(SHIFT));
+    kd -= SHIFT;
+    const double r = (x - kd * EXP_LN2N_HI) - kd * EXP_LN2N_LO;  // the first step exact
+    const auto j = static_cast<unsigned>(ki & ((1 << EXP_BITS) - 1));
+    const auto k = static_cast<int>(ki >> EXP_BITS);
+    const double r2 = r * r;
+    const double p = r + r2 * ((EXP_POLY[0] + r * EXP_POLY[1]) + r2 * (EXP_POLY[2] + r * EXP_POLY[3]));
+    const double t = EXP_T_HI[j];
+    const double y = t + (EXP_T_LO[j] + t * p);  // 2^(j/128) e^r, in [1, 2.01)
+    if (!far) return y * pow2(k);
+    // Near the ends of the range 2^k is not a double: two steps, the second
+    // rounding once into the subnormals (or overflowing).
+    const int k1 = k / 2;
+    return (y * pow2(k1)) * pow2(k - k1);
+}
+
+// ---- log -------------------------------------------------------------------
+
+double log(double x) {
+    u64 ix = bits(x);
+    if (ix - 0x0010000000000000ULL >= 0x7ff0000000000000ULL - 0x0010000000000000ULL) {
+        // Zero, subnormal, negative, infinity or NaN.
+        if (x == 0) return -INF;
+        if (x != x) return x + x;
+        if (x < 0) return QNAN;
+        if (x == INF) return x;
+        ix = bits(x * 0x1p52) - (u64{52} << 52);  // a subnormal, made normal
+    }
+    const u64 tmp = ix - LOG_OFF;
+    const auto i = static_cast<unsigned>((tmp >> (52 - LOG_BITS)) & ((1u << LOG_BITS) - 1));
+    const auto k = static_cast<i64>(tmp) >> 52;
+    const u64 iz = ix - (tmp & (u64{0xfff} << 52));
+    const double z = from_bits(iz);
+    // r = z c - 1 is a double (the table's c has at most 9 bits); zh c is
+    // exact with zh the top 44 bits of z, and so is zl c.
+    const double zh = from_bits(iz & ~u64{0x1ff});
+    const double zl = z - zh;
+    const double c = LOG_INVC[i];
+    const double r = (zh * c - 1) + zl * c;
+    const auto kd = static_cast<double>(k);
+    const double w = kd * LOG_LN2_HI + LOG_LOGC_HI[i];  // exact: multiples of 2^-42 below 2^10
+    // hi + (w - hi) + r = w + r exactly: |w| > |r| wherever w is not 0.
+    const double hi = w + r;
+    const double lo = ((w - hi) + r) + (kd * LOG_LN2_LO + LOG_LOGC_LO[i]);
+    const double r2 = r * r;
+    const double q = (LOG_POLY[0] + r * LOG_POLY[1]) + r2 * ((LOG_POLY[2] + r * LOG_POLY[3]) + r2 * LOG_POLY[4]);
+    const double p = r2 * (r * q - 0.5);
+    return hi + (lo + p);
+}
+
+// ---- atan2 -----------------------------------------------------------------
+
+namespace {
+
+// atan(num / den) for 0 <= num <= den, 2^-900 <= den <= 2^900, as a pair.
+Pair atan_ratio(double num, double den) {
+    if (num < 0x1p-900) {
+        const double a = num / den;  // below 2^-1200 or not
+        return {a, 0.0};
+    }
+    const double inv = 1 / den;
+    const double a = num * inv;
+    const int j = static_cast<int>(a * ATAN_STEPS + 0.5);
+    // atan(num / den) = atan(c) + atan(t), c = j/16 (5 bits), t = (num - c den)
+    // / (den + c num) = N / D, each part of N and D exact; t + t_lo = N / D
+    // to about 2^-100.
+    double t, t_lo;
+    if (j == 0) {
+        t = a;
+        const double td = t * den;
+        t_lo = ((num - td) - product_error(t, den, td)) * inv;
+    } else {
+        const double c = static_cast<double>(j) / ATAN_STEPS;
+        double nh, nl, dh, dl;
+        split(num, nh, nl);
+        split(den, dh, dl);
+        const double p = c * den;
+        const double Nh = num - p;  // exact: num / den is within 1/32 of c
+        const double Nl = (p - c * dh) - c * dl;
+        const double q = c * num;
+        const double Dh = den + q;
+        const double Dl = ((den - Dh) + q) + ((c * nh - q) + c * nl);
+        const double invD = 1 / Dh;
+        t = Nh * invD;
+        const double td = t * Dh;
+        t_lo = (((Nh - td) - product_error(t, Dh, td)) + (Nl - t * Dl)) * invD;
+    }
+    const double z = t * t;
+    const double z2 = z * z;
+    const double P = (ATAN_POLY[0] + z * ATAN_POLY[1]) + z2 * ((ATAN_POLY[2] + z * ATAN_POLY[3]) + z2 * ATAN_POLY[4]);
+    const double tail = t_lo + (t * z) * P;
+    if (j == 0) {
+        const double s = t + tail;
+        return {s, (t - s) + tail};
+    }
+    const Pair s = two_sum(ATAN_HI[j], t);
+    return {s.hi, s.lo + (ATAN_LO[j] + tail)};
+}
+
+// (hi + lo) = ch + cl - (h + l), for the angles pi/2 - theta and pi - theta.
+inline Pair minus(double ch, double cl, Pair v) {
+    const Pair s = two_sum(ch, -v.hi);
+    return {s.hi, s.lo + (cl - v.lo)};
+}
+
+}  // namespace
+
+double atan2(double y, double x) {
+    if (x != x || y != y) return x + y;
+    const bool ny = std::signbit(y), nx = std::signbit(x);
+    double ax = fabs_(x), ay = fabs_(y);
+    double r;
+    if (ay == 0) {
+        r = nx ? PI_HI : 0.0;
+    } else if (ax == 0) {
+        r = PIO2_HI;
+    } else if (ay == INF || ax == INF) {
+        if (ay == INF && ax == INF) {
+            r = nx ? 3 * PIO4_HI : PIO4_HI;
+        } else if (ay == INF) {
+            r = PIO2_HI;
+        } else {
+            r = nx ? PI_HI : 0.0;
+        }
+    } else {
+        // Scaled so that the products below neither overflow nor lose bits
+        // to underflow; the ratio is the same. (Where the smaller is still
+        // below 2^-900, the ratio is below 2^-1200: zero or the quotient's
+        // own rounding.)
+        const double big = ax > ay ? ax : ay, small = ax > ay ? ay : ax;
+        if (big > 0x1p900) {
+            ax *= 0x1p-600;
+            ay *= 0x1p-600;
+        } else if (small < 0x1p-900 && big < 0x1p300) {
+            ax *= 0x1p600;
+            ay *= 0x1p600;
+        }
+        const bool steep = ay > ax;
+        Pair theta = steep ? atan_ratio(ax, ay) : atan_ratio(ay, ax);
+        if (steep) theta = minus(PIO2_HI, PIO2_LO, theta);
+        if (nx) theta = minus(PI_HI, PI_LO, theta);
+        r = theta.hi + theta.lo;
+    }
+    return ny ? -r : r;
+}
+
+// ---- hypot -----------------------------------------------------------------
+
+double hypot(double x, double y) {
+    const double fx = fabs_(x), fy = fabs_(y);
+    if (fx == INF || fy == INF) return INF;
+    if (fx != fx || fy != fy) return fx + fy;
+    double ax = fx < fy ? fy : fx;  // the larger (no branch on which)
+    double ay = fx < fy ? fx : fy;
+    if (ay == 0) return ax;
+    if (ax > 0x1p60 * ay) return ax + ay;  // ay^2 is below half an ulp of ax^2
+    double unscale = 1;
+    if (ax > 0x1p500) {
+        ax *= 0x1p-600;
+        ay *= 0x1p-600;
+        unscale = 0x1p600;
+    } else if (ay < 0x1p-500) {
+        ax *= 0x1p600;
+        ay *= 0x1p600;
+        unscale = 0x1p-600;
+    }
+    // ax^2 + ay^2 rounded once (its parts exact, by Dekker's squares): the
+    // square root of that is within half an ulp of the exact one before its
+    // own rounding, so the result is within 1 ulp of the correctly rounded.
+    double ah, al, bh, bl;
+    split(ax, ah, al);
+    split(ay, bh, bl);
+    const double aa = ax * ax, bb = ay * ay;
+    const double ea = ((ah * ah - aa) + 2 * (ah * al)) + al * al;
+    const double eb = ((bh * bh - bb) + 2 * (bh * bl)) + bl * bl;
+    const double s = aa + bb;
+    const double es = ((aa - s) + bb) + (ea + eb);  // aa >= bb
+    return std::sqrt(s + es) * unscale;
+}
+
+}  // namespace coaxleak::maths
