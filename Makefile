@@ -99,7 +99,7 @@ node_modules/.package-lock.json: package.json package-lock.json | deps-test
 # built once, here.
 test-web: deps-test $(WEB_BUILD)/build.ninja node_modules/.package-lock.json
 	$(call reconfigure_for,COAXLEAK_HAVE_GTEST)
-	cmake --build $(BUILD) -j $(JOBS) --target coaxleak-cli numfield_diff
+	cmake --build $(BUILD) -j $(JOBS) --target coaxleak-cli numfield_diff figures_dump
 	@grep -qx 'COAXLEAK_WEB_HAVE_GTEST:INTERNAL=ON' $(WEB_BUILD)/CMakeCache.txt || $(WEB_ENV) cmake -S . -B $(WEB_BUILD)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error -j $(JOBS)

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "maths/tables.h"
@@ -29,8 +30,17 @@ constexpr double QNAN = std::numeric_limits<double>::quiet_NaN();
 // then sits in the low bits of the sum.
 constexpr double SHIFT = 0x1.8p52;
 
-inline u64 bits(double x) { return std::bit_cast<u64>(x); }
-inline double from_bits(u64 b) { return std::bit_cast<double>(b); }
+// (memcpy rather than std::bit_cast, which not every build's C++ library has.)
+inline u64 bits(double x) {
+    u64 b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+inline double from_bits(u64 b) {
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
 inline double fabs_(double x) { return from_bits(bits(x) & ~(u64{1} << 63)); }
 // 2^k for k in [-1022, 1023].
 inline double pow2(int k) { return from_bits(static_cast<u64>(k + 1023) << 52); }
@@ -120,6 +130,7 @@ Reduced reduce_far(double x) {
         f[2] = 0;
         scale += 64;
     }
+    if (f[0] == 0) return {0.0, 0.0, n & 3u};  // x 2/pi is never this near an integer
     const int lz = std::countl_zero(f[0]);
     if (lz > 0) {
         f[0] = (f[0] << lz) | (f[1] >> (64 - lz));

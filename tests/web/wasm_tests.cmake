@@ -45,3 +45,22 @@ coaxleak_wasm_test_area(test_model model coaxleak_model coaxleak_test_support)
 coaxleak_wasm_test_area(test_program program coaxleak_program coaxleak_test_support)
 
 add_subdirectory(web)
+
+# The figures of 100,000 random cases, and the maths functions over their
+# whole ranges, against the native build's (COAXLEAK_NATIVE_BUILD, which
+# `make test-web` builds first): the same bits.
+add_executable(figures_dump ${CMAKE_CURRENT_SOURCE_DIR}/model/figures_dump.cpp)
+target_link_libraries(figures_dump PRIVATE coaxleak_model)
+target_link_options(figures_dump PRIVATE ${COAXLEAK_WASM_TEST_LINK})
+set_target_properties(figures_dump PROPERTIES SUFFIX .js)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+foreach(what figures maths)
+  set(mode)
+  if(what STREQUAL maths)
+    set(mode --maths)
+  endif()
+  add_test(NAME wasm.${what}_against_native
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/compare-figures --exact ${mode}
+            ${COAXLEAK_NATIVE_BUILD} ${CMAKE_BINARY_DIR})
+  set_tests_properties(wasm.${what}_against_native PROPERTIES LABELS wasm TIMEOUT 300)
+endforeach()
