@@ -57,21 +57,39 @@ void put(double v, bool first = false) {
     std::printf(first ? "%016llx" : " %016llx", static_cast<unsigned long long>(bits(v)));
 }
 
-#define CASE_FIGURES(P)                                                                                          \
-    P(OMEGA)                                                                                                     \
-    P(LAMBDA)                                                                                                    \
-    P(ROT) P(RWIRE) P(BT) P(RRT) P(RT) P(AT) P(XOT) P(L1) P(B1) P(RIN1) P(XIN1) P(RO3) P(B3) P(RR3) P(R3) P(XO3) \
-        P(RCOAX) P(XCOAX) P(R4) P(X4) P(R5) P(X5) P(I1) P(I2) P(I3) P(P1) P(P2) P(P3) P(U1) P(U2) P(U3) P(SWR)
-#define BRAID_FIGURES(P) P(I3MAX) P(S_I3MAX) P(I_SHACK) P(P_CHOKE) P(ZFEED_R) P(ZFEED_X) P(I3_RE) P(I3_IM)
+struct Column {
+    const char* name;
+    double coaxleak::CaseData::*field;
+};
+#define COLUMN(f) \
+    { #f, &coaxleak::CaseData::f }
+// The figures CALCULATE derives, in step order.
+constexpr Column kCaseFigures[] = {
+    COLUMN(OMEGA), COLUMN(LAMBDA), COLUMN(ROT), COLUMN(RWIRE), COLUMN(BT),    COLUMN(RRT),   COLUMN(RT),
+    COLUMN(AT),    COLUMN(XOT),    COLUMN(L1),  COLUMN(B1),    COLUMN(RIN1),  COLUMN(XIN1),  COLUMN(RO3),
+    COLUMN(B3),    COLUMN(RR3),    COLUMN(R3),  COLUMN(XO3),   COLUMN(RCOAX), COLUMN(XCOAX), COLUMN(R4),
+    COLUMN(X4),    COLUMN(R5),     COLUMN(X5),  COLUMN(I1),    COLUMN(I2),    COLUMN(I3),    COLUMN(P1),
+    COLUMN(P2),    COLUMN(P3),     COLUMN(U1),  COLUMN(U2),    COLUMN(U3),    COLUMN(SWR),
+};
+#undef COLUMN
+struct BraidColumn {
+    const char* name;
+    double coaxleak::BraidFigures::*field;
+};
+#define COLUMN(f) \
+    { #f, &coaxleak::BraidFigures::f }
+constexpr BraidColumn kBraidFigures[] = {
+    COLUMN(I3MAX),   COLUMN(S_I3MAX), COLUMN(I_SHACK), COLUMN(P_CHOKE),
+    COLUMN(ZFEED_R), COLUMN(ZFEED_X), COLUMN(I3_RE),   COLUMN(I3_IM),
+};
+#undef COLUMN
 
 void dump_cases(long n, std::uint64_t seed) {
     std::printf("L DIA H DIA2 RG F");
-#define NAME(f) std::printf(" %s", #f);
-    CASE_FIGURES(NAME)
+    for (const Column& c : kCaseFigures) std::printf(" %s", c.name);
     std::printf(" route C h0 choke_at choke_R choke_X");
-#define ROUTE_NAME(f) std::printf(" route.%s", #f);
-    CASE_FIGURES(ROUTE_NAME)
-    BRAID_FIGURES(NAME)
+    for (const Column& c : kCaseFigures) std::printf(" route.%s", c.name);
+    for (const BraidColumn& c : kBraidFigures) std::printf(" %s", c.name);
     std::printf("\n");
     for (long i = 0; i < n; ++i) {
         // The inputs a user types: dipoles of 1 to 100 m, 1 to 60 MHz (up to
@@ -93,8 +111,7 @@ void dump_cases(long n, std::uint64_t seed) {
         put(cd.DIA2);
         put(cd.RG);
         put(cd.F);
-#define PUT(f) put(cd.f);
-        CASE_FIGURES(PUT)
+        for (const Column& c : kCaseFigures) put(cd.*c.field);
 
         // The braid's route, and a choke in half the cases.
         const auto route = static_cast<coaxleak::BraidRoute>(next(seed) % 3);
@@ -115,10 +132,8 @@ void dump_cases(long n, std::uint64_t seed) {
         put(with_choke ? at : std::numeric_limits<double>::quiet_NaN());
         put(R);
         put(X);
-#define PUT_ROUTE(f) put(rd.f);
-        CASE_FIGURES(PUT_ROUTE)
-#define PUT_BRAID(f) put(bf.f);
-        BRAID_FIGURES(PUT_BRAID)
+        for (const Column& c : kCaseFigures) put(rd.*c.field);
+        for (const BraidColumn& c : kBraidFigures) put(bf.*c.field);
         std::printf("\n");
     }
 }
