@@ -25,12 +25,13 @@ std::vector<double> args(double lo, double hi, std::uint64_t seed) {
 
 // The strip sum's cosines (up to 1e5 radians), the attenuation's exponentials,
 // the characteristic resistances' logarithms, the braid current's angles and
-// magnitudes.
+// magnitudes, the field junction's inverse hyperbolic sines.
 const std::vector<double> kTrig = args(0, 1e5, 1);
 const std::vector<double> kSmallTrig = args(-3.2, 3.2, 2);
 const std::vector<double> kHuge = args(1e20, 1e300, 3);
 const std::vector<double> kExp = args(-40, 40, 4);
 const std::vector<double> kLog = args(1e-3, 1e6, 5);
+const std::vector<double> kAsinh = args(0, 1e4, 8);
 const std::vector<double> kPairA = args(-5, 5, 6);
 const std::vector<double> kPairB = args(-5, 5, 7);
 
@@ -61,6 +62,7 @@ double own_sincos(double x) {
 }
 double own_exp(double x) { return coaxleak::maths::exp(x); }
 double own_log(double x) { return coaxleak::maths::log(x); }
+double own_asinh(double x) { return coaxleak::maths::asinh(x); }
 double own_atan2(double y, double x) { return coaxleak::maths::atan2(y, x); }
 double own_hypot(double x, double y) { return coaxleak::maths::hypot(x, y); }
 double libc_cos(double x) { return std::cos(x); }
@@ -68,6 +70,7 @@ double libc_sin(double x) { return std::sin(x); }
 double libc_sincos(double x) { return std::sin(x) + std::cos(x); }
 double libc_exp(double x) { return std::exp(x); }
 double libc_log(double x) { return std::log(x); }
+double libc_asinh(double x) { return std::asinh(x); }
 double libc_atan2(double y, double x) { return std::atan2(y, x); }
 double libc_hypot(double x, double y) { return std::hypot(x, y); }
 
@@ -82,6 +85,7 @@ PAIR1(sin, kTrig)
 PAIR1(sincos, kTrig)
 PAIR1(exp, kExp)
 PAIR1(log, kLog)
+PAIR1(asinh, kAsinh)
 
 void BM_Maths_cos_small_own(benchmark::State& s) { one<own_cos>(s, kSmallTrig); }
 void BM_Maths_cos_small_libc(benchmark::State& s) { one<libc_cos>(s, kSmallTrig); }

@@ -41,7 +41,7 @@ inline double from_bits(u64 b) {
     std::memcpy(&x, &b, sizeof x);
     return x;
 }
-inline double fabs_(double x) { return from_bits(bits(x) & ~(u64{1} << 63)); }
+inline double fabs_(double x) { return std::fabs(x); }
 // 2^k for k in [-1022, 1023].
 inline double pow2(int k) { return from_bits(static_cast<u64>(k + 1023) << 52); }
 
@@ -268,19 +268,14 @@ double exp(double x) {
 
 // ---- log -------------------------------------------------------------------
 
-double log(double x) {
-    u64 ix = bits(x);
-    if (ix - 0x0010000000000000ULL >= 0x7ff0000000000000ULL - 0x0010000000000000ULL) {
-        // Zero, subnormal, negative, infinity or NaN.
-        if (x == 0) return -INF;
-        if (x != x) return x + x;
-        if (x < 0) return QNAN;
-        if (x == INF) return x;
-        ix = bits(x * 0x1p52) - (u64{52} << 52);  // a subnormal, made normal
-    }
+namespace {
+
+// log(2^extra x) = hi + lo (before their last rounding) for the bits IX of a
+// positive normal x.
+inline Pair log_parts(u64 ix, int extra) {
     const u64 tmp = ix - LOG_OFF;
     const auto i = static_cast<unsigned>((tmp >> (52 - LOG_BITS)) & ((1u << LOG_BITS) - 1));
-    const auto k = static_cast<i64>(tmp) >> 52;
+    const auto k = (static_cast<i64>(tmp) >> 52) + extra;
     const u64 iz = ix - (tmp & (u64{0xfff} << 52));
     const double z = from_bits(iz);
     // r = z c - 1 is a double (the table's c has at most 9 bits); zh c is
@@ -297,102 +292,128 @@ double log(double x) {
     const double r2 = r * r;
     const double q = (LOG_POLY[0] + r * LOG_POLY[1]) + r2 * ((LOG_POLY[2] + r * LOG_POLY[3]) + r2 * LOG_POLY[4]);
     const double p = r2 * (r * q - 0.5);
-    return hi + (lo + p);
+    return {hi, lo + p};
+}
+
+}  // namespace
+
+double log(double x) {
+    u64 ix = bits(x);
+    if (ix - 0x0010000000000000ULL >= 0x7ff0000000000000ULL - 0x0010000000000000ULL) {
+        // Zero, subnormal, negative, infinity or NaN.
+        if (x == 0) return -INF;
+        if (x != x) return x + x;
+        if (x < 0) return QNAN;
+        if (x == INF) return x;
+        ix = bits(x * 0x1p52) - (u64{52} << 52);  // a subnormal, made normal
+    }
+    const Pair l = log_parts(ix, 0);
+    return l.hi + l.lo;
+}
+
+// ---- asinh -----------------------------------------------------------------
+
+double asinh(double x) {
+    const double ax = fabs_(x);
+    if (!(ax < INF)) return x + x;  // infinities keep their sign, NaN stays NaN
+    if (ax < 0x1p-26) return x;     // x^3/6 is below half an ulp of x; keeps -0
+    double r;
+    if (ax > 0x1p28) {
+        // log(2x) to far below an ulp (the next term is 1 / (4 x^2)).
+        const Pair l = log_parts(bits(ax), 1);
+        r = l.hi + l.lo;
+    } else {
+        // v = ax + sqrt(ax^2 + 1) as a pair, then log v = log(v_hi) + v_lo / v_hi:
+        // the pair carries what rounding v would lose where v is near 1.
+        const double p = ax * ax;
+        const Pair s = two_sum(1.0, p);
+        const double s_lo = s.lo + product_error(ax, ax, p);
+        const double q = std::sqrt(s.hi);
+        const double qq = q * q;
+        const double q_lo = (((s.hi - qq) - product_error(q, q, qq)) + s_lo) / (2 * q);
+        const Pair v = two_sum(ax, q);
+        const double v_lo = v.lo + q_lo;
+        const Pair l = log_parts(bits(v.hi), 0);
+        r = l.hi + (l.lo + v_lo / v.hi);
+    }
+    return x < 0 ? -r : r;
 }
 
 // ---- atan2 -----------------------------------------------------------------
 
 namespace {
 
-// atan(num / den) for 0 <= num <= den, 2^-900 <= den <= 2^900, as a pair.
-Pair atan_ratio(double num, double den) {
+// The angle of (den, num) turned into quadrant k: base_k + sign_k atan(num /
+// den) for 0 <= num <= den, 2^-900 <= den <= 2^900.
+double atan_quadrant(double num, double den, unsigned k) {
+    const double sign = ATAN2_SIGN[k];
     if (num < 0x1p-900) {
-        const double a = num / den;  // below 2^-1200 or not
-        return {a, 0.0};
+        // num / den is below 2^-1200, or num is den's equal and so far too.
+        return ATAN2_HI[k * 17] + sign * (num / den);
     }
-    const double inv = 1 / den;
-    const double a = num * inv;
-    const int j = static_cast<int>(a * ATAN_STEPS + 0.5);
-    // atan(num / den) = atan(c) + atan(t), c = j/16 (5 bits), t = (num - c den)
-    // / (den + c num) = N / D, each part of N and D exact; t + t_lo = N / D
-    // to about 2^-100.
-    double t, t_lo;
-    if (j == 0) {
-        t = a;
-        const double td = t * den;
-        t_lo = ((num - td) - product_error(t, den, td)) * inv;
-    } else {
-        const double c = static_cast<double>(j) / ATAN_STEPS;
-        double nh, nl, dh, dl;
-        split(num, nh, nl);
-        split(den, dh, dl);
-        const double p = c * den;
-        const double Nh = num - p;  // exact: num / den is within 1/32 of c
-        const double Nl = (p - c * dh) - c * dl;
-        const double q = c * num;
-        const double Dh = den + q;
-        const double Dl = ((den - Dh) + q) + ((c * nh - q) + c * nl);
-        const double invD = 1 / Dh;
-        t = Nh * invD;
-        const double td = t * Dh;
-        t_lo = (((Nh - td) - product_error(t, Dh, td)) + (Nl - t * Dl)) * invD;
-    }
+    // atan(num / den) = atan(c) + atan(t), c = j/16 (5 bits) the nearest to
+    // num / den, t = (num - c den) / (den + c num) = N / D: each part of N and
+    // D exact, t + t_lo = N / D to about 2^-100.
+    const int j = static_cast<int>((num / den) * ATAN_STEPS + 0.5);
+    const double c = static_cast<double>(j) / ATAN_STEPS;
+    double nh, nl, dh, dl;
+    split(num, nh, nl);
+    split(den, dh, dl);
+    const double p = c * den;
+    const double Nh = num - p;  // exact: num / den is within 1/32 of c
+    const double Nl = (p - c * dh) - c * dl;
+    const double q = c * num;
+    const double Dh = den + q;
+    const double Dl = ((den - Dh) + q) + ((c * nh - q) + c * nl);
+    const double invD = 1 / Dh;
+    const double t = Nh * invD;
+    const double td = t * Dh;
+    const double t_lo = (((Nh - td) - product_error(t, Dh, td)) + (Nl - t * Dl)) * invD;
     const double z = t * t;
     const double z2 = z * z;
     const double P = (ATAN_POLY[0] + z * ATAN_POLY[1]) + z2 * ((ATAN_POLY[2] + z * ATAN_POLY[3]) + z2 * ATAN_POLY[4]);
-    const double tail = t_lo + (t * z) * P;
-    if (j == 0) {
-        const double s = t + tail;
-        return {s, (t - s) + tail};
-    }
-    const Pair s = two_sum(ATAN_HI[j], t);
-    return {s.hi, s.lo + (ATAN_LO[j] + tail)};
-}
-
-// (hi + lo) = ch + cl - (h + l), for the angles pi/2 - theta and pi - theta.
-inline Pair minus(double ch, double cl, Pair v) {
-    const Pair s = two_sum(ch, -v.hi);
-    return {s.hi, s.lo + (cl - v.lo)};
+    const unsigned at = k * (ATAN_STEPS + 1) + static_cast<unsigned>(j);
+    const Pair s = two_sum(ATAN2_HI[at], sign * t);  // ATAN2_HI is 0 where k and j are
+    return s.hi + (s.lo + (ATAN2_LO[at] + sign * (t_lo + (t * z) * P)));
 }
 
 }  // namespace
 
 double atan2(double y, double x) {
-    if (x != x || y != y) return x + y;
     const bool ny = std::signbit(y), nx = std::signbit(x);
     double ax = fabs_(x), ay = fabs_(y);
     double r;
-    if (ay == 0) {
-        r = nx ? PI_HI : 0.0;
-    } else if (ax == 0) {
-        r = PIO2_HI;
-    } else if (ay == INF || ax == INF) {
-        if (ay == INF && ax == INF) {
+    if (!(ax > 0 && ay > 0 && ax < INF && ay < INF)) {
+        // NaN, a zero or an infinity.
+        if (x != x || y != y) return x + y;
+        if (ay == 0) {
+            r = nx ? PI_HI : 0.0;
+        } else if (ax == 0) {
+            r = PIO2_HI;
+        } else if (ay == INF && ax == INF) {
             r = nx ? 3 * PIO4_HI : PIO4_HI;
         } else if (ay == INF) {
             r = PIO2_HI;
         } else {
             r = nx ? PI_HI : 0.0;
         }
-    } else {
-        // Scaled so that the products below neither overflow nor lose bits
-        // to underflow; the ratio is the same. (Where the smaller is still
-        // below 2^-900, the ratio is below 2^-1200: zero or the quotient's
-        // own rounding.)
-        const double big = ax > ay ? ax : ay, small = ax > ay ? ay : ax;
+        return ny ? -r : r;
+    }
+    // Scaled so that the products below neither overflow nor lose bits to
+    // underflow; the ratio is the same. (Where the smaller is still below
+    // 2^-900, the ratio is below 2^-1200: zero or the quotient's own rounding.)
+    const double big = ax > ay ? ax : ay, small = ax > ay ? ay : ax;
+    if (big > 0x1p900 || small < 0x1p-900) {
         if (big > 0x1p900) {
             ax *= 0x1p-600;
             ay *= 0x1p-600;
-        } else if (small < 0x1p-900 && big < 0x1p300) {
+        } else if (big < 0x1p300) {
             ax *= 0x1p600;
             ay *= 0x1p600;
         }
-        const bool steep = ay > ax;
-        Pair theta = steep ? atan_ratio(ax, ay) : atan_ratio(ay, ax);
-        if (steep) theta = minus(PIO2_HI, PIO2_LO, theta);
-        if (nx) theta = minus(PI_HI, PI_LO, theta);
-        r = theta.hi + theta.lo;
     }
+    const bool steep = ay > ax;
+    r = atan_quadrant(steep ? ax : ay, steep ? ay : ax, (nx ? 2u : 0u) | (steep ? 1u : 0u));
     return ny ? -r : r;
 }
 
@@ -416,17 +437,16 @@ double hypot(double x, double y) {
         ay *= 0x1p600;
         unscale = 0x1p-600;
     }
-    // ax^2 + ay^2 rounded once (its parts exact, by Dekker's squares): the
-    // square root of that is within half an ulp of the exact one before its
-    // own rounding, so the result is within 1 ulp of the correctly rounded.
-    double ah, al, bh, bl;
+    // ax^2 exact (Dekker's square) plus ay^2 rounded (at most half as large):
+    // their sum is within 1.5 units of its last place, its square root within
+    // 0.75 before its own rounding, and the result within 1 ulp of the
+    // correctly rounded one.
+    double ah, al;
     split(ax, ah, al);
-    split(ay, bh, bl);
     const double aa = ax * ax, bb = ay * ay;
     const double ea = ((ah * ah - aa) + 2 * (ah * al)) + al * al;
-    const double eb = ((bh * bh - bb) + 2 * (bh * bl)) + bl * bl;
     const double s = aa + bb;
-    const double es = ((aa - s) + bb) + (ea + eb);  // aa >= bb
+    const double es = ((aa - s) + bb) + ea;  // aa >= bb
     return std::sqrt(s + es) * unscale;
 }
 

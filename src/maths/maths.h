@@ -26,6 +26,9 @@ struct SinCos {
 // sin x and cos x with one reduction: the same bits as sin(x) and cos(x).
 SinCos sincos(double x);
 
+// The inverse hyperbolic sine, log(x + sqrt(x^2 + 1)).
+double asinh(double x);
+
 // The angle of (x, y) in (-pi, pi], with the C library's zeros and infinities.
 double atan2(double y, double x);
 

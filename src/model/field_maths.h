@@ -9,17 +9,20 @@
 // complex type): each rounds exactly as its formula reads, on every machine.
 #include <cmath>
 
+#include "maths/maths.h"
+
 namespace coaxleak::field {
 
-// The real functions.
-inline double f_sin(double x) { return std::sin(x); }
-inline double f_cos(double x) { return std::cos(x); }
-inline double f_exp(double x) { return std::exp(x); }
-inline double f_log(double x) { return std::log(x); }
+// The real functions: the project's own maths (the same bits on every
+// build), and the correctly rounded square root and absolute value.
+inline double f_sin(double x) { return maths::sin(x); }
+inline double f_cos(double x) { return maths::cos(x); }
+inline double f_exp(double x) { return maths::exp(x); }
+inline double f_log(double x) { return maths::log(x); }
 inline double f_sqrt(double x) { return std::sqrt(x); }
-inline double f_asinh(double x) { return std::asinh(x); }
+inline double f_asinh(double x) { return maths::asinh(x); }
 inline double f_abs(double x) { return std::fabs(x); }
-inline double f_hypot(double x, double y) { return std::hypot(x, y); }
+inline double f_hypot(double x, double y) { return maths::hypot(x, y); }
 
 // A complex number re + j im.
 struct Cx {

@@ -149,7 +149,7 @@ double any_double(std::uint64_t& s) {
 }
 
 void dump_maths(long n, std::uint64_t seed) {
-    std::printf("x cos sin sincos.sin sincos.cos t cos(t) y exp z log a b atan2 hypot\n");
+    std::printf("x cos sin sincos.sin sincos.cos asinh t cos(t) y exp z log a b atan2 hypot\n");
     for (long i = 0; i < n; ++i) {
         const double x = any_double(seed);
         const double t = between(seed, -2e5, 2e5);  // where the strip sum takes its cosines
@@ -164,6 +164,7 @@ void dump_maths(long n, std::uint64_t seed) {
                               coaxleak::maths::sin(x),
                               sc.sin,
                               sc.cos,
+                              coaxleak::maths::asinh(x),
                               t,
                               coaxleak::maths::cos(t),
                               y,

@@ -25,7 +25,7 @@ TEST_P(Accuracy, WithinOneUlpOfTheCorrectlyRoundedValue) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Maths, Accuracy, ::testing::Range<std::size_t>(0, 6),
+INSTANTIATE_TEST_SUITE_P(Maths, Accuracy, ::testing::Range<std::size_t>(0, 7),
                          [](const ::testing::TestParamInfo<std::size_t>& p) { return functions()[p.param].name; });
 
 }  // namespace

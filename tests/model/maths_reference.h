@@ -158,6 +158,21 @@ inline std::vector<Function> functions() {
               }},
          }});
     auto signed_log = [](R& g, double lo, double hi) { return g.log_uniform(lo, hi) * (g.next() % 2 ? 1 : -1); };
+    fs.push_back(
+        {"asinh",
+         1,
+         [](double x, double) { return coaxleak::maths::asinh(x); },
+         [](double x, double) { return std::asinh(x); },
+         [](mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr) { return mpfr_asinh(r, x, MPFR_RNDN); },
+         {
+             {"[0, 1e4] (lengths over a wire's radius)", [](R& g, double& x, double&) { x = g.uniform(0, 1e4); }},
+             {"|x| < 1", [](R& g, double& x, double&) { x = g.uniform(-1, 1); }},
+             {"|x| in [1e-10, 1e10] log-uniform", [=](R& g, double& x, double&) { x = signed_log(g, 1e-10, 1e10); }},
+             {"any finite double",
+              [](R& g, double& x, double&) {
+                  x = g.bits_between(0, std::numeric_limits<double>::max()) * (g.next() % 2 ? 1 : -1);
+              }},
+         }});
     fs.push_back({"atan2",
                   2,
                   [](double y, double x) { return coaxleak::maths::atan2(y, x); },

@@ -109,6 +109,19 @@ TEST(Maths, SpecialValuesAreTheCLibrarys) {
         {NaN, NaN},
     };
     for (const One& c : log_cases) EXPECT_TRUE(same(maths::log(c.x), c.want)) << std::hexfloat << c.x;
+    const One asinh_cases[] = {
+        {0.0, 0.0},
+        {-0.0, -0.0},
+        {-1e-10, -0x1.b7cdfd9d7bdbbp-34},  // the series' first term alone
+        {1e-5, 0x1.4f8b588e1e8a2p-17},     // log of a number near 1, its lost bits carried
+        {1.0, 0x1.c34366179d427p-1},
+        {1e300, 0x1.59bbfd8b83e44p+9},  // log 2x
+        {MAX, 0x1.633ce8fb9f87ep+9},    // without forming 2x
+        {INF, INF},
+        {-INF, -INF},
+        {NaN, NaN},
+    };
+    for (const One& c : asinh_cases) EXPECT_TRUE(same(maths::asinh(c.x), c.want)) << std::hexfloat << c.x;
 }
 
 TEST(Maths, Atan2CoversEveryQuadrantZeroAndInfinity) {
