@@ -3,6 +3,7 @@
 //   - a reference measured in the same page in the same run (a fixed loop
 //     of floating-point arithmetic), so that every time below is also given
 //     as a ratio to it: figures from a loaded machine compare;
+//   - a change in the feedline panel to its updated figures and picture;
 //   - key to updated screen: from the key event's time stamp to the moment
 //     the program waits for the next key with its frame in the DOM; and key
 //     to updated screen and pictures: until every shown picture is the one
@@ -27,6 +28,7 @@ const web = require("../tests/web/weblib");
 const SITE = process.argv[2];
 const KEYS = Number(process.argv[3] || 600);
 const LONG_KEYS = 30;
+const PANEL_CHANGES = 200;
 const LOADS = 20;
 const EXAMPLE1 = "E20\r2\r10\r6.4\r10\r7.1\r";
 const LONG = "A31830.98\rC15915.49\rF150\r";  // from the command loop
@@ -86,6 +88,21 @@ const CYCLE = ["2", "1", "4", "3", "6", "5", "8", "7", "0", "9", "=", "-"];
     const t = sorted(await page.evaluate(() => window.coaxleakPage.timings.values()));
     const tp = sorted(await page.evaluate(() => window.coaxleakPage.pictured.values()));
 
+    // Panel changes: the antenna height along the ground, back and forth,
+    // each to updated figures and picture of the current.
+    await page.selectOption("#route", "ground");
+    await web.settlePictures(page);
+    await page.evaluate(() => { window.coaxleakPage.paneled.clear(); });
+    for (let i = 0; i < PANEL_CHANGES; i++) {
+      await page.fill("#height-m", String(6 + (i % 8) * 0.5));
+      await web.settlePictures(page);
+    }
+    const tc = sorted(await page.evaluate(() => window.coaxleakPage.paneled.values()));
+    await page.selectOption("#route", "down");
+    await page.fill("#height-m", "");
+    await page.evaluate(() => document.activeElement.blur());
+    await web.settlePictures(page);
+
     // The long case: keys 0 to 3 s apart, most of them while the plot of the
     // one before is being worked out (its points at the top of the band, the
     // slowest, come last).
@@ -102,7 +119,8 @@ const CYCLE = ["2", "1", "4", "3", "6", "5", "8", "7", "0", "9", "=", "-"];
     const hosted = await firstScreen(chrome.context, server.url);
     const single = await firstScreen(chrome.context, "file://" + path.resolve(SITE, "coaxleak.html"));
 
-    const files = ["index.html", "style.css", "coaxleak.js", "coaxleak.wasm"];
+    const files = ["index.html", "style.css", "coaxleak.js", "coaxleak.wasm", "manifest.webmanifest", "icon-192.png",
+                   "icon-512.png", "sw.js"];
     for (const f of fs.readdirSync(path.join(SITE, "js")).sort()) files.splice(2, 0, "js/" + f);
     let raw = 0, gz = 0;
     const rows = files.map((f) => {
@@ -121,8 +139,11 @@ const CYCLE = ["2", "1", "4", "3", "6", "5", "8", "7", "0", "9", "=", "-"];
     console.log("Reference (a fixed loop in the page): " + ms(ref));
     console.log("");
     line("Worked example: key to updated screen", t);
-    line("Worked example: key to updated screen and pictures", tp);
+    line("Worked example: key to updated screen, panel and pictures", tp);
     line("Long conductors: key to updated screen", tl);
+    console.log("| Panel change to updated figures and picture (" + tc.length + " changes) | median " +
+                ms(quantile(tc, 0.5)) + " (" + r(quantile(tc, 0.5)) + ") | 95th percentile " + ms(quantile(tc, 0.95)) +
+                " (" + r(quantile(tc, 0.95)) + ") | max " + ms(tc[tc.length - 1]) + " (" + r(tc[tc.length - 1]) + ") |");
     console.log("| Navigation to first screen, hosted, loopback (" + LOADS + " loads) | median " +
                 ms(quantile(hosted, 0.5)) + " | min " + ms(hosted[0]) + " | max " + ms(hosted[hosted.length - 1]) + " |");
     console.log("| Navigation to first screen, single file, file:// (" + LOADS + " loads) | median " +
@@ -137,9 +158,10 @@ const CYCLE = ["2", "1", "4", "3", "6", "5", "8", "7", "0", "9", "=", "-"];
     console.log("");
     const target = (ok, what) => console.log((ok ? "  PASS  " : "  MISS  ") + what);
     target(quantile(t, 0.5) <= 2, "key to updated screen, median <= 2 ms");
-    target(quantile(tp, 0.5) <= 2, "key to updated screen and pictures, median <= 2 ms");
-    target(quantile(tp, 0.95) <= 8, "key to updated screen and pictures, 95th percentile <= 8 ms");
+    target(quantile(tp, 0.5) <= 2, "key to updated screen, panel and pictures, median <= 2 ms");
+    target(quantile(tp, 0.95) <= 8, "key to updated screen, panel and pictures, 95th percentile <= 8 ms");
     target(tl[tl.length - 1] <= 20, "long conductors: key to updated screen, worst <= 20 ms");
+    target(quantile(tc, 0.5) <= 2, "panel change to updated figures and picture, median <= 2 ms");
     target(quantile(hosted, 0.5) <= 150, "navigation to the first complete screen <= 150 ms (median)");
     target(gz <= 120 * 1024, "the hosted site <= 120 KB gzipped");
     target(singleBody.length <= 300 * 1024, "the single file <= 300 KB");

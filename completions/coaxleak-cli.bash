@@ -11,18 +11,19 @@ _coaxleak_cli_options() {
     local case_h="--length-m --wire-mm --braid-mm --ground-ohm"
     local route="--height-m --route --run-height-m"
     case $1 in
-        calc)   echo "-h --help $case_f --json --z0 $route" ;;
+        calc)   echo "-h --help $case_f --json --z0 $route --choke-at-m --choke-r --choke-x" ;;
         sweep)  echo "-h --help $case_h --freq-mhz --coax-m --jsonl --plot --u3-max --z0 --region --threads --quiet --max-seconds $route" ;;
         bands)  echo "-h --help $case_h --coax-m --bands --region --json --threads --quiet --max-seconds $route" ;;
         advise) echo "-h --help $case_h --coax-m --bands --region --top --json --by --avoid --threads --quiet --max-seconds $route" ;;
         choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --z0 --json --choke-at-m --threads --quiet --max-seconds $route" ;;
+        profile) echo "-h --help $case_f $route --choke-at-m --choke-r --choke-x --points --json --plot" ;;
         nec)    echo "-h --help $case_f -o --output --run --csv --z0 $route --choke-at-m --choke-r --choke-x" ;;
     esac
 }
 
 _coaxleak_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev= i
-    local subcommands="calc sweep bands advise choke nec"
+    local subcommands="calc sweep bands advise choke profile nec"
     local bands="160 80 60 40 30 20 17 15 12 10 6"
     COMPREPLY=()
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -36,7 +37,7 @@ _coaxleak_cli() {
     local sub=
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            calc | sweep | bands | advise | choke | nec) sub=${COMP_WORDS[i]}; break ;;
+            calc | sweep | bands | advise | choke | profile | nec) sub=${COMP_WORDS[i]}; break ;;
         esac
     done
 
@@ -72,7 +73,7 @@ _coaxleak_cli() {
             COMPREPLY=($(compgen -W "down ground slope" -- "$cur"))
             return 0 ;;
         --length-m | --wire-mm | --coax-m | --braid-mm | --ground-ohm | --freq-mhz | \
-        --threads | --top | --choke-r | --choke-x | --target-u3 | --height-m | --run-height-m | --choke-at-m | \
+        --threads | --top | --choke-r | --choke-x | --target-u3 | --height-m | --run-height-m | --choke-at-m | --points | \
         --u3-max | --z0 | --max-seconds | --avoid)
             return 0 ;;  # a number or a range: nothing to offer
     esac

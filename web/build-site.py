@@ -4,15 +4,68 @@
 
     build-site.py --page web/ --out SITE --js coaxleak.js --single coaxleak-single.js
 
-SITE gets index.html, style.css, js/*.js, coaxleak.js and coaxleak.wasm for
-hosting, and coaxleak.html: the same page with the style sheet, the scripts
-and the program (WebAssembly inside its script) written into it, which opens
-from file:// with no server.
+SITE gets, for hosting: index.html, style.css, js/*.js, coaxleak.js and
+coaxleak.wasm; the web-app manifest with its two icons (drawn here, pixel by
+pixel, into PNG files); and sw.js, the service worker that keeps those files
+for use offline, in a cache named after a hash of them all, so that a new
+build replaces the old cache. And coaxleak.html: the same page with the style
+sheet, the scripts and the program (WebAssembly inside its script) written
+into it, which opens from file:// with no server (no manifest, no worker).
 """
 import argparse
+import hashlib
+import json
+import math
 import os
 import re
 import shutil
+import struct
+import zlib
+
+THEME = "#0000aa"
+
+
+def png(width, height, pixel):
+    """A PNG file of WIDTH x HEIGHT, the colour of each pixel PIXEL(x, y) as
+    (r, g, b)."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)  # no filter
+        for x in range(width):
+            rows.extend(pixel(x, y))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+
+
+def icon(size):
+    """The program's icon: a dipole (white) over the screen's blue, its coax
+    (yellow) running down from the feed point, the current along the braid
+    (red) beside it."""
+    s = float(size)
+    blue, white, yellow, red, ground = (0, 0, 170), (255, 255, 255), (255, 255, 85), (255, 85, 85), (170, 85, 0)
+    wire = max(2.0, s * 0.035)
+
+    def pixel(x, y):
+        u, v = (x + 0.5) / s, (y + 0.5) / s
+        if v > 0.86:
+            return ground
+        if abs(v - 0.24) * s < wire / 2 and 0.12 < u < 0.88:
+            return white
+        if abs(u - 0.5) * s < wire / 2 and 0.24 < v <= 0.86:
+            return yellow
+        # |I| along the braid: a standing wave beside the coax.
+        if 0.26 < v < 0.84:
+            amp = 0.08 + 0.14 * abs(math.sin(math.pi * (v - 0.26) / 0.58 * 1.5))
+            if abs(u - (0.5 + amp)) * s < wire * 0.45:
+                return red
+        return blue
+
+    return png(size, size, pixel)
 
 
 def main():
@@ -25,10 +78,48 @@ def main():
     os.makedirs(os.path.join(a.out, "js"), exist_ok=True)
     shutil.copyfile(os.path.join(a.page, "index.html"), os.path.join(a.out, "index.html"))
     shutil.copyfile(os.path.join(a.page, "style.css"), os.path.join(a.out, "style.css"))
-    for name in sorted(os.listdir(os.path.join(a.page, "js"))):
+    js = sorted(os.listdir(os.path.join(a.page, "js")))
+    for name in js:
         shutil.copyfile(os.path.join(a.page, "js", name), os.path.join(a.out, "js", name))
     shutil.copyfile(a.js, os.path.join(a.out, "coaxleak.js"))
     shutil.copyfile(os.path.splitext(a.js)[0] + ".wasm", os.path.join(a.out, "coaxleak.wasm"))
+
+    # Installable: the manifest and its icons.
+    icons = []
+    for size in (192, 512):
+        name = "icon-%d.png" % size
+        with open(os.path.join(a.out, name), "wb") as f:
+            f.write(icon(size))
+        icons.append({"src": name, "sizes": "%dx%d" % (size, size), "type": "image/png", "purpose": "any"})
+    manifest = {
+        "name": "coaxleak: how much does the coax braid radiate?",
+        "short_name": "coaxleak",
+        "description": "How much of a dipole's power its coax feedline's braid radiates, and the current along it.",
+        "start_url": "./",
+        "scope": "./",
+        "display": "standalone",
+        "background_color": "#202020",
+        "theme_color": THEME,
+        "icons": icons,
+    }
+    with open(os.path.join(a.out, "manifest.webmanifest"), "w", encoding="utf-8") as f:
+        json.dump(manifest, f, indent=1)
+        f.write("\n")
+
+    # Offline: every file of the site in a cache named after all of them.
+    files = (["index.html", "style.css"] + ["js/" + n for n in js] +
+             ["coaxleak.js", "coaxleak.wasm", "manifest.webmanifest", "icon-192.png", "icon-512.png"])
+    digest = hashlib.sha256()
+    for name in files:
+        digest.update(name.encode() + b"\0")
+        with open(os.path.join(a.out, name), "rb") as f:
+            digest.update(f.read())
+    with open(os.path.join(a.page, "sw.js.in"), encoding="utf-8") as f:
+        worker = f.read()
+    worker = worker.replace("@CACHE@", "coaxleak-" + digest.hexdigest()[:16])
+    worker = worker.replace("@FILES@", json.dumps(["./"] + files))
+    with open(os.path.join(a.out, "sw.js"), "w", encoding="utf-8") as f:
+        f.write(worker)
 
     with open(os.path.join(a.page, "index.html"), encoding="utf-8") as f:
         html = f.read()
@@ -52,9 +143,13 @@ def main():
 
     single, n_scripts = re.subn(r'<script src="([^"]+)"></script>', script, html)
     single, n_styles = re.subn(r'<link rel="stylesheet" href="([^"]+)">', style, single)
-    if "coaxleak.js" not in scripts or n_styles != 1:
-        raise SystemExit("build-site.py: index.html has %d style sheets and scripts %s, expected one style sheet"
-                         " and coaxleak.js among the scripts" % (n_styles, scripts))
+    # One file: no manifest, icons or worker to fetch.
+    single, n_links = re.subn(r'<link rel="(?:manifest|icon)"[^>]*>\n', "", single)
+    single = single.replace("<body>\n", "<body>\n<script>window.coaxleakSingleFile = true;</script>\n", 1)
+    if "coaxleak.js" not in scripts or n_styles != 1 or n_links != 2:
+        raise SystemExit("build-site.py: index.html has %d style sheets, %d manifest and icon links and scripts %s,"
+                         " expected one style sheet, the manifest and icon and coaxleak.js among the scripts"
+                         % (n_styles, n_links, scripts))
     with open(os.path.join(a.out, "coaxleak.html"), "w", encoding="utf-8") as f:
         f.write(single)
 

@@ -45,6 +45,10 @@ struct RoutedCase {
     double U3_FIELD = std::numeric_limits<double>::quiet_NaN();
 };
 
+// The share of the power fed (R5 per 1 A source current) that a choke on the
+// braid dissipates, %.
+inline double choke_share_percent(const RoutedCase& rc) { return (rc.braid.P_CHOKE * 100) / rc.cd.R5; }
+
 // INPUTS' six inputs with its H taken as the coax length, the antenna at the
 // route's height, CHOKE (null: none) on the braid. With the field junction
 // the figures of the split are its own (model/field_junction.h, apply_field);

@@ -33,6 +33,7 @@ const Subcommand SUBCOMMANDS[] = {
     {"advise", "The coax lengths that keep the worst U3 over chosen bands smallest", setup_advise, advise_outputs},
     {"choke", "A common-mode choke R + jX in series with the braid, at its top or further down", setup_choke,
      choke_outputs},
+    {"profile", "The current along the braid, feed point to shack end; CSV, JSON, SVG", setup_profile, profile_outputs},
     {"nec", "Write the case as a NEC-2 card deck, or run nec2c on it and set its figures beside the model's", setup_nec,
      nec_outputs},
 };

@@ -23,7 +23,21 @@ struct CalcArgs {
     bool json = false;
     Impedance z0 = PROGRAM_Z0;
     bool z0_given = false;
+    double choke_at = NOT_A_NUMBER, choke_r = NOT_A_NUMBER, choke_x = NOT_A_NUMBER;
+    bool choke_given() const { return !std::isnan(choke_at) || !std::isnan(choke_r) || !std::isnan(choke_x); }
 };
+
+// The figures of calc: the case's, and with a choke its heat and share.
+Record<CaseRow> calc_figures(const Impedance* z0, bool choke) {
+    Record<CaseRow> r = case_figures(z0);
+    if (choke) {
+        r.number("P_CHOKE", "W", "power dissipated in the choke, per 1 A source current",
+                 [](const CaseRow& c) { return c.rc.braid.P_CHOKE; });
+        r.number("CHOKE_SHARE", "%", "the choke's share of the power fed, 100 P_CHOKE / R5",
+                 [](const CaseRow& c) { return choke_share_percent(c.rc); });
+    }
+    return r;
+}
 
 bool any_non_finite(const RoutedCase& rc) {
     const Record<CaseRow> figures = case_figures();
@@ -82,13 +96,15 @@ void write_calc_table(const RoutedCase& rc, const CalcArgs& a, std::string& o) {
     o += "Results panel (currents and powers per 1 A source current; SWR against " + line + ")\n";
     panel_record(line).table(o, {&rc}, 43, {16});
     o += "\nAll figures\n";
-    case_figures(a.z0_given ? &a.z0 : nullptr).listing(o, CaseRow(rc), 11, 16, 8);
+    calc_figures(a.z0_given ? &a.z0 : nullptr, a.choke_given()).listing(o, CaseRow(rc), 11, 16, 8);
 }
 
 void run_calc(CalcArgs& a, RunContext& ctx) {
     apply_minima(a.cd, ctx.notices);
     check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
-    RoutedCase rc = route_case(a.cd, a.route);
+    BraidChoke choke;
+    if (a.choke_given()) choke = check_choke(a.choke_at, a.choke_r, a.choke_x, a.cd.H);
+    RoutedCase rc = route_case(a.cd, a.route, a.choke_given() ? &choke : nullptr);
     if (a.z0_given) {
         rc.cd.SWR = feed_swr(rc.cd.R5, rc.cd.X5, a.z0).SWR;
         note_z0(ctx.notices, a.z0);
@@ -98,7 +114,7 @@ void run_calc(CalcArgs& a, RunContext& ctx) {
     }
     caution_slope_u3(a.route, ctx.notices);
     if (a.json) {
-        case_figures(a.z0_given ? &a.z0 : nullptr).json_object(ctx.out.text(), CaseRow(rc));
+        calc_figures(a.z0_given ? &a.z0 : nullptr, a.choke_given()).json_object(ctx.out.text(), CaseRow(rc));
         ctx.out.text() += '\n';
     } else {
         write_route_line(a.route, rc.coax, ctx.out.text());
@@ -113,8 +129,11 @@ std::vector<OutputForm> calc_outputs() {
     args.insert(args.end(), {"--freq-mhz", "7.1", "--json"});
     std::vector<std::string> z0 = args;
     z0.insert(z0.end(), {"--z0", "50", "--height-m", "5", "--route", "slope"});
+    std::vector<std::string> choke = args;
+    choke.insert(choke.end(), {"--choke-at-m", "4", "--choke-r", "600", "--choke-x", "-200"});
     return {{OutputForm::Kind::json, args, case_figures().schema()},
-            {OutputForm::Kind::json, z0, case_figures(&PROGRAM_Z0).schema()}};
+            {OutputForm::Kind::json, z0, case_figures(&PROGRAM_Z0).schema()},
+            {OutputForm::Kind::json, choke, calc_figures(nullptr, true).schema()}};
 }
 
 void setup_calc(CLI::App& sub, RunContext& ctx) {
@@ -124,9 +143,10 @@ void setup_calc(CLI::App& sub, RunContext& ctx) {
     add_route_options(*c, args->route);
     c->add_flag("--json", args->json,
                 "one JSON object: the figure names as keys (L ... SWR, TX_LOSS_DB, RX_LOSS_S, I3MAX, S_I3MAX, "
-                "I_SHACK), numbers in the shortest form that reads back exactly; a figure that is not a finite "
-                "number is null");
+                "I_SHACK; with a choke P_CHOKE and CHOKE_SHARE), numbers in the shortest form that reads back "
+                "exactly; a figure that is not a finite number is null");
     add_z0_option(c, args->z0, args->z0_given);
+    add_choke_options(*c, args->choke_at, args->choke_r, args->choke_x);
     c->footer(example(sub, " --freq-mhz 7.1") +
               "\nLengths in m, diameters in mm, resistances and reactances in ohms, frequency in MHz; currents in A\n"
               "and powers in W per 1 A source current; SWR against 75 - j2 ohms.\n");

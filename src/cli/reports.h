@@ -38,12 +38,14 @@ void setup_sweep(CLI::App& sub, RunContext& ctx);
 void setup_bands(CLI::App& sub, RunContext& ctx);
 void setup_advise(CLI::App& sub, RunContext& ctx);
 void setup_choke(CLI::App& sub, RunContext& ctx);
+void setup_profile(CLI::App& sub, RunContext& ctx);
 void setup_nec(CLI::App& sub, RunContext& ctx);
 std::vector<OutputForm> calc_outputs();
 std::vector<OutputForm> sweep_outputs();
 std::vector<OutputForm> bands_outputs();
 std::vector<OutputForm> advise_outputs();
 std::vector<OutputForm> choke_outputs();
+std::vector<OutputForm> profile_outputs();
 std::vector<OutputForm> nec_outputs();
 
 // The report of `nec --run`, the solver's figures beside the model's, as an

@@ -3,13 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "model/model.h"
 #include "text/shortest.h"
 
 namespace coaxleak {
 
-LivePlotJob::LivePlotJob(const CaseData& cd) : F_(cd.F) {
+LivePlotJob::LivePlotJob(const CaseData& cd, std::string marker) : F_(cd.F), marker_(std::move(marker)) {
     if (!(cd.L >= MIN_L && cd.DIA >= MIN_DIA && cd.H >= MIN_H && cd.DIA2 >= MIN_DIA2 && cd.RG >= MIN_RG &&
           cd.F >= MIN_F) ||
         !std::isfinite(cd.F * 2)) {
@@ -43,9 +44,12 @@ const std::string& LivePlotJob::svg() {
     const SweepGrid g = thin_->finish(true);
     std::string& out = svg_;
     out = plot_line_svg(g, true, analysis::amateur_bands(1), case_caption(base_, true, false));
-    std::string label = "F = ";
-    append_shortest(label, F_);
-    label += " MHz";
+    std::string label = marker_;
+    if (label.empty()) {
+        label = "F = ";
+        append_shortest(label, F_);
+        label += " MHz";
+    }
     const std::string marker = plot_line_marker_svg(g, F_, label);
     const std::size_t end = out.rfind("</svg>");
     out.insert(end == std::string::npos ? out.size() : end, marker);

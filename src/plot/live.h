@@ -28,9 +28,10 @@ struct LiveRange {
 
 class LivePlotJob {
 public:
-    // The plot for the inputs of CD (its figures are not used). shown() is
-    // false until all six inputs are at least their minima.
-    explicit LivePlotJob(const CaseData& cd);
+    // The plot for the inputs of CD (its figures are not used), its marker
+    // at F labelled MARKER ("F = 7.1 MHz" when empty). shown() is false until
+    // all six inputs are at least their minima.
+    explicit LivePlotJob(const CaseData& cd, std::string marker = {});
 
     bool shown() const { return shown_; }
     const LiveRange& range() const { return range_; }
@@ -45,6 +46,7 @@ public:
 private:
     CaseData base_{};
     double F_ = 0;
+    std::string marker_;
     bool shown_ = false;
     LiveRange range_;
     std::size_t next_ = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/profile.h"
 #include "cli/app.h"
 #include "model/figures.h"
 #include "model/braid_line.h"
@@ -203,7 +204,7 @@ TEST(RunCli, SweepCsvRowsEqualTheModel) {
 }
 
 TEST(RunCli, HelpOnEverySubcommandShowsAnExample) {
-    for (const char* sub : {"calc", "sweep", "bands", "advise", "choke"}) {
+    for (const char* sub : {"calc", "sweep", "bands", "advise", "choke", "profile"}) {
         SCOPED_TRACE(sub);
         const CliRun r = run({sub, "--help"});
         EXPECT_EQ(r.rc, 0);
@@ -225,14 +226,15 @@ TEST(RunCli, MessagesNameWhatIsWrongAndWhereToLook) {
         std::string message;  // the whole stderr line after "coaxleak-cli: error: "
     };
     const Case cases[] = {
-        {{}, "a subcommand is required: calc, sweep, bands, advise, choke or nec; try coaxleak-cli --help"},
+        {{}, "a subcommand is required: calc, sweep, bands, advise, choke, profile or nec; try coaxleak-cli --help"},
         {{"foo"},
-         "unknown subcommand 'foo' (known: calc, sweep, bands, advise, choke or nec); try coaxleak-cli --help"},
+         "unknown subcommand 'foo' (known: calc, sweep, bands, advise, choke, profile or nec); try coaxleak-cli "
+         "--help"},
         {{"--bogus"},
-         "unknown option '--bogus' (a subcommand comes first: calc, sweep, bands, advise, choke or nec); "
+         "unknown option '--bogus' (a subcommand comes first: calc, sweep, bands, advise, choke, profile or nec); "
          "try coaxleak-cli --help"},
         {{"-V"},
-         "unknown option '-V' (a subcommand comes first: calc, sweep, bands, advise, choke or nec); try "
+         "unknown option '-V' (a subcommand comes first: calc, sweep, bands, advise, choke, profile or nec); try "
          "coaxleak-cli --help"},
         {with(calc, {"--colour", "red"}), "calc: unknown option '--colour'; try coaxleak-cli calc --help"},
         {with(calc, {"--freq-mhz", "7", "--freq-mhz", "8"}), "calc: option --freq-mhz given more than once"},
@@ -441,6 +443,98 @@ TEST(RunCli, APlotWithNoFinitePointIsRefusedInOneLine) {
         EXPECT_EQ(r.rc, 2);
         EXPECT_EQ(r.err, "coaxleak-cli: error: --plot: no point of the sweep has a finite U3; nothing to draw\n");
         EXPECT_FALSE(std::ifstream(path).good());  // no empty picture left behind
+    }
+}
+
+TEST(RunCli, CalcWithAChokeIsTheRouteModelsCaseWithItsHeatAndShare) {
+    // Route ground, the choke half-way along the run; the model's own figures.
+    const std::vector<std::string> args =
+        with({"calc", "--json", "--freq-mhz", "7.1", "--route", "ground", "--height-m", "8", "--choke-at-m", "9",
+              "--choke-r", "1000", "--choke-x", "500"},
+             CASE);
+    const CliRun r = run(args);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    analysis::CaseRoute route;
+    route.route = BraidRoute::ground;
+    route.height = 8;
+    const BraidChoke ch{9, 1000, 500};
+    const analysis::RoutedCase rc = analysis::route_case(case_inputs(20, 2, 10, 6.4, 10, 7.1), route, &ch);
+    EXPECT_EQ(num(json_value(r.out, "I3")), rc.cd.I3);
+    EXPECT_EQ(num(json_value(r.out, "U3")), rc.cd.U3);
+    EXPECT_EQ(num(json_value(r.out, "I3MAX")), rc.braid.I3MAX);
+    EXPECT_EQ(num(json_value(r.out, "P_CHOKE")), rc.braid.P_CHOKE);
+    EXPECT_EQ(num(json_value(r.out, "CHOKE_SHARE")), rc.braid.P_CHOKE * 100 / rc.cd.R5);
+    EXPECT_GT(rc.braid.P_CHOKE, 0);
+    // Without a choke neither figure is there; with one too far down, one line.
+    const CliRun none = run(with({"calc", "--json", "--freq-mhz", "7.1"}, CASE));
+    EXPECT_EQ(json_value(none.out, "P_CHOKE"), "<missing>");
+    EXPECT_EQ(json_value(none.out, "CHOKE_SHARE"), "<missing>");
+    const CliRun far = run(with({"calc", "--freq-mhz", "7.1", "--choke-at-m", "10.5"}, CASE));
+    EXPECT_EQ(far.rc, 2);
+    EXPECT_EQ(far.out, "");
+    EXPECT_NE(far.err.find("0 to 10 m"), std::string::npos) << far.err;
+    const CliRun table = run(with({"calc", "--freq-mhz", "7.1", "--choke-r", "300"}, CASE));
+    EXPECT_NE(table.out.find("CHOKE_SHARE"), std::string::npos);
+}
+
+TEST(RunCli, ProfileRowsPictureAndRefusals) {
+    const std::vector<std::string> base =
+        with({"profile", "--freq-mhz", "7.1", "--route", "slope", "--height-m", "7", "--choke-r", "600"}, CASE);
+    const CliRun csv = run(with(base, {"--points", "11"}));
+    ASSERT_EQ(csv.rc, 0) << csv.err;
+    const auto lines = split(csv.out, '\n');
+    ASSERT_EQ(lines.size(), 13u);  // header, 11 rows, the empty piece after the last line end
+    EXPECT_EQ(lines[0], "S_M,I_A,PHASE_DEG");
+    analysis::CaseRoute route;
+    route.route = BraidRoute::slope;
+    route.height = 7;
+    const BraidChoke ch{0, 600, 0};
+    const analysis::BraidProfile p = analysis::braid_profile(case_inputs(20, 2, 10, 6.4, 10, 7.1), route, &ch, 11);
+    for (std::size_t k = 0; k < 11; ++k) {
+        const auto f = split(lines[k + 1], ',');
+        ASSERT_EQ(f.size(), 3u);
+        EXPECT_EQ(num(f[0]), p.points[k].s);
+        EXPECT_EQ(num(f[1]), p.points[k].current);
+        EXPECT_EQ(num(f[2]), p.points[k].phase_deg);
+    }
+    EXPECT_NE(csv.err.find("caution"), std::string::npos);  // U3 of a slope, as everywhere
+    // JSON: the figures, then every point.
+    const CliRun json = run(with(base, {"--points", "3", "--json"}));
+    ASSERT_EQ(json.rc, 0);
+    EXPECT_EQ(num(json_value(json.out, "I3MAX")), p.rc.braid.I3MAX);
+    EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '{'), 4);
+    // The picture alone on stdout, and into a file.
+    const CliRun svg = run(with(base, {"--plot", "-"}));
+    ASSERT_EQ(svg.rc, 0);
+    EXPECT_EQ(svg.out.rfind("<?xml", 0), 0u);
+    EXPECT_EQ(svg.out, plot_profile_svg(analysis::profile_drawing(
+                           analysis::braid_profile(case_inputs(20, 2, 10, 6.4, 10, 7.1), route, &ch))));
+    const std::string path = std::string(COAXLEAK_BINARY_DIR) + "/profile-test.svg";
+    std::remove(path.c_str());
+    const CliRun file = run(with(base, {"--plot", path}));
+    ASSERT_EQ(file.rc, 0);
+    std::string written;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[65536];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) written.append(buf, n);
+        std::fclose(f);
+    }
+    EXPECT_EQ(written, svg.out);
+    std::remove(path.c_str());
+    // Bad input: one line, exit 2, no rows; a refused run writes no file.
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--points", "1"},
+                                                {"--points", "2.5"},
+                                                {"--points", "1e7"},
+                                                {"--choke-at-m", "11"},
+                                                {"--choke-r", "-1"}}) {
+        SCOPED_TRACE(bad[0] + " " + bad[1]);
+        std::vector<std::string> args = with(with({"profile", "--freq-mhz", "7.1"}, CASE), bad);
+        args.insert(args.end(), {"--plot", path});
+        const CliRun r = run(args);
+        EXPECT_EQ(r.rc, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+        EXPECT_FALSE(std::ifstream(path).good());
     }
 }
 

@@ -38,6 +38,14 @@ async function exitCode(page) {
   return page.evaluate(() => document.getElementById("screen").dataset.exitCode);
 }
 
+// The box of the element SELECTOR in the page's coordinates.
+function boxOf(page, selector) {
+  return page.evaluate((s) => {
+    const r = document.querySelector(s).getBoundingClientRect();
+    return { x: r.left + scrollX, y: r.top + scrollY, w: r.width, h: r.height };
+  }, selector);
+}
+
 // ------------------------------------------------------------- goldens
 
 test("every golden screen, reached by the session tests' key scripts", async ({ page, url }) => {
@@ -205,14 +213,22 @@ test("P: the print dialog asked for with the copy of the screen, which can be sa
     return [a.getAttribute("download"), await (await fetch(a.href)).text()];
   });
   assert.deepStrictEqual(saved, ["coaxleak-screen.txt", copy]);
-  // Printed, only the copy shows (the engine's print media, or where it
-  // cannot show one, the page's print rules on the screen).
+  // Printed (the engine's print media, or where it cannot show one, the
+  // page's print rules on the screen): the copy, then the panel's figures
+  // and the two pictures, in that order down the page; not the screen or the
+  // controls.
+  await web.settlePictures(page);
   await page.emulateMedia({ media: "print" });
   assert.strictEqual(await page.evaluate(() => matchMedia("print").matches),
                      browser.differences.printMedia === "engine");
   assert.ok(!(await page.isVisible("#screen")));
-  assert.ok(await page.isVisible("#print-copy"));
-  assert.ok(!(await page.isVisible("#plot")));
+  assert.ok(!(await page.isVisible("#feedline-form")));
+  const tops = [];
+  for (const id of ["#print-copy", "#figures", "#plot svg", "#profile"]) {
+    assert.ok(await page.isVisible(id), id + " is not printed");
+    tops.push((await boxOf(page, id)).y);
+  }
+  assert.deepStrictEqual(tops.slice().sort((x, y) => x - y), tops, "printed out of order: " + tops);
   await page.emulateMedia({ media: "screen" });
 });
 
@@ -331,7 +347,9 @@ test("the live plot is coaxleak-cli sweep's picture at the same inputs, after ev
     // The page's picture is the CLI's with the marker at F added.
     const marker = /<g class="marker">[\s\S]*?<\/g>\n/.exec(p.svg);
     assert.ok(marker, "no marker at F after key " + key);
-    assert.match(marker[0], new RegExp("F = " + String(f).replace(".", "\\.") + " MHz"));
+    // F as the screen's input panel shows it.
+    const shownF = (await web.readScreen(page)).text[2].split("......")[1].trim();
+    assert.ok(marker[0].includes("F = " + shownF + " MHz"), marker[0] + " does not show F = " + shownF);
     const want = cliPlot(p.inputs, p.range);
     assert.strictEqual(p.svg.replace(marker[0], ""), want, "the plot after key " + JSON.stringify(key));
     // The page shows that picture: every line of it in the DOM.
@@ -444,6 +462,469 @@ test("the single file works from file:// with no server", async ({ browser }) =>
     assert.deepStrictEqual(requests.filter((u) => !u.startsWith("file://") && !u.startsWith("data:")), []);
   } finally {
     await page.close();
+  }
+});
+
+// ---------------------------------------------------- feedline panel
+
+// A small generator of the same cases every run.
+function random(seed) {
+  let x = seed >>> 0;
+  return () => {
+    x = (Math.imul(x ^ (x >>> 15), 0x2c1b3c6d) + 0x9e3779b9) >>> 0;
+    x = (x ^ (x >>> 13)) >>> 0;
+    return x / 4294967296;
+  };
+}
+
+// coaxleak-cli's arguments for the six inputs V (as the program has them)
+// and the panel's settings P, as the page's controls hold them.
+function cliArgs(v, p) {
+  const a = ["--length-m", String(v[0]), "--wire-mm", String(v[1]), "--coax-m", String(v[2]),
+             "--braid-mm", String(v[3]), "--ground-ohm", String(v[4]), "--freq-mhz", String(v[5]),
+             "--route", p.route];
+  if (p.height !== "") a.push("--height-m", p.height);
+  if (p.route === "ground" && p.run !== "") a.push("--run-height-m", p.run);
+  if (p.at !== "" || p.r !== "" || p.x !== "") {
+    a.push("--choke-at-m", p.at || "0", "--choke-r", p.r || "0", "--choke-x", p.x || "0");
+  }
+  if (p.z0 !== "") a.push("--z0", p.z0);
+  return a;
+}
+
+function cli(args) {
+  return execFileSync(CLI, args, { stdio: ["ignore", "pipe", "pipe"] }).toString();
+}
+
+// Sets the panel's control ID to VALUE as a user would: focused, the value
+// in, then its input and change events.
+async function setControl(page, id, value) {
+  await page.evaluate(([i, v]) => {
+    const el = document.getElementById(i);
+    el.focus();
+    el.value = v;
+    el.dispatchEvent(new Event("input", { bubbles: true }));
+    el.dispatchEvent(new Event("change", { bubbles: true }));
+  }, [id, value]);
+}
+const valueOf = (page, id) => page.evaluate((i) => document.getElementById(i).value, id);
+const attrOf = (page, id, name) => page.evaluate(([i, n]) => document.getElementById(i).getAttribute(n), [id, name]);
+
+async function setPanel(page, p) {
+  await setControl(page, "route", p.route);
+  for (const [id, v] of [["height-m", p.height], ["run-height-m", p.run], ["choke-at-m", p.at], ["choke-r", p.r],
+                         ["choke-x", p.x], ["z0", p.z0]]) {
+    if (await page.isVisible("#" + id)) await setControl(page, id, v);
+  }
+  await web.settlePictures(page);
+}
+
+async function panelFigures(page) {
+  return page.evaluate(() => Object.fromEntries(Array.from(document.querySelectorAll("#feedline [data-field]"),
+    (e) => [e.dataset.field, { value: e.dataset.value, text: e.textContent }])));
+}
+
+// Keys go to the program again, not to the panel's control last used.
+async function leavePanel(page) {
+  await page.evaluate(() => document.activeElement && document.activeElement.blur());
+}
+
+// Types the six inputs V from the command loop (A to F, each a value).
+async function typeCase(page, v) {
+  await leavePanel(page);
+  let keys = "";
+  for (let i = 0; i < 6; i++) keys += "ABCDEF"[i] + v[i] + "\r";
+  await web.play(page, keys);
+}
+
+function randomCase(rnd, i) {
+  const pick = (lo, hi, digits) => String(Number((lo + (hi - lo) * rnd()).toFixed(digits)));
+  const v = [pick(4, 60, 2), pick(0.5, 4, 2), pick(4, 60, 2), pick(2, 12, 1), pick(1, 40, 1), pick(1.8, 30, 3)];
+  const route = ["down", "ground", "slope"][i % 3];
+  const coax = Number(v[2]);
+  const p = { route, height: "", run: "", at: "", r: "", x: "", z0: ["", "50", "100+j25", "75-j2"][i % 4] };
+  if (route !== "down" || rnd() < 0.3) p.height = route === "down" ? v[2] : pick(1, coax, 2);
+  if (route === "ground" && rnd() < 0.5) p.run = pick(0.05, Math.min(2, Number(p.height || coax)), 2);
+  if (i % 2 === 1) {
+    p.at = pick(0, coax, 2);
+    p.r = pick(0, 3000, 0);
+    p.x = pick(-1500, 1500, 0);
+  }
+  return { v, p };
+}
+
+test("the panel's figures are coaxleak-cli calc --json's for 50 cases over every route, with and without a choke",
+     async ({ page, url }) => {
+  await web.open(page, url);
+  await web.play(page, EXAMPLE1);
+  const rnd = random(23);
+  let inexact = 0, compared = 0;
+  for (let i = 0; i < 50; i++) {
+    const { v, p } = randomCase(rnd, i);
+    await typeCase(page, v);
+    await setPanel(page, p);
+    const inputs = await page.evaluate(() => window.coaxleakPage.inputs);
+    const where = "case " + i + ": " + cliArgs(inputs, p).join(" ");
+    assert.strictEqual(await page.evaluate(() => document.querySelectorAll(".refused:not(:empty)").length), 0, where);
+    const want = JSON.parse(cli(["calc", "--json"].concat(cliArgs(inputs, p))));
+    const got = await panelFigures(page);
+    const shown = Object.keys(got);
+    for (const name of ["I3", "I3MAX", "S_I3MAX", "I_SHACK", "U3", "RIN1", p.z0 ? "SWR_Z0" : "SWR"]) {
+      assert.ok(shown.includes(name), where + ": no " + name + " in " + shown);
+    }
+    assert.strictEqual(shown.includes("CHOKE_SHARE"), p.at !== "", where);
+    for (const [name, { value, text }] of Object.entries(got)) {
+      assert.ok(name in want, where + ": calc --json has no " + name);
+      const w = want[name];
+      assert.ok(text.length > 0, where + ": " + name + " shows nothing");
+      if (w === null) {
+        assert.ok(["nan", "inf", "-inf"].includes(value), where + ": " + name + " " + value + " for null");
+        continue;
+      }
+      compared++;
+      // The same shortest text; where the browser's maths library and the
+      // native one part in the last bits, within a few units of it.
+      if (Number(value) !== w) {
+        inexact++;
+        assert.ok(Math.abs(Number(value) - w) <= 1e-12 * Math.abs(w), where + ": " + name + " " + value + " against " + w);
+      }
+    }
+  }
+  console.log("     " + compared + " figures compared, " + inexact + " within 1e-12 but not bit for bit");
+});
+
+test("the picture of the current along the braid is coaxleak-cli profile --plot's, after keys and panel changes",
+     async ({ page, url }) => {
+  await web.open(page, url);
+  assert.ok(await page.isVisible("#profile-box .placeholder"));
+  await web.play(page, EXAMPLE1);
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "coaxleak-profile-"));
+  try {
+    const steps = [
+      { keys: "", p: { route: "down", height: "", run: "", at: "", r: "", x: "", z0: "" } },
+      { keys: "4", p: { route: "ground", height: "7", run: "0.5", at: "", r: "", x: "", z0: "" } },
+      { keys: "", p: { route: "ground", height: "7", run: "0.5", at: "3", r: "800", x: "-300", z0: "" } },
+      { keys: "2", p: { route: "slope", height: "6", run: "", at: "9.5", r: "1500", x: "0", z0: "" } },
+    ];
+    await page.evaluate(() => { window.first = null; });
+    for (const s of steps) {
+      if (s.keys) await web.play(page, s.keys);
+      await setPanel(page, s.p);
+      const got = await page.evaluate(() => {
+        const el = document.getElementById("profile");
+        if (!window.first) window.first = el;
+        const fresh = new DOMParser().parseFromString(window.coaxleakPage.profileSvg, "image/svg+xml").documentElement;
+        const text = (n) => new XMLSerializer().serializeToString(n).replace(/ xmlns="[^"]*"/g, "").replace(/ id="profile"/, "");
+        return { svg: window.coaxleakPage.profileSvg, inputs: window.coaxleakPage.inputs, same: text(el) === text(fresh),
+                 kept: window.first === el, tag: el.localName };
+      });
+      const file = path.join(dir, "profile.svg");
+      cli(["profile"].concat(cliArgs(got.inputs, s.p), ["--plot", file]));
+      assert.strictEqual(got.svg, fs.readFileSync(file, "utf8"), JSON.stringify(s));
+      assert.strictEqual(got.tag, "svg");
+      assert.ok(got.same, "the picture in the page is not the program's: " + JSON.stringify(s));
+      assert.ok(got.kept, "the picture was put in anew: " + JSON.stringify(s));
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test("panel values the program refuses: the message beside the control, the figures kept", async ({ page, url }) => {
+  await web.open(page, url);
+  await web.play(page, EXAMPLE1);
+  // The coax is 10 m, the braid 6.4 mm.
+  const base = { route: "ground", height: "8", run: "", at: "", r: "", x: "", z0: "" };
+  const refused = [
+    ["height-m", { height: "0.5" }, /at least 1 m/],
+    ["height-m", { height: "12" }, /must reach the ground/],
+    ["height-m", { height: "abc" }, /not a number/],
+    ["height-m", { route: "down", height: "8" }, /straight down/],
+    ["run-height-m", { run: "0.001" }, /braid's radius/],
+    ["run-height-m", { run: "9" }, /above the antenna height/],
+    ["choke-at-m", { at: "11" }, /0 to 10 m/, true],
+    ["choke-at-m", { at: "-1" }, /0 to 10 m/, true],
+    ["choke-r", { r: "-5" }, /0 ohms or more/, true],
+    ["choke-x", { x: "1e999" }, /not a number/, true],
+    ["z0", { z0: "0" }, /above 0/],
+    ["z0", { z0: "75+j-2" }, /impedance/],
+    ["z0", { z0: "<b>x</b>" }, /impedance/],
+  ];
+  const choke = { at: "2", r: "500", x: "100" };
+  for (const [id, change, message, withChoke] of refused) {
+    const from = withChoke ? Object.assign({}, base, choke) : base;
+    await setPanel(page, from);
+    const before = await panelFigures(page);
+    const picture = await page.evaluate(() => window.coaxleakPage.profileSvg);
+    await setPanel(page, Object.assign({}, from, change));
+    const where = id + " " + JSON.stringify(change);
+    assert.match(await page.textContent("#" + id + "-refused"), message,
+                 where + ": " + (await page.evaluate(() => Array.from(document.querySelectorAll(".refused"), (e) => e.id + ":" + e.textContent).join(" "))));
+    assert.strictEqual(await attrOf(page, id, "aria-invalid"), "true", where + ": aria-invalid");
+    assert.strictEqual(await page.evaluate(() => document.querySelectorAll(".refused:not(:empty)").length), 1,
+                       where + ": messages");
+    assert.deepStrictEqual(await panelFigures(page), before, where + ": figures");
+    assert.strictEqual(await page.evaluate(() => window.coaxleakPage.profileSvg), picture, where);
+    assert.strictEqual(await page.evaluate(() => document.querySelectorAll("#feedline b").length), 0, where);
+    // Nothing else moved: the screen is the example's still.
+    await expectGolden(page, "example1", where);
+  }
+  // Put right, the message goes and the figures follow.
+  await setPanel(page, base);
+  assert.strictEqual(await page.evaluate(() => document.querySelectorAll(".refused:not(:empty)").length), 0);
+});
+
+test("metres or feet for the panel's lengths: the same case either way, the figures in metres", async ({ page, url }) => {
+  await web.open(page, url);
+  await web.play(page, EXAMPLE1);
+  await setPanel(page, { route: "ground", height: "7.62", run: "0.3048", at: "3.048", r: "500", x: "0", z0: "" });
+  const metres = await panelFigures(page);
+  await setControl(page, "units", "ft");
+  await web.settlePictures(page);
+  assert.strictEqual(await valueOf(page, "height-m"), "25");
+  assert.strictEqual(await valueOf(page, "run-height-m"), "1");
+  assert.strictEqual(await valueOf(page, "choke-at-m"), "10");
+  assert.deepStrictEqual(await panelFigures(page), metres);
+  // Typed in feet.
+  await setControl(page, "height-m", "30");
+  await web.settlePictures(page);
+  const want = JSON.parse(cli(["calc", "--json"].concat(cliArgs(await page.evaluate(() => window.coaxleakPage.inputs),
+    { route: "ground", height: String(30 * 0.3048), run: String(1 * 0.3048), at: String(10 * 0.3048), r: "500",
+      x: "0", z0: "" }))));
+  const got = await panelFigures(page);
+  assert.ok(Math.abs(Number(got.I3MAX.value) - want.I3MAX) <= 1e-12 * want.I3MAX, JSON.stringify([got.I3MAX, want.I3MAX]));
+  assert.match(await page.textContent("#feedline-form"), /ft/);
+});
+
+test("the panel says where a figure misleads for the route, and flags a high-impedance dipole", async ({ page, url }) => {
+  await web.open(page, url);
+  await web.play(page, EXAMPLE1);
+  const caution = async () => page.evaluate(() => {
+    const c = {};
+    for (const e of document.querySelectorAll("#feedline [data-field]")) {
+      const t = e.parentElement.querySelector(".caution");
+      if (t && !t.hidden && t.textContent) c[e.dataset.field] = t.textContent;
+    }
+    return c;
+  });
+  assert.deepStrictEqual(await caution(), {});
+  await setPanel(page, { route: "slope", height: "6", run: "", at: "", r: "", x: "", z0: "" });
+  assert.match((await caution()).U3 || "", /slop/);
+  await setPanel(page, { route: "ground", height: "6", run: "", at: "", r: "", x: "", z0: "" });
+  assert.match((await caution()).U3 || "", /near the ground/);
+  // 40 m of dipole at 7.1 MHz: about a full wave, RIN1 far above 1000 ohms.
+  await setPanel(page, { route: "down", height: "", run: "", at: "", r: "", x: "", z0: "" });
+  await leavePanel(page);
+  await web.play(page, "A40\r");
+  await web.settlePictures(page);
+  const f = await panelFigures(page);
+  assert.ok(Number(f.RIN1.value) > 1000, JSON.stringify(f.RIN1));
+  assert.match((await caution()).RIN1 || "", /1000 ohms/);
+});
+
+// ------------------------------------------------------------- sharing
+
+test("a shared link, opened in a fresh page, gives the same screen and panel", async ({ page, url, browser }) => {
+  await web.open(page, url);
+  await web.play(page, EXAMPLE1 + "2");
+  await setPanel(page, { route: "ground", height: "7.5", run: "0.5", at: "2.5", r: "900", x: "-250", z0: "50" });
+  await page.click("#share");
+  const link = await page.textContent("#share-url");
+  assert.strictEqual(await attrOf(page, "share-url", "href"), link);
+  assert.ok(await page.isVisible("#share-url"));
+  assert.ok(link.startsWith(url + "#"), link);
+  const screen = await web.readScreen(page);
+  const figures = await panelFigures(page);
+  const profile = await page.evaluate(() => window.coaxleakPage.profileSvg);
+  const fresh = await browser.newPage();
+  try {
+    await web.open(fresh, link);
+    await web.settlePictures(fresh);
+    // The same screen; the cursor where the entry of the six values leaves it.
+    const opened = await web.readScreen(fresh);
+    assert.strictEqual(web.compareScreen(opened, Object.assign({}, screen, { cursor: opened.cursor })), null);
+    await expectGolden(fresh, "vary_2", "the link opened");
+    assert.deepStrictEqual(await panelFigures(fresh), figures);
+    assert.strictEqual(await fresh.evaluate(() => window.coaxleakPage.profileSvg), profile);
+    assert.strictEqual(await valueOf(fresh, "z0"), "50");
+    assert.ok(!(await fresh.isVisible("#share-note")));
+    // Typed after E as a user types them: the values are the program's own
+    // screens' (the six entry screens went by).
+    const sent = await fresh.evaluate(() => window.coaxleakPage.sent.values());
+    assert.strictEqual(String.fromCharCode(...sent.map((c) => c & 255)), "E" +
+      link.split("#")[1].split("&").slice(0, 6).map((kv) => kv.split("=")[1]).join("\r") + "\r");
+  } finally {
+    await fresh.close();
+  }
+});
+
+test("a link with bad values is left out with a note; the program is at its introduction", async ({ page, url }) => {
+  const good = "A=20&B=2&C=10&D=6.4&E=10&F=7.1";
+  const bad = [
+    "A=20&B=2&C=10&D=6.4&E=10&F=1e999",
+    "A=20&B=2&C=10&D=6.4&E=10&F=7.1abc",
+    "A=20&B=2&C=10",
+    good + "&A=21",
+    good + "&route=sideways",
+    good + "&zz=1",
+    good + "&at=2",
+    "A=%3Cimg%20src%3Dx%20onerror%3Dwindow.hit%3D1%3E&B=2&C=10&D=6.4&E=10&F=7.1",
+    good + "&route=%3Cb%3Eground%3C%2Fb%3E",
+    "A=20&B=2&C=10&D=6.4&E=10&F=0x7",
+    "%E0%A4%A",
+  ];
+  for (const f of bad) {
+    await page.goto("about:blank");
+    await web.open(page, url + "#" + f);
+    await web.settle(page);
+    await expectGolden(page, "intro", f);
+    assert.ok(await page.isVisible("#share-note"), f);
+    assert.match(await page.textContent("#share-note"), /could not be read/);
+    assert.strictEqual(await page.evaluate(() => window.hit), undefined, f);
+    assert.strictEqual(await page.evaluate(() => document.querySelectorAll("img, b").length), 0, f);
+    assert.strictEqual(await page.evaluate(() => window.coaxleakPage.sent.count), 0, f);
+    assert.strictEqual(await valueOf(page, "route"), "down", f);
+  }
+});
+
+// ----------------------------------------------------------- installed
+
+test("installed, offline: a reload and a new page work from the worker's cache", async ({ browser }) => {
+  // A server of this test's own, stopped once the worker is in: offline.
+  const own = await web.serve(SITE);
+  let stopped = false;
+  const page = await browser.newPage();
+  try {
+    await web.open(page, own.url);
+    const manifest = await page.evaluate(async () => {
+      const m = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
+      const icons = await Promise.all(m.icons.map(async (i) => {
+        const b = await createImageBitmap(await (await fetch(i.src)).blob());
+        return [i.sizes, b.width + "x" + b.height];
+      }));
+      return { name: m.short_name, display: m.display, start: m.start_url, icons };
+    });
+    assert.deepStrictEqual(manifest, { name: "coaxleak", display: "standalone", start: "./",
+                                       icons: [["192x192", "192x192"], ["512x512", "512x512"]] });
+    if (!(await page.evaluate(() => "serviceWorker" in navigator))) {
+      console.log("     (this engine's page has no service worker: the offline part is left out)");
+      return;
+    }
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+    const cache = await page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith("coaxleak-")));
+    assert.strictEqual(cache.length, 1);
+    assert.match(cache[0], /^coaxleak-[0-9a-f]{16}$/);
+    own.close();
+    stopped = true;
+    assert.ok(!(await page.evaluate(async () => {
+      try {
+        await fetch("/not-cached-" + Math.random());
+        return true;
+      } catch (e) {
+        return false;
+      }
+    })), "the server still answers");
+    await page.reload();
+    await web.open(page, own.url);
+    await web.play(page, EXAMPLE1);
+    await expectGolden(page, "example1", "offline, reloaded");
+    const other = await browser.newPage();
+    try {
+      await web.open(other, own.url);
+      await web.play(other, EXAMPLE1);
+      await expectGolden(other, "example1", "offline, a new page");
+      await web.settlePictures(other);
+      assert.ok(await other.evaluate(() => window.coaxleakPage.plotSvg !== null));
+    } finally {
+      await other.close();
+    }
+  } finally {
+    await page.close();
+    if (!stopped) own.close();
+  }
+});
+
+// ------------------------------------------------------------- layouts
+
+// The boxes of the page's parts that are shown, by id.
+async function boxes(page) {
+  return page.evaluate(() => {
+    const out = {};
+    for (const id of ["screen", "controls", "keypad", "feedline", "figures", "plot-panel", "profile-panel"]) {
+      const e = document.getElementById(id);
+      if (!e || e.hidden || e.offsetParent === null) continue;
+      const r = e.getBoundingClientRect();
+      out[id] = { x: r.left + scrollX, y: r.top + scrollY, w: r.width, h: r.height };
+    }
+    return out;
+  });
+}
+
+function overlap(a, b) {
+  return a.x < b.x + b.w - 0.5 && b.x < a.x + a.w - 0.5 && a.y < b.y + b.h - 0.5 && b.y < a.y + a.h - 0.5;
+}
+
+test("layouts at 360x640, 390x844, 1280x800 and 1920x1080: no boxes over each other, the stated parts in view",
+     async ({ browser, url }) => {
+  for (const [w, h, phone] of [[360, 640, true], [390, 844, true], [1280, 800, false], [1920, 1080, false]]) {
+    const page = await browser.newPage();
+    try {
+      // Where the engine's window cannot be that narrow, as narrow as it goes.
+      const size = await page.setViewportSize({ width: Math.max(w, browser.differences.minWidth), height: h });
+      const touch = phone && await page.emulateTouch(true);
+      await web.open(page, url);
+      if (phone && !touch) await page.click("#keypad-toggle");
+      await web.play(page, EXAMPLE1);
+      await web.settlePictures(page);
+      const where = size.width + "x" + size.height;
+      const b = await boxes(page);
+      const ids = Object.keys(b).filter((id) => id !== "figures");  // inside #feedline
+      for (let i = 0; i < ids.length; i++) {
+        for (let j = i + 1; j < ids.length; j++) {
+          const [p, q] = [ids[i], ids[j]];
+          if (p === "screen" && q === "controls") continue;
+          assert.ok(!overlap(b[p], b[q]), where + ": " + p + " and " + q + " overlap " + JSON.stringify([b[p], b[q]]));
+        }
+      }
+      assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), where + ": sideways scroll");
+      const inView = (r) => r.x >= 0 && r.y >= 0 && r.x + r.w <= size.width + 0.5 && r.y + r.h <= size.height + 0.5;
+      if (phone) {
+        // The screen, the key pad, then the panel, down the page.
+        assert.ok(b.keypad, where + ": no key pad");
+        assert.ok(b.screen.y + b.screen.h <= b.keypad.y && b.keypad.y + b.keypad.h <= b.feedline.y, where);
+        // The key pad's rows fill its width: 6 or 7 keys each, no lone key.
+        const rows = await page.evaluate(() => {
+          const byRow = new Map();
+          for (const k of document.querySelectorAll("#keypad button")) {
+            const r = k.getBoundingClientRect();
+            const top = Math.round(r.top);
+            const row = byRow.get(top) || { keys: 0, right: 0, left: Infinity };
+            row.keys++;
+            row.left = Math.min(row.left, r.left);
+            row.right = Math.max(row.right, r.right);
+            byRow.set(top, row);
+          }
+          const pad = document.getElementById("keypad").getBoundingClientRect();
+          return Array.from(byRow.values(), (r) => ({ keys: r.keys, fill: (r.right - r.left) / pad.width }));
+        });
+        for (const r of rows) {
+          assert.ok(r.keys >= 4 && r.fill > 0.98, where + ": key pad row " + JSON.stringify(rows));
+        }
+        assert.ok(rows.filter((r) => r.keys === 6 || r.keys === 7).length >= 3, where + ": " + JSON.stringify(rows));
+      } else if (w < 1400) {
+        assert.ok(inView(b.screen), where + ": the screen is not in view " + JSON.stringify(b.screen));
+        assert.ok(inView(b.figures), where + ": the panel's figures are not in view " + JSON.stringify(b.figures));
+      } else {
+        assert.ok(inView(b.screen), where + ": the screen is not in view");
+        // Side by side: the pictures to the right of the screen, level with it.
+        assert.ok(b["plot-panel"].x >= b.screen.x + b.screen.w && b["plot-panel"].y < b.screen.y + b.screen.h, where);
+        assert.ok(b["profile-panel"].x >= b.screen.x + b.screen.w, where);
+      }
+      // The marker shows F as the screen does.
+      assert.match(await page.textContent("#plot"), /F = 7\.100 MHz/);
+    } finally {
+      await page.close();
+    }
   }
 });
 

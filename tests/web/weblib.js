@@ -11,7 +11,8 @@ const engines = require("./engines");
 
 const TYPES = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
-  ".wasm": "application/wasm", ".txt": "text/plain",
+  ".wasm": "application/wasm", ".txt": "text/plain", ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Serves DIR on 127.0.0.1 at a port the system picks; resolves to
@@ -39,7 +40,10 @@ function serve(dir) {
   });
   return new Promise((resolve) => {
     server.listen(0, "127.0.0.1", () => {
-      resolve({ url: "http://127.0.0.1:" + server.address().port + "/", close: () => server.close() });
+      resolve({ url: "http://127.0.0.1:" + server.address().port + "/", close: () => {
+        server.close();
+        server.closeAllConnections();  // the kept-alive ones too: nothing answers after this
+      } });
     });
   });
 }

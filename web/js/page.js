@@ -11,6 +11,8 @@
   var plotEl = document.getElementById("plot");
   var plotPanel = document.getElementById("plot-panel");
   var plotPicture = new CoaxleakSvg.Picture(plotEl);
+  var profileBox = document.getElementById("profile-box");
+  var profilePicture = new CoaxleakSvg.Picture(profileBox, "profile");
   var endedEl = document.getElementById("ended");
   var typing = document.getElementById("typing");
   var keypad = document.getElementById("keypad");
@@ -37,7 +39,8 @@
 
   var state = {
     timings: new Ring(4096, Float64Array),   // ms from a key to the updated screen
-    pictured: new Ring(4096, Float64Array),  // ms from a key to the screen and every shown picture updated
+    pictured: new Ring(4096, Float64Array),  // ms from a key to the screen, the panel and every shown picture updated
+    paneled: new Ring(4096, Float64Array),   // ms from a change in the panel to its figures and picture updated
     firstFrameAt: 0,  // performance.now() of the first complete screen
     runs: 0,
     inputs: null,     // the six inputs A to F of the screen, at the last wait
@@ -45,6 +48,9 @@
     plotRange: null,  // its sweep range, start:stop:step in MHz
     plotInputs: null, // the six inputs A to F it was drawn for
     plotPoints: 0,    // points of the live plot worked out, all plots together
+    panel: null,      // the panel's last answer from the program (figures, or a refusal)
+    panelRuns: 0,     // the panel worked out, times
+    profileSvg: null, // the picture of the current along the braid last drawn
     sent: new Ring(4096, Int32Array),  // the key codes handed to the program
     printed: [],      // the copies handed to the printer
   };
@@ -69,6 +75,9 @@
   var pictures = (function () {
     var want = null;     // the inputs the pictures are to show (as text, a key)
     var wantInputs = null;
+    var panelSet = null;      // the panel's settings read last
+    var panelShows = null;    // the inputs and settings of the panel on the page
+    var panelSince = -1;      // when the panel was changed, for its record
     var plotShows = null;  // the inputs of the plot in the page
     var job = null;        // the plot being worked out: { key, inputs, left }
     var perPoint = 0.05;   // ms a point of the plot took last
@@ -88,7 +97,21 @@
       else channel.port2.postMessage(0);
     }
     function plotWanted() { return !plotPanel.hidden && want !== null && plotShows !== want; }
-    function pending() { return plotWanted(); }
+    function panelWanted() {
+      return want !== null && panelSet !== null && panelSet.args !== undefined && panelShows !== want + "|" + panelSet.key;
+    }
+    function pending() { return panelWanted() || plotWanted(); }
+
+    function runPanel() {
+      var v = wantInputs, a = panelSet.args;
+      panelShows = want + "|" + panelSet.key;
+      state.panelRuns++;
+      module._coaxleak_panel(v[0], v[1], v[2], v[3], v[4], v[5], a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+      if (panelSince >= 0) {
+        state.paneled.push(performance.now() - panelSince);
+        panelSince = -1;
+      }
+    }
 
     function finished() {
       if (since >= 0) {
@@ -101,6 +124,8 @@
       scheduled = false;
       if (!module || !state.idle()) return;  // the program is answering a key: its wait asks again
       var t0 = performance.now();
+      // The panel first: one piece of work, the case along its route.
+      if (panelWanted()) runPanel();
       while (plotWanted() && performance.now() - t0 < SLICE_MS) {
         if (!job || job.key !== want) {
           var v = wantInputs;
@@ -144,6 +169,37 @@
       },
       // A picture was shown again: work it out if it is out of date.
       shown: function () { if (pending()) schedule(); },
+      // The panel's controls changed (at AT): read them, and work the panel
+      // out at once, or say which control is refused.
+      panelChanged: function (at) {
+        var s = CoaxleakPanel.settings();
+        if (s.refused) {
+          CoaxleakPanel.refuse(s.refused, s.message);
+          return;
+        }
+        panelSet = s;
+        if (at !== undefined) panelSince = at;
+        if (panelWanted()) schedule(true);
+        else if (state.panel) CoaxleakPanel.show(state.panel, s);  // back to the settings shown: their answer again
+      },
+      // Called by the program with the panel's answer.
+      panelDone: function (json, values, svg) {
+        var answer = JSON.parse(json);
+        if (answer.names) {
+          answer.figures = {};
+          for (var i = 0; i < answer.names.length; i++) answer.figures[answer.names[i]] = CoaxleakPanel.shortest(values[i]);
+        }
+        state.panel = answer;
+        CoaxleakPanel.show(answer, panelSet);
+        if (answer.none) {
+          state.profileSvg = null;
+          profilePicture.forget();
+          profileBox.innerHTML = '<p class="placeholder">The current along the braid appears here once the six values are in.</p>';
+        } else if (svg !== null) {
+          state.profileSvg = svg;
+          profilePicture.set(svg);
+        }
+      },
       // Called by the program with the finished live plot.
       plotDone: function (svg, start, stop, step) {
         state.plotSvg = svg;
@@ -161,6 +217,7 @@
       if (!state.firstFrameAt) state.firstFrameAt = performance.now();
     },
     plot: function (svg, start, stop, step) { pictures.plotDone(svg, start, stop, step); },
+    panel: function (json, values, svg) { pictures.panelDone(json, values, svg); },
     key: function (inputs) {
       var pressed = keyAt;
       if (keyAt >= 0) {
@@ -204,10 +261,32 @@
     }
   }
 
+  // A shared link: its six inputs typed after E once the program starts, as
+  // a user would type them; its panel set at once. Read as numbers only.
+  var shared = null;
+  if (location.hash.length > 1) {
+    shared = CoaxleakPanel.readFragment(location.hash);
+    var note = document.getElementById("share-note");
+    if (!shared) {
+      note.textContent = "The link's values could not be read as a case, so they were left out.";
+      note.hidden = false;
+    } else {
+      shared.set();
+    }
+  }
+
   function start() {
     if (!module || running) return;
     running = true;
     queue = [];
+    if (shared && shared.inputs) {
+      var typed = "E" + shared.inputs.join("\r") + "\r";
+      for (var i = 0; i < typed.length; i++) {
+        queue.push(typed[i] === "\r" ? CoaxleakKeys.fromName("Enter") : CoaxleakKeys.fromText(typed[i]));
+        state.sent.push(queue[i]);
+      }
+      shared = null;
+    }
     state.runs++;
     delete screenEl.dataset.exitCode;
     endedEl.hidden = true;
@@ -223,6 +302,8 @@
 
   document.addEventListener("keydown", function (e) {
     if (e.target === typing && CoaxleakKeys.fromText(e.key) !== null && !e.ctrlKey && !e.altKey) return;
+    // Typing in the panel's controls is the panel's, not the program's.
+    if (e.target !== typing && e.target.closest && e.target.closest("input, select, textarea")) return;
     var code = CoaxleakKeys.fromEvent(e);
     if (code === null) return;
     e.preventDefault();
@@ -252,6 +333,19 @@
     pictures.shown();
   });
   document.getElementById("restart").addEventListener("click", start);
+  CoaxleakPanel.onChange(function () { pictures.panelChanged(performance.now()); });
+  pictures.panelChanged();
+
+  // The link to this case: the six inputs (once they are in) and the panel.
+  document.getElementById("share").addEventListener("click", function () {
+    var v = state.inputs, ok = v && v.every(function (x) { return x > 0 && isFinite(x); });
+    var url = location.href.replace(/#.*$/, "") + "#" + CoaxleakPanel.fragment(ok ? v : null);
+    var a = document.getElementById("share-url");
+    a.href = url;
+    a.textContent = url;
+    a.hidden = false;
+    if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(url).catch(function () {});
+  });
   if (window.matchMedia && window.matchMedia("(pointer: coarse)").matches) keypad.hidden = false;
 
   // The font size at which the 80 columns fill the width (and 25 rows fit
@@ -287,6 +381,13 @@
       "The program could not be loaded (" + why + "): reload the page.";
   }
 
+  // Installed and offline: the hosted site's files kept by its service
+  // worker (sw.js, written with the site). Not for the single file, which
+  // needs none, nor from disk.
+  if (!window.coaxleakSingleFile && "serviceWorker" in navigator && /^https?:$/.test(location.protocol)) {
+    navigator.serviceWorker.register("sw.js").catch(function () {});
+  }
+
   var loading;
   try {
     loading = createCoaxleak({ coaxleak: bridge, onAbort: function (what) { failed(String(what)); } });
@@ -296,6 +397,7 @@
   }
   loading.then(function (m) {
     module = m;
+    state.module = m;  // for the benchmark
     document.getElementById("loading").hidden = true;
     start();
   }, function (e) { failed(String(e && e.message || e)); });

@@ -66,8 +66,9 @@ var CoaxleakSvg = (function () {
     return item.text !== undefined ? node.nodeType === 3 : node.nodeType === 1 && node.localName === item.name;
   }
 
-  // Makes NODE, which fits ITEM, what ITEM says.
-  function update(node, item, counts) {
+  // Makes NODE, which fits ITEM, what ITEM says (an attribute KEEP, if
+  // given, stays on NODE itself).
+  function update(node, item, counts, keep) {
     if (item.text !== undefined) {
       if (node.data !== item.text) {
         node.data = item.text;
@@ -84,7 +85,8 @@ var CoaxleakSvg = (function () {
     }
     if (node.attributes.length !== a.length / 2) {
       for (var j = node.attributes.length - 1; j >= 0; j--) {
-        var name = node.attributes[j].name, kept = false;
+        var name = node.attributes[j].name;
+        var kept = name === keep;
         for (var q = 0; q < a.length && !kept; q += 2) kept = a[q] === name;
         if (!kept) node.removeAttribute(name);
       }
@@ -104,8 +106,11 @@ var CoaxleakSvg = (function () {
     while (have.length > kids.length) node.removeChild(node.lastChild);
   }
 
-  function Picture(container) {
+  // The pictures put into CONTAINER; ID, if given, is the id of the picture's
+  // <svg> element in the page.
+  function Picture(container, id) {
     this.container = container;
+    this.id = id || null;
     this.svg = null;  // the picture's element in the page, or null
     this.last = { set: 0, created: 0 };  // what the last picture changed
   }
@@ -122,11 +127,12 @@ var CoaxleakSvg = (function () {
     if (!this.svg || this.svg.parentNode !== this.container) {
       this.container.textContent = "";
       this.svg = create(item);
+      if (this.id) this.svg.setAttribute("id", this.id);
       this.container.appendChild(this.svg);
       this.last.created = 1;
       return;
     }
-    update(this.svg, item, this.last);
+    update(this.svg, item, this.last, this.id ? "id" : undefined);
   };
 
   // Something else was put in the container: the next picture starts afresh.

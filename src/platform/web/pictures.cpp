@@ -5,13 +5,20 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/CaseData.h"
+#include "platform/web/panel.h"
+#include "program/entry.h"
 #include "plot/live.h"
 
 // clang-format off
 EM_JS(void, coaxleak_plot_done, (const char* svg, int len, double start, double stop, double step), {
     Module.coaxleak.plot(UTF8ToString(svg, len), start, stop, step);
+});
+EM_JS(void, coaxleak_panel_done, (const char* json, int json_len, const double* values, int count, const char* svg, int svg_len), {
+    Module.coaxleak.panel(UTF8ToString(json, json_len), Array.from(HEAPF64.subarray(values >> 3, (values >> 3) + count)),
+                          svg_len ? UTF8ToString(svg, svg_len) : null);
 });
 // clang-format on
 
@@ -23,8 +30,32 @@ std::optional<coaxleak::LivePlotJob> plot_job;
 
 extern "C" {
 
+EMSCRIPTEN_KEEPALIVE int coaxleak_panel(double L, double DIA, double C, double DIA2, double RG, double F, int route,
+                                        double height, double run_height, int choke, double choke_at, double choke_r,
+                                        double choke_x, int z0_given, double z0_r, double z0_x) {
+    coaxleak::web::PanelSettings st;
+    st.route.route = route == 1   ? coaxleak::BraidRoute::ground
+                     : route == 2 ? coaxleak::BraidRoute::slope
+                                  : coaxleak::BraidRoute::down;
+    st.route.height = height;
+    st.route.run_height = run_height;
+    st.has_choke = choke != 0;
+    st.choke = {choke_at, choke_r, choke_x};
+    st.z0_given = z0_given != 0;
+    st.z0 = {z0_r, z0_x};
+    std::string svg;
+    std::vector<double> values;
+    const std::string json = coaxleak::web::panel_json(coaxleak::case_inputs(L, DIA, C, DIA2, RG, F), st, svg, values);
+    coaxleak_panel_done(json.data(), static_cast<int>(json.size()), values.data(), static_cast<int>(values.size()),
+                        svg.data(), static_cast<int>(svg.size()));
+    return svg.empty() ? 0 : 1;
+}
+
 EMSCRIPTEN_KEEPALIVE int coaxleak_plot_begin(double L, double DIA, double H, double DIA2, double RG, double F) {
-    plot_job.emplace(coaxleak::case_inputs(L, DIA, H, DIA2, RG, F));
+    // The marker shows F as the screen's input panel does.
+    std::string field = coaxleak::value_field_text(F, 3);
+    field.erase(0, field.find_first_not_of(' '));
+    plot_job.emplace(coaxleak::case_inputs(L, DIA, H, DIA2, RG, F), "F = " + field + " MHz");
     if (!plot_job->shown()) {
         plot_job.reset();
         return 0;

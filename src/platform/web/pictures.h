@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the page works out while the program waits for a key: the live plot,
-// a point at a time, so that the page can spread it over the pauses between
+// What the page works out while the program waits for a key: the feedline
+// panel, and the live plot a point at a time, so that the page can spread it over the pauses between
 // its events and drop it when the inputs change. Each entry is a plain
 // function the page calls between events; none reads a key.
 //
@@ -10,7 +10,18 @@
 //   coaxleak_plot_step(n)  works out up to n more points; returns how many are
 //       left, and when none is the picture goes to Module.coaxleak.plot(svg,
 //       start, stop, step)
+//   coaxleak_panel(L, DIA, C, DIA2, RG, F, route, height, run_height, choke,
+//       choke_at, choke_r, choke_x, z0_given, z0_r, z0_x)  the feedline panel
+//       for the screen's six inputs (C the coax length) and the panel's
+//       settings (route 0 down, 1 ground, 2 slope; height NaN: the coax
+//       length; choke and z0_given 0 or 1): Module.coaxleak.panel(json, values,
+//       svg)
+//       gets the figures and the picture of the current along the braid
+//       (platform/web/panel.h)
 extern "C" {
+int coaxleak_panel(double L, double DIA, double C, double DIA2, double RG, double F, int route, double height,
+                   double run_height, int choke, double choke_at, double choke_r, double choke_x, int z0_given,
+                   double z0_r, double z0_x);
 int coaxleak_plot_begin(double L, double DIA, double H, double DIA2, double RG, double F);
 int coaxleak_plot_step(int n);
 }

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/profile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#include "plot/plot.h"
+
+namespace coaxleak::analysis {
+
+namespace {
+
+using Cx = std::complex<double>;
+
+// On a piece of length l with constants Z0, A (Np) and B (rad), ending where
+// the current and voltage at its top are I0 and V0: I(x) = a e^(-gx) +
+// b e^(gx) with a = (I0 + V0 / Z0) / 2, b = (I0 - V0 / Z0) / 2, g = (A + jB) / l.
+struct PieceWave {
+    Cx a, b, Z0;
+    double alpha = 0, beta = 0;
+    Cx current(double x) const {
+        const double ax = alpha * x, bx = beta * x;
+        return a * (std::exp(-ax) * Cx(std::cos(bx), -std::sin(bx))) +
+               b * (std::exp(ax) * Cx(std::cos(bx), std::sin(bx)));
+    }
+    Cx voltage(double x) const {
+        const double ax = alpha * x, bx = beta * x;
+        return Z0 * (a * (std::exp(-ax) * Cx(std::cos(bx), -std::sin(bx))) -
+                     b * (std::exp(ax) * Cx(std::cos(bx), std::sin(bx))));
+    }
+};
+
+PieceWave wave_of(const BraidPiece& p, Cx I0, Cx V0) {
+    PieceWave w;
+    w.Z0 = Cx(p.RO, p.XO);
+    w.a = (I0 + V0 / w.Z0) / 2.0;
+    w.b = (I0 - V0 / w.Z0) / 2.0;
+    w.alpha = p.A / p.length_m;
+    w.beta = p.B / p.length_m;
+    return w;
+}
+
+// Walks the pieces from the top: the current at the top of the braid line is
+// the braid current I3, the voltage Zc I3 with Zc the braid's input impedance
+// below a choke at the top; a choke further down drops Zch I across it.
+template <class Visit>
+void walk_pieces(const CaseData& cd, const BraidFigures& bf, Visit&& visit) {
+    Cx I(bf.I3_RE, bf.I3_IM);
+    Cx V = Cx(cd.RCOAX, cd.XCOAX) * I;
+    for (std::size_t i = 0; i < bf.piece_count; ++i) {
+        const BraidPiece& p = bf.pieces[i];
+        if (i > 0 && p.choke_above) V -= Cx(bf.CHOKE_R, bf.CHOKE_X) * I;
+        const PieceWave w = wave_of(p, I, V);
+        if (!visit(p, w, i + 1 == bf.piece_count)) return;
+        I = w.current(p.length_m);
+        V = w.voltage(p.length_m);
+    }
+}
+
+}  // namespace
+
+CurrentAt braid_current_at(const CaseData& cd, const BraidFigures& bf, double s) {
+    CurrentAt out;
+    walk_pieces(cd, bf, [&](const BraidPiece& p, const PieceWave& w, bool last) {
+        if (s > p.start_m + p.length_m && !last) return true;
+        const Cx I = w.current(std::clamp(s - p.start_m, 0.0, p.length_m));
+        out = {I.real(), I.imag()};
+        return false;
+    });
+    return out;
+}
+
+BraidProfile braid_profile(const CaseData& inputs, const CaseRoute& r, const BraidChoke* choke, std::size_t points) {
+    BraidProfile prof;
+    prof.rc.cd = inputs;
+    prof.rc.coax = inputs.H;
+    prof.rc.cd.H = route_height(r, prof.rc.coax);
+    calculate_route(prof.rc.cd, route_path(r, prof.rc.coax), choke, prof.rc.braid);
+    prof.route = r;
+    prof.has_choke = choke != nullptr;
+    if (choke != nullptr) prof.choke = *choke;
+    prof.length = braid_length(route_path(r, prof.rc.coax), prof.rc.cd.H);
+    points = std::max<std::size_t>(points, 2);
+    prof.points.reserve(points);
+    const double last = static_cast<double>(points - 1);
+    std::size_t k = 0;
+    walk_pieces(prof.rc.cd, prof.rc.braid, [&](const BraidPiece& p, const PieceWave& w, bool is_last) {
+        const double end = p.start_m + p.length_m;
+        for (; k < points; ++k) {
+            // The last point is the shack end itself, whatever the rounding.
+            const double s = k + 1 == points ? prof.length : (prof.length * static_cast<double>(k)) / last;
+            if (s > end && !is_last) break;
+            const Cx I = w.current(std::clamp(s - p.start_m, 0.0, p.length_m));
+            double ph = std::atan2(I.imag(), I.real()) * (180 / std::numbers::pi);
+            if (ph == -180) ph = 180;
+            prof.points.push_back({s, std::abs(I), ph});
+        }
+        return k < points;
+    });
+    return prof;
+}
+
+ProfileDrawing profile_drawing(const BraidProfile& p) {
+    ProfileDrawing d;
+    d.route = p.route.route;
+    d.height = p.rc.cd.H;
+    d.coax = p.rc.coax;
+    d.run_height = p.route.run_height;
+    d.dipole = p.rc.cd.L;
+    d.has_choke = p.has_choke;
+    d.choke_at = p.choke.at_m;
+    d.choke_r = p.choke.R;
+    d.choke_x = p.choke.X;
+    d.s.reserve(p.points.size());
+    d.current.reserve(p.points.size());
+    for (const ProfilePoint& q : p.points) {
+        d.s.push_back(q.s);
+        d.current.push_back(q.current);
+    }
+    d.i3max = p.rc.braid.I3MAX;
+    d.s_i3max = p.rc.braid.S_I3MAX;
+    CaseData base = p.rc.cd;
+    base.H = p.rc.coax;
+    d.caption = case_caption(base, false, false);
+    return d;
+}
+
+}  // namespace coaxleak::analysis

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// profile: the current along the braid from the feed point to the shack end,
+// at evenly spaced points, as CSV or JSON, and its picture.
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "analysis/profile.h"
+#include "cli/options.h"
+#include "cli/reports.h"
+#include "cli/output_file.h"
+#include "cli/route.h"
+#include "cli/subcommands.h"
+#include "plot/profile.h"
+#include "text/record.h"
+
+namespace coaxleak::cli {
+
+using namespace coaxleak::analysis;
+
+namespace {
+
+struct ProfileArgs {
+    CaseData cd;
+    RouteArgs route;
+    double choke_at = NOT_A_NUMBER, choke_r = NOT_A_NUMBER, choke_x = NOT_A_NUMBER;
+    double points = static_cast<double>(PROFILE_POINTS);
+    bool json = false;
+    std::string plot;
+    bool plot_given = false;
+    bool choke_given() const { return !std::isnan(choke_at) || !std::isnan(choke_r) || !std::isnan(choke_x); }
+};
+
+inline constexpr double MAX_PROFILE_POINTS = 1000000;
+
+// The picture's file, opened before the work (a name that cannot be written
+// is bad input at once), put in place whole once the picture is drawn.
+struct ProfilePlot {
+    std::optional<OutputFile> file;
+    std::string path;
+    void open(const std::string& p, bool rows_on_stdout) {
+        path = p;
+        try {
+            file.emplace(OutputFile::open(p));
+        } catch (const OutputFileError& e) {
+            throw CliError{"--plot: cannot write " + quote_arg(p) + ": " + e.reason};
+        }
+        if (file->to_stdout() && p != "-" && rows_on_stdout) {
+            throw CliError{"--plot: " + quote_arg(p) +
+                           " is standard output, where the rows go (--plot - writes the picture alone there)"};
+        }
+    }
+    void write(const std::string& svg, Output& out) {
+        if (file->to_stdout()) {
+            out.emit(svg);
+            return;
+        }
+        try {
+            file->write(svg);
+            file->commit();
+        } catch (const OutputFileError& e) {
+            throw CliError{"--plot: cannot write " + quote_arg(path) + ": " + e.reason};
+        }
+    }
+};
+
+// The rows of a profile, and the JSON object of the whole.
+Record<ProfilePoint> point_record() {
+    Record<ProfilePoint> r;
+    r.number("S_M", "m", "distance down the braid from the feed point", [](const ProfilePoint& q) { return q.s; });
+    r.number("I_A", "A", "the braid current's magnitude, per 1 A source current",
+             [](const ProfilePoint& q) { return q.current; });
+    r.number("PHASE_DEG", "degrees", "its phase against the source current",
+             [](const ProfilePoint& q) { return q.phase_deg; });
+    return r;
+}
+
+Record<BraidProfile> profile_record() {
+    Record<BraidProfile> r;
+    r.number("I3MAX", "A", "largest braid current along the braid, per 1 A source current",
+             [](const BraidProfile& p) { return p.rc.braid.I3MAX; });
+    r.number("S_I3MAX", "m", "where it flows: distance down the braid from the feed point",
+             [](const BraidProfile& p) { return p.rc.braid.S_I3MAX; });
+    r.number("I_SHACK", "A", "braid current at the shack end, per 1 A source current",
+             [](const BraidProfile& p) { return p.rc.braid.I_SHACK; });
+    r.raw(
+        "points", "the current along the braid",
+        [](std::string& out, const BraidProfile& p) { append_json_list(out, point_record(), p.points); },
+        point_record().schema());
+    return r;
+}
+
+void run_profile(ProfileArgs& a, RunContext& ctx) {
+    if (a.plot_given) refuse_empty_path("--plot", a.plot);
+    if (!(a.points >= 2 && a.points <= MAX_PROFILE_POINTS) || a.points != std::floor(a.points)) {
+        throw CliError{"--points: a whole number from 2 to 1000000"};
+    }
+    ProfilePlot plot;
+    if (a.plot_given) plot.open(a.plot, a.plot != "-");
+    apply_minima(a.cd, ctx.notices);
+    check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
+    BraidChoke choke;
+    if (a.choke_given()) choke = check_choke(a.choke_at, a.choke_r, a.choke_x, a.cd.H);
+    const BraidProfile p =
+        braid_profile(a.cd, a.route, a.choke_given() ? &choke : nullptr, static_cast<std::size_t>(a.points));
+    caution_slope_u3(a.route, ctx.notices);
+    const bool rows = !(a.plot_given && a.plot == "-");
+    std::string& o = ctx.out.text();
+    if (rows && a.json) {
+        profile_record().json_object(o, p);
+        o += '\n';
+    } else if (rows) {
+        const Record<ProfilePoint> r = point_record();
+        r.csv_header(o);
+        for (const ProfilePoint& q : p.points) r.csv_row(o, q);
+    }
+    if (a.plot_given) plot.write(plot_profile_svg(profile_drawing(p)), ctx.out);
+}
+
+}  // namespace
+
+std::vector<OutputForm> profile_outputs() {
+    std::vector<std::string> args = case_args();
+    args.insert(args.end(), {"--freq-mhz", "7.1", "--route", "ground", "--height-m", "8", "--points", "11"});
+    std::vector<std::string> json = args;
+    json.push_back("--json");
+    return {{OutputForm::Kind::csv, args, point_record().schema()},
+            {OutputForm::Kind::json, json, profile_record().schema()}};
+}
+
+void setup_profile(CLI::App& sub, RunContext& ctx) {
+    auto args = std::make_shared<ProfileArgs>();
+    CLI::App* c = &sub;
+    add_case_options(*c, args->cd);
+    add_route_options(*c, args->route);
+    add_choke_options(*c, args->choke_at, args->choke_r, args->choke_x);
+    add_number_option(c, "--points", args->points,
+                      "how many points, evenly spaced from the feed point to the shack end, both included "
+                      "(default 201)");
+    c->add_flag("--json", args->json,
+                "one JSON object: I3MAX, S_I3MAX, I_SHACK and the points, each {S_M, I_A, PHASE_DEG}");
+    c->add_option_function<std::string>(
+         "--plot",
+         [args](const std::string& p) {
+             args->plot = p;
+             args->plot_given = true;
+         },
+         "also draw the route to scale and |I| along the braid as SVG into FILE (- for stdout, the rows left out)")
+        ->type_name("FILE");
+    c->footer(example(sub, " --freq-mhz 7.1 --route ground --height-m 8 --plot current.svg") + "\nColumns:\n" +
+              point_record().help());
+    c->callback([args, &ctx] { run_profile(*args, ctx); });
+}
+
+}  // namespace coaxleak::cli
