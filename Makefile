@@ -115,13 +115,13 @@ $(WIN_BUILD)/build.ninja: | deps-windows
 	cmake --preset windows -B $(WIN_BUILD) -DCOAXLEAK_NATIVE_BUILD=$(abspath $(BUILD)) -DCOAXLEAK_WERROR=$(WERROR)
 
 windows: deps-windows $(WIN_BUILD)/build.ninja
-	cmake --build $(WIN_BUILD) -j $(JOBS) --target coaxleak
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target coaxleak coaxleak-cli
 
 # The core's unit tests, the console backend and whole sessions, under wine;
 # the figures against the native build's.
 test-windows: deps-test $(BUILD)/build.ninja $(WIN_BUILD)/build.ninja
 	$(call reconfigure_for,COAXLEAK_HAVE_GTEST)
-	cmake --build $(BUILD) -j $(JOBS) --target figures_dump
+	cmake --build $(BUILD) -j $(JOBS) --target figures_dump coaxleak-cli
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	ctest --test-dir $(WIN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 

@@ -144,7 +144,7 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
 
     const std::optional<std::string> exe = find_solver(SOLVER);
     if (!exe) {
-        throw CliError{"nec: nec2c is not installed (not found on PATH); install the Debian package nec2c"};
+        throw CliError{std::string("nec: nec2c is not installed (not found on PATH); ") + SOLVER_INSTALL_HINT};
     }
     std::string report;
     try {

@@ -28,6 +28,9 @@ extern const int SIGNAL_INTERRUPT;
 
 inline constexpr std::size_t NEC_RUN_SAID_MAX = 200;
 
+// What to do where the solver is not found, in this system's words.
+extern const char* const SOLVER_INSTALL_HINT;
+
 // The solver NAME found on this process's PATH (only absolute directories,
 // only executable regular files), or nothing.
 std::optional<std::string> find_solver(std::string_view name);

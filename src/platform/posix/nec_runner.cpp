@@ -17,6 +17,7 @@
 namespace coaxleak::nec {
 
 const int SIGNAL_INTERRUPT = SIGINT;
+const char* const SOLVER_INSTALL_HINT = "install the Debian package nec2c";
 
 namespace {
 
