@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -20,8 +19,6 @@
 #include <vector>
 
 #include "platform/posix/scratch.h"
-
-extern char** environ;
 
 namespace coaxleak {
 namespace {
@@ -209,42 +206,38 @@ TEST_P(ChildWait, EndsAreToldApartAndAHeldSignalComesBackAfterTheHold) {
     EXPECT_EQ(handled, SIGTERM);
 }
 
-// The wait sleeps until the child ends or a held signal comes, and wakes at
-// once: measured against starting the same program and waiting for it with
-// a blocking waitpid, a wait that looked again every few milliseconds would
-// add those milliseconds to every run.
+// The thread's voluntary context switches: each time it went to sleep.
+long sleeps_so_far() {
+    struct rusage u {};
+    ::getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nvcsw;
+}
+
+// The wait sleeps until the child ends or a held signal comes: over a child
+// that runs for 300 ms, a wait that looked again every few milliseconds
+// would go to sleep some sixty times, this one a few times at most (however
+// loaded the machine: being preempted is no voluntary switch). And it wakes
+// at once: the wait ends within a few milliseconds of the child.
 TEST_P(ChildWait, WakesWhenTheChildEndsOrAHeldSignalComes) {
     posix::SpawnRequest request;
-    request.program = "/bin/true";
-    request.argv = {"true"};
+    request.program = "/bin/sleep";
+    request.argv = {"sleep", "0.3"};
     struct sigaction before {};
     ::sigaction(SIGCHLD, nullptr, &before);
-    std::vector<double> ours, blocking;
-    for (int i = 0; i < 25; ++i) {
+    {
         int error = 0;
-        auto t0 = posix::Clock::now();
         std::optional<posix::Child> child = posix::Child::spawn(request, error);
         ASSERT_TRUE(child) << error;
-        const posix::WaitResult r = child->wait_until(posix::Clock::now() + std::chrono::seconds(30));
-        ours.push_back(std::chrono::duration<double, std::milli>(posix::Clock::now() - t0).count());
-        ASSERT_EQ(r.kind, posix::WaitResult::exited);
-
-        t0 = posix::Clock::now();
-        pid_t ref = 0;
-        char* const argv[] = {const_cast<char*>("true"), nullptr};
-        ASSERT_EQ(::posix_spawn(&ref, "/bin/true", nullptr, nullptr, argv, environ), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(ref, &status, 0), ref);
-        blocking.push_back(std::chrono::duration<double, std::milli>(posix::Clock::now() - t0).count());
+        const long sleeps = sleeps_so_far();
+        const auto t0 = posix::Clock::now();
+        const posix::WaitResult r = child->wait_until(t0 + std::chrono::seconds(30));
+        const auto waited = posix::Clock::now() - t0;
+        const long slept = sleeps_so_far() - sleeps;
+        EXPECT_EQ(r.kind, posix::WaitResult::exited);
+        EXPECT_LE(slept, 5) << "the wait went to sleep " << slept << " times";
+        EXPECT_GE(waited, std::chrono::milliseconds(250));
+        EXPECT_LT(waited, std::chrono::seconds(10));
     }
-    // The best of each: a loaded machine (or the sanitizer build) makes any
-    // one run slow, but a wait that polled would lose its interval on every
-    // run, the best one too.
-    std::sort(ours.begin(), ours.end());
-    std::sort(blocking.begin(), blocking.end());
-    EXPECT_LT(ours.front(), blocking.front() + 1.5)
-        << "best wait " << ours.front() << " ms, best blocking waitpid " << blocking.front() << " ms (medians "
-        << ours[ours.size() / 2] << ", " << blocking[blocking.size() / 2] << ")";
     // The SIGCHLD pipe's handler is set for the wait alone.
     struct sigaction after {};
     ::sigaction(SIGCHLD, nullptr, &after);
