@@ -1,15 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """coaxleak-cli.exe under wine against the Linux coaxleak-cli: every
 subcommand's output (calc, sweep, bands, advise, choke and the NEC deck), as
-CSV, JSON and tables, must be the Linux output: the same text, LF line ends,
-the same exit status and messages; a number may differ only in its last
-digits where the Windows C runtime's maths does (at most 1e-7 relative, as
-for the figures), and the count of such numbers is printed. Without a
+CSV, JSON and tables, must be the Linux output byte for byte (LF line ends,
+every digit), with the same exit status and messages. Without a
 solver on PATH, nec --run says so in Windows words. The .exe needs no DLL
 but the system's."""
 import concurrent.futures
 import os
-import re
 import subprocess
 import tempfile
 import unittest
@@ -37,7 +34,6 @@ TABLE = [
 ]
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "advapi32.dll", "shell32.dll", "ws2_32.dll",
                "bcrypt.dll"}
-NUMBER = re.compile(r"-?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?")
 
 
 def run_native(args):
@@ -52,24 +48,8 @@ def run_windows(args, **env):
     return p.returncode, p.stdout, p.stderr
 
 
-def same_but_last_digits(test, want, got, where):
-    """Equal text; numbers equal or within 1e-7 relative. Returns the count
-    of numbers that differ."""
-    wn, gn = NUMBER.split(want), NUMBER.split(got)
-    test.assertEqual(wn, gn, where + ": the text around the numbers")
-    differ = 0
-    for a, b in zip(NUMBER.findall(want), NUMBER.findall(got)):
-        if a == b:
-            continue
-        differ += 1
-        x, y = float(a), float(b)
-        test.assertLessEqual(abs(x - y), 1e-7 * max(abs(x), abs(y)), "%s: %s against %s" % (where, a, b))
-    return differ
-
-
 class WindowsCli(unittest.TestCase):
     def test_every_subcommand_writes_the_linux_output(self):
-        numbers = differ = 0
         # wine takes a second or two to start a program: four at a time.
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
             windows = list(pool.map(run_windows, TABLE))
@@ -81,9 +61,7 @@ class WindowsCli(unittest.TestCase):
                 self.assertNotIn(b"\r", wout, where + ": CR in the output")
                 self.assertNotIn(b"\r", werr, where + ": CR in the messages")
                 self.assertEqual(werr.decode(), err.decode(), where)
-                numbers += len(NUMBER.findall(out.decode()))
-                differ += same_but_last_digits(self, out.decode(), wout.decode(), where)
-        print("%d of %d numbers differ in their last digits" % (differ, numbers))
+                self.assertEqual(wout.decode(), out.decode(), where)
 
     def test_a_file_is_written_whole_with_lf_or_refused(self):
         deck = ["nec", *CASE, "--coax-m", "10", "--freq-mhz", "7.1"]
