@@ -558,7 +558,7 @@ test("the panel's figures are coaxleak-cli calc --json's for 50 cases over every
   await web.open(page, url);
   await web.play(page, EXAMPLE1);
   const rnd = random(23);
-  let inexact = 0, compared = 0;
+  let compared = 0;
   for (let i = 0; i < 50; i++) {
     const { v, p } = randomCase(rnd, i);
     await typeCase(page, v);
@@ -582,15 +582,12 @@ test("the panel's figures are coaxleak-cli calc --json's for 50 cases over every
         continue;
       }
       compared++;
-      // The same shortest text; where the browser's maths library and the
-      // native one part in the last bits, within a few units of it.
-      if (Number(value) !== w) {
-        inexact++;
-        assert.ok(Math.abs(Number(value) - w) <= 1e-12 * Math.abs(w), where + ": " + name + " " + value + " against " + w);
-      }
+      // The same number bit for bit (the model's maths are the project's own
+      // on every target).
+      assert.strictEqual(Number(value), w, where + ": " + name + " " + value + " against " + w);
     }
   }
-  console.log("     " + compared + " figures compared, " + inexact + " within 1e-12 but not bit for bit");
+  assert.ok(compared >= 50 * 8, compared + " figures compared");
 });
 
 test("the picture of the current along the braid is coaxleak-cli profile --plot's, after keys and panel changes",

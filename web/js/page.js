@@ -384,8 +384,12 @@
   // Installed and offline: the hosted site's files kept by its service
   // worker (sw.js, written with the site). Not for the single file, which
   // needs none, nor from disk.
-  if (!window.coaxleakSingleFile && "serviceWorker" in navigator && /^https?:$/.test(location.protocol)) {
-    navigator.serviceWorker.register("sw.js").catch(function () {});
+  // Registered once the program's first screen is up, so as not to compete
+  // with it.
+  function install() {
+    if (!window.coaxleakSingleFile && "serviceWorker" in navigator && /^https?:$/.test(location.protocol)) {
+      navigator.serviceWorker.register("sw.js").catch(function () {});
+    }
   }
 
   var loading;
@@ -400,5 +404,6 @@
     state.module = m;  // for the benchmark
     document.getElementById("loading").hidden = true;
     start();
+    setTimeout(install, 0);
   }, function (e) { failed(String(e && e.message || e)); });
 })();
