@@ -184,14 +184,20 @@ pi: deps-pi $(ARM64_BUILD)/build.ninja $(ARMHF_BUILD)/build.ninja
 	done
 	@ls -l $(ARM64_BUILD)/coaxleak_*.deb $(ARMHF_BUILD)/coaxleak_*.deb
 
-# The arm64 build's unit tests, the golden key scripts in tmux and its
-# package, under qemu-aarch64 (part of `make test`); test-armhf the same
-# under qemu-arm.
-test-arm64: deps-test $(ARM64_BUILD)/build.ninja
+# The arm64 build's unit tests, the golden key scripts in tmux, its figures
+# against the native build's and its package, under qemu-aarch64 (part of
+# `make test`); test-armhf the same under qemu-arm. (The presets build with
+# the native build's -O2 but no debug information: the packages are
+# stripped, and the tests build a sixth faster on two cores.)
+test-arm64: deps-test $(BUILD)/build.ninja $(ARM64_BUILD)/build.ninja
+	$(call reconfigure_for,COAXLEAK_HAVE_GTEST)
+	cmake --build $(BUILD) -j $(JOBS) --target figures_dump
 	cmake --build $(ARM64_BUILD) -j $(JOBS)
 	ctest --test-dir $(ARM64_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE qemu_cannot_judge
 
-test-armhf: deps-pi $(ARMHF_BUILD)/build.ninja
+test-armhf: deps-pi $(BUILD)/build.ninja $(ARMHF_BUILD)/build.ninja
+	$(call reconfigure_for,COAXLEAK_HAVE_GTEST)
+	cmake --build $(BUILD) -j $(JOBS) --target figures_dump
 	cmake --build $(ARMHF_BUILD) -j $(JOBS)
 	ctest --test-dir $(ARMHF_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE qemu_cannot_judge
 
