@@ -7,6 +7,7 @@
 
 #include "analysis/bands.h"
 #include "analysis/parallel.h"
+#include "analysis/sweep.h"
 #include "model/model.h"
 
 namespace coaxleak::analysis {
@@ -31,8 +32,35 @@ double band_strips(const CaseData& base, double lo, double hi, double coax, cons
 
 double RunCost::seconds(unsigned threads) const {
     const double t = static_cast<double>(worker_count(threads));
-    const double cores = std::min(t, static_cast<double>(worker_count(0)));
-    return (points * SECONDS_PER_POINT + strips * SECONDS_PER_STRIP) / std::max(cores, 1.0);
+    const double cores = std::max(std::min(t, static_cast<double>(worker_count(0))), 1.0);
+    if (stages.empty()) return Work{points, strips}.seconds() / cores;
+    double s = 0;
+    for (const RunStage& st : stages) {
+        double stage = std::max(st.all.seconds() / cores, st.longest.seconds());
+        // Few pieces of about the same size: whole rounds of them.
+        if (st.pieces > 0) stage = std::max(stage, st.all.seconds() * std::ceil(st.pieces / cores) / st.pieces);
+        s += stage;
+    }
+    return s;
+}
+
+void RunCost::add_stage(const RunStage& s) {
+    stages.push_back(s);
+    points += s.all.points;
+    strips += s.all.strips;
+}
+
+double resonance_count(double lo, double hi, std::size_t n, double L, double braid_m) {
+    const double span = std::max(hi - lo, 0.0);
+    const double periods = span * (L / 300 + braid_m / 150);
+    const double at_most = n >= 3 ? static_cast<double>((n - 1) / 2) : 0;
+    return std::min(std::ceil(periods) + 1, at_most);
+}
+
+double golden_evaluations(double width, double tolerance) {
+    if (!(width > tolerance) || !(tolerance > 0)) return 2;
+    const double ratio = (1 + std::sqrt(5.0)) / 2;
+    return 2 + std::ceil(std::log(width / tolerance) / std::log(ratio));
 }
 
 double braid_strips(double coax, double F, const CaseRoute& route) {
@@ -55,8 +83,7 @@ double case_strips(double L, double coax, double F, const CaseRoute& route) {
 }
 
 RunCost sweep_cost(const CaseData& base, const Range& freq, const Range& coax, const CaseRoute& route) {
-    RunCost c;
-    c.points = static_cast<double>(freq.count) * static_cast<double>(coax.count);
+    const double points = static_cast<double>(freq.count) * static_cast<double>(coax.count);
     // The half-dipole's strips depend on F alone, the braid's on F and H: a
     // sum over the grid, one row at a time (a huge grid is counted from a
     // sample of its rows, spread evenly).
@@ -68,54 +95,101 @@ RunCost sweep_cost(const CaseData& base, const Range& freq, const Range& coax, c
     // Of a long frequency range, every k-th frequency stands for k of them.
     const std::size_t stride = std::max<std::size_t>(1, freq.count / 2'000'000);
     double braid = 0;
+    double dearest = 0;  // the strips of the dearest point seen
     for (std::size_t r = 0; r < rows; ++r) {
         const std::size_t i = coax.count == rows ? r : r * coax.count / rows;
         const double H = std::max(coax.at(i), MIN_H);
         for (std::size_t j = 0; j < freq.count; j += stride) {
-            braid += braid_strips(H, f_at(j), route) * static_cast<double>(stride);
+            const double b = braid_strips(H, f_at(j), route);
+            braid += b * static_cast<double>(stride);
+            dearest = std::max(dearest, b + strips_of((2 * std::numbers::pi / (300 / f_at(j)) * base.L) / 2));
         }
     }
     braid *= static_cast<double>(coax.count) / static_cast<double>(rows);
-    c.strips = half * static_cast<double>(coax.count) + braid;
+    // The points go to the threads a chunk at a time, in order: no chunk
+    // costs more than as many of the dearest point.
+    RunStage stage;
+    stage.all = Work{points, half * static_cast<double>(coax.count) + braid};
+    const double chunk = std::min(points, static_cast<double>(SWEEP_CHUNK_POINTS));
+    stage.longest = Work{chunk, std::min(stage.all.strips, chunk * dearest)};
+    stage.pieces = std::ceil(points / static_cast<double>(SWEEP_CHUNK_POINTS));
+    RunCost c;
+    c.add_stage(stage);
     return c;
 }
 
 RunCost bands_cost(const CaseData& base, const std::vector<Band>& bands, const CaseRoute& route) {
-    RunCost c;
+    RunStage stage;
+    const double braid_m = braid_length(route_path(route, base.H), route_height(route, base.H));
     for (const Band& b : bands) {
         const double lo = b.lo * (1 - RESONANCE_MARGIN), hi = b.hi * (1 + RESONANCE_MARGIN);
-        c.points += static_cast<double>(band_sample_count(b.lo, b.hi) + band_sample_count(lo, hi));
-        c.strips += band_strips(base, b.lo, b.hi, base.H, route) + band_strips(base, lo, hi, base.H, route);
+        const std::size_t n_band = band_sample_count(b.lo, b.hi), n_window = band_sample_count(lo, hi);
+        const Work stats{static_cast<double>(n_band), band_strips(base, b.lo, b.hi, base.H, route)};
+        // The window's samples, then each maximum refined between its two
+        // neighbours down to a millionth of a millionth of the frequency
+        // (band_resonances), each step a case at about the window's mean cost.
+        const double window_strips = band_strips(base, lo, hi, base.H, route);
+        const double step = (hi - lo) / static_cast<double>(n_window - 1);
+        const double refined = resonance_count(lo, hi, n_window, base.L, braid_m) *
+                               std::min(golden_evaluations(2 * step, 1e-12 * hi), 62.0);
+        const Work search{static_cast<double>(n_window) + refined,
+                          window_strips * (1 + refined / static_cast<double>(n_window))};
+        for (const Work& w : {stats, search}) {
+            stage.all.points += w.points;
+            stage.all.strips += w.strips;
+            if (w.seconds() > stage.longest.seconds()) stage.longest = w;
+        }
     }
+    RunCost c;
+    c.add_stage(stage);
     return c;
 }
 
 RunCost advise_cost(const CaseData& base, const std::vector<Band>& bands, const Range& coax, std::size_t top,
-                    const CaseRoute& route) {
-    RunCost c;
-    // Every band at a few coax lengths across the range, scaled to all of them.
+                    const CaseRoute& route, bool avoid) {
+    // One coax length over every band, from a few lengths across the range.
     const std::size_t probes = std::min<std::size_t>(coax.count, 16);
-    double points = 0, strips = 0;
+    Work one;
     for (std::size_t p = 0; p < probes; ++p) {
         const std::size_t i = probes == 1 ? 0 : p * (coax.count - 1) / (probes - 1);
         const double H = std::max(coax.at(i), MIN_H);
         for (const Band& b : bands) {
-            points += static_cast<double>(band_sample_count(b.lo, b.hi));
-            strips += band_strips(base, b.lo, b.hi, H, route);
+            one.points += static_cast<double>(band_sample_count(b.lo, b.hi));
+            one.strips += band_strips(base, b.lo, b.hi, H, route);
         }
     }
-    // The grid, plus about 40 evaluations of the refinement per listed length.
-    const double evaluations = static_cast<double>(coax.count) + 40.0 * static_cast<double>(top);
-    c.points = points / static_cast<double>(probes) * evaluations;
-    c.strips = strips / static_cast<double>(probes) * evaluations;
+    one.points /= static_cast<double>(probes);
+    one.strips /= static_cast<double>(probes);
+    const auto times = [](const Work& w, double k) { return Work{w.points * k, w.strips * k}; };
+    const double n = static_cast<double>(coax.count);
+    const RunStage grid{times(one, n), one};
+    // Each local minimum of the grid among the listed lengths: a search over
+    // its two neighbours' span to 0.1 mm, then its figures once more; the
+    // other listed lengths only the figures (advise). The worst over the
+    // bands has about one minimum for each half wave of the braid at the
+    // highest band's top edge, at most every other grid point.
+    const double listed = std::min(static_cast<double>(top), n);
+    double f_top = MIN_F;
+    for (const Band& b : bands) f_top = std::max(f_top, b.hi);
+    const double span = std::fabs(coax.highest() - coax.lowest());
+    const double minima = std::min({listed, std::max(1.0, std::ceil(span * f_top / 150)), std::ceil(n / 2)});
+    const double step = coax.count > 1 ? std::fabs(coax.at(1) - coax.at(0)) : 0;
+    const double search = coax.count > 1 ? golden_evaluations(2 * step, 1e-4) + 1 : 1;
+    RunCost c;
+    c.add_stage(grid);
+    c.add_stage(RunStage{times(one, minima * search + (listed - minima)), times(one, search)});
+    if (avoid) c.add_stage(grid);
     return c;
 }
 
 RunCost choke_cost(const CaseData& base, const Range& freq, bool targeting, const CaseRoute& route) {
-    RunCost c = sweep_cost(base, freq, single_value(base.H), route);
+    const RunCost per = sweep_cost(base, freq, single_value(base.H), route);
     const double evaluations = targeting ? CHOKE_TARGET_EVALUATIONS : CHOKE_EVALUATIONS;
-    c.points *= evaluations;
-    c.strips *= evaluations;
+    const Work all{per.points * evaluations, per.strips * evaluations};
+    // The frequencies go to the threads CHOKE_CHUNK at a time.
+    const double share = std::min(1.0, static_cast<double>(CHOKE_CHUNK) / static_cast<double>(freq.count));
+    RunCost c;
+    c.add_stage(RunStage{all, Work{all.points * share, all.strips * share}});
     return c;
 }
 

@@ -19,11 +19,32 @@ namespace coaxleak::analysis {
 inline constexpr double SECONDS_PER_POINT = 1.0e-6;
 inline constexpr double SECONDS_PER_STRIP = 10e-9;
 
-struct RunCost {
+// Work as points and strips: a time at SECONDS_PER_POINT and _STRIP.
+struct Work {
     double points = 0;
     double strips = 0;
-    // Estimated wall time on THREADS threads (0: every core).
+    double seconds() const { return points * SECONDS_PER_POINT + strips * SECONDS_PER_STRIP; }
+};
+
+// One stage of a run: its work in all, and the largest piece of it that one
+// thread does alone (a band's resonance search, one coax length's
+// refinement), which no number of threads shortens.
+struct RunStage {
+    Work all;
+    Work longest;
+    double pieces = 0;  // when known: the stage is this many pieces of about the same size
+};
+
+struct RunCost {
+    double points = 0;  // of every stage
+    double strips = 0;
+    // The stages, one after the other; none: one stage of pieces so small
+    // that the threads share it evenly.
+    std::vector<RunStage> stages;
+    // Estimated wall time on THREADS threads (0: every core): each stage takes
+    // its work shared by the threads, or its longest piece, whichever is more.
     double seconds(unsigned threads) const;
+    void add_stage(const RunStage& s);
 };
 
 // Strips of the braid of one case at coax length COAX along ROUTE: RADOHMS at
@@ -40,19 +61,35 @@ double case_strips(double L, double coax, double F, const CaseRoute& route = Cas
 RunCost sweep_cost(const CaseData& base, const Range& freq, const Range& coax, const CaseRoute& route = CaseRoute{});
 
 // bands: each band's samples twice (statistics, and the resonance window,
-// 5 % wider each side), for BASE's coax length along ROUTE.
+// 5 % wider each side), for BASE's coax length along ROUTE, and the
+// refinement of every resonance the window holds (resonance_count): each
+// band's two searches are pieces a thread does alone.
 RunCost bands_cost(const CaseData& base, const std::vector<Band>& bands, const CaseRoute& route = CaseRoute{});
 
-// advise: every coax length of COAX over every band's samples (the
-// refinement adds a few dozen evaluations per listed length), along ROUTE.
+// advise: every coax length of COAX over every band's samples, then the
+// refinement of the best local minima among the TOP listed lengths (a
+// golden-section search each, one thread for each length), along ROUTE; with
+// AVOID the grid once more.
 RunCost advise_cost(const CaseData& base, const std::vector<Band>& bands, const Range& coax, std::size_t top,
-                    const CaseRoute& route = CaseRoute{});
+                    const CaseRoute& route = CaseRoute{}, bool avoid = false);
+
+// The local maxima of U3 a resonance search over [LO, HI] MHz (N samples)
+// finds: about one for each half-wave resonance of the half-dipole (every
+// 300 / L MHz) and of the braid (every 150 / its length), at most every
+// other sample.
+double resonance_count(double lo, double hi, std::size_t n, double L, double braid_m);
+
+// Evaluations of a golden-section search over WIDTH down to TOLERANCE: the
+// two first probes, one for each step.
+double golden_evaluations(double width, double tolerance);
 
 // choke: each frequency is worked out without and with the choke (two
 // evaluations of the case); with --target-u3 the doubling and bisection on
 // the choke's resistance take some fifty more (measured: 25 to 50 times the
 // time of a sweep point, 2 times without a target).
 inline constexpr double CHOKE_EVALUATIONS = 2;
+// The frequencies a thread of choke takes at a time.
+inline constexpr std::size_t CHOKE_CHUNK = 512;
 inline constexpr double CHOKE_TARGET_EVALUATIONS = 50;
 
 // choke over the frequencies FREQ (each raised to its minimum) at BASE's

@@ -111,11 +111,7 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
     a.cd.F = MIN_F;
     a.cd.H = MIN_H;
     apply_minima(a.cd, ctx.notices);
-    RunCost cost = advise_cost(a.cd, bands, coax, a.top, a.route);
-    if (a.avoid >= 0) {  // the grid once more
-        cost.points *= 2;
-        cost.strips *= 2;
-    }
+    const RunCost cost = advise_cost(a.cd, bands, coax, a.top, a.route, a.avoid >= 0);
     check_route(a.route, std::max(coax.lowest(), MIN_H), std::max(coax.highest(), MIN_H), a.cd.DIA2, ctx.notices);
     caution_slope_u3(a.route, ctx.notices);
     refuse_if_too_long("advise", cost, a.threads, a.max_seconds);

@@ -198,7 +198,7 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     // (the bisection of --target-u3 costs some hundred steps a frequency).
     const Record<ChokeRow> record = row_record(z0);
     if (!a.json) record.csv_header(o);
-    constexpr std::size_t CHUNK = 512;
+    constexpr std::size_t CHUNK = CHOKE_CHUNK;
     struct Rows {
         std::string text;
         bool reached = true;

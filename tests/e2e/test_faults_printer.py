@@ -14,6 +14,7 @@ directory of its own.
 
 import os
 import shlex
+import signal
 import stat
 import sys
 import time
@@ -34,6 +35,10 @@ STAND_INS = {
     "failing": "cat > \"$REC/lp.in\"; echo \"$#\" > \"$REC/lp.argc\"; exit 1\n",
     # never reads, never ends (until it is killed)
     "hanging": "echo $$ > \"$REC/lp.pid\"; exec sleep 60\n",
+    # starts a child of its own that would outlive it, reads the copy, succeeds
+    "leaving a child": "sleep 60 & echo $! > \"$REC/child.pid\"; cat > \"$REC/lp.in\"\n",
+    # writes on the terminal (when it can reach it), reads the copy, succeeds
+    "writing to the terminal": "echo SPOOLER-WAS-HERE > /dev/tty; cat > \"$REC/lp.in\"; echo done > \"$REC/lp.done\"\n",
     # reads the copy, notes its arguments, succeeds
     "working": "cat > \"$REC/lp.in\"; echo \"$#\" > \"$REC/lp.argc\"; printf '%s\\n' \"$@\" > \"$REC/lp.argv\"\n",
 }
@@ -134,6 +139,18 @@ class Case:
         test.assertEqual(listing(self.tmp), [], "written to TMPDIR")
 
 
+def program_pid(t):
+    """The program under the pane's sh (its subshell execs it)."""
+    from tmuxlib import wait_child
+    pid = wait_child(t.pane_pid())
+    for _ in range(100):
+        with open("/proc/%d/comm" % pid) as f:
+            if f.read().strip() == "coaxleak":
+                return pid
+        time.sleep(0.02)
+    return pid
+
+
 def copy_of(screen_text):
     """The printed copy of a screen: rows without trailing blanks, one line each."""
     return "".join(line.rstrip() + "\n" for line in screen_text)
@@ -181,6 +198,38 @@ class Printer(unittest.TestCase):
             self.assertFalse(os.path.exists("/proc/%d" % pid), "the hanging spooler is still there")
             c.quit_and_check(self)
             self.assertEqual(listing(c.work), [])
+
+    def test_a_spooler_leaves_nothing_running_and_nothing_on_the_screen(self):
+        for spooler, left in [("leaving a child", "child.pid"), ("writing to the terminal", "lp.done")]:
+            with self.subTest(spooler=spooler), Tmux() as t:
+                c = Case(t, spooler)
+                c.to_command_loop()
+                c.print_then_check_responsive(self, wait_on_disk=left)
+                self.assertNotIn("SPOOLER-WAS-HERE", "".join(t.capture()))
+                if spooler == "leaving a child":
+                    pid = int(c.rec_file("child.pid"))
+                    deadline = time.monotonic() + PATIENCE
+                    while os.path.exists("/proc/%d" % pid) and time.monotonic() < deadline:
+                        time.sleep(0.02)  # (reaped by init once killed)
+                    self.assertFalse(os.path.exists("/proc/%d" % pid), "the spooler's child outlived it")
+                c.quit_and_check(self)
+
+    def test_a_signal_while_the_spooler_runs_ends_it_first(self):
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGUSR1, signal.SIGINT):
+            with self.subTest(signal=sig.name), Tmux() as t:
+                c = Case(t, "hanging")
+                c.to_command_loop()
+                t.send_keys("p")
+                deadline = time.monotonic() + PATIENCE
+                while not os.path.exists(os.path.join(c.rec, "lp.pid")):
+                    self.assertLess(time.monotonic(), deadline, "the spooler never started")
+                    time.sleep(0.02)
+                pid = int(c.rec_file("lp.pid"))
+                os.kill(program_pid(t), sig)
+                want = 255 if sig == signal.SIGINT else 128 + sig
+                self.assertEqual(c.sh.wait_finished(), want, t.screen_dump())
+                self.assertFalse(os.path.exists("/proc/%d" % pid), "the spooler outlived the program")
+                self.assertEqual(c.sh.read("before"), c.sh.read("after"), "stty -a changed")
 
     def test_unwritable_fallback_is_given_up_quietly(self):
         # coaxleak.prn is a directory: the open really fails (also for root,

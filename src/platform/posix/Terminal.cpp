@@ -185,6 +185,8 @@ bool Terminal::start(std::string& error) {
 
 void Terminal::present(const Console& screen) { impl_->present(screen); }
 
+void Terminal::repaint_all() { impl_->frame.forget(); }
+
 Key Terminal::wait_key(const Console& screen) {
     Impl& t = *impl_;
     for (;;) {

@@ -43,6 +43,10 @@ public:
 
     void present(const Console& screen) override;
 
+    // The next present() draws the whole screen again, as after a resize:
+    // for when something else may have written to the terminal.
+    void repaint_all();
+
     // Gives the terminal back as it was found. The last frame is drawn first
     // and not cleared. Safe to call more than once.
     void finish(const Console& screen) override;

@@ -24,6 +24,12 @@ inline constexpr std::array ENDING_SIGNALS{
     // faults
     SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 
+// The faults among them: raised by the program's own instruction, never
+// held back (a fault held would only come again at once).
+inline bool is_fault(int sig) {
+    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP || sig == SIGSYS;
+}
+
 // Calls F for every signal above and every real-time signal (whose default
 // also ends the process).
 template <class F>

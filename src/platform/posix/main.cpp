@@ -25,5 +25,6 @@ int main(int argc, char** argv) {
     }
     coaxleak::CaseData cd;
     coaxleak::SpoolerPrinter printer;
+    printer.after_each_print([&term] { term.repaint_all(); });
     return coaxleak::run_edition(term, cd, printer);
 }

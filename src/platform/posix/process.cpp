@@ -3,6 +3,8 @@
 // the hold on ending signals, and children waited for until a deadline.
 #include "platform/posix/process.h"
 
+#include "platform/posix/ending_signals.h"
+
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
@@ -86,11 +88,18 @@ void TempDir::remove() {
 
 TerminationHold::TerminationHold() {
     sigemptyset(&set_);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set_, sig);
+    // SIGINT and every signal sent to end the program; the faults, which
+    // the program raises itself, are never held.
+    sigaddset(&set_, SIGINT);
+    posix_signals::for_each_ending_signal([this](int sig) {
+        if (!posix_signals::is_fault(sig)) sigaddset(&set_, sig);
+    });
     pthread_sigmask(SIG_BLOCK, &set_, &old_);
     // A signal the caller already held back stays the caller's.
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        if (sigismember(&old_, sig) == 1) sigdelset(&set_, sig);
+    sigset_t held = set_;
+    sigemptyset(&set_);
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (sigismember(&held, sig) == 1 && sigismember(&old_, sig) != 1) sigaddset(&set_, sig);
     }
 }
 
@@ -160,13 +169,21 @@ std::optional<Child> Child::spawn(const SpawnRequest& request, int& error) {
     sigemptyset(&none);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH, SIGALRM,
-                    SIGUSR1, SIGUSR2})
-        sigaddset(&defaults, sig);
+    // Every signal this program catches or ignores (SIGXFSZ) goes back to
+    // its default for the child.
+    for (int sig : {SIGINT, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH, SIGCONT, SIGXFSZ}) sigaddset(&defaults, sig);
+    posix_signals::for_each_ending_signal([&defaults](int sig) { sigaddset(&defaults, sig); });
     posix_spawnattr_setsigmask(&o.attr, &none);
     posix_spawnattr_setsigdefault(&o.attr, &defaults);
+    // A session of its own, so a process group of its own (its id the
+    // child's pid) and no controlling terminal: nothing it or its children
+    // do can reach the program's terminal through /dev/tty.
+#ifdef POSIX_SPAWN_SETSID
+    posix_spawnattr_setflags(&o.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+#else
     posix_spawnattr_setpgroup(&o.attr, 0);
     posix_spawnattr_setflags(&o.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+#endif
 
     std::vector<std::string> args = request.argv;
     std::vector<char*> argv;
@@ -259,12 +276,22 @@ WaitResult Child::wait_until(Clock::time_point deadline, TerminationHold* hold) 
     if (hold != nullptr) sigfd.reset(::signalfd(-1, &hold->signals(), SFD_CLOEXEC | SFD_NONBLOCK));
     const bool blind = child_fd < 0 || (hold != nullptr && !sigfd.valid());
     for (;;) {
-        int status = 0;
-        const pid_t r = ::waitpid(pid_, &status, WNOHANG);
-        if (r == pid_) {
+        // The child's end is seen without reaping it: while it is a zombie
+        // its pid, which is its group's id, cannot be anyone else's, so what
+        // it left running in its group is ended safely before it is reaped.
+        siginfo_t info{};
+        const int r = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (r == 0 && info.si_pid == pid_) {
+            const bool by_signal = info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED;
+            const int code = info.si_status;
+            // What is left of its group (the child itself is done), then
+            // the reaping.
+            ::kill(-pid_, SIGKILL);
+            int status = 0;
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
             pid_ = -1;
-            if (WIFSIGNALED(status)) return {WaitResult::signalled, WTERMSIG(status)};
-            return {WaitResult::exited, WIFEXITED(status) ? WEXITSTATUS(status) : 0};
+            if (by_signal) return {WaitResult::signalled, code};
+            return {WaitResult::exited, code};
         }
         if (r < 0 && errno != EINTR) {
             // Reaped elsewhere (SIGCHLD ignored): nothing left to wait for.
@@ -292,8 +319,9 @@ WaitResult Child::wait_until(Clock::time_point deadline, TerminationHold* hold) 
 
 void Child::kill() {
     if (pid_ <= 0) return;
+    // Not yet reaped: the group's id is still the child's alone.
     ::kill(-pid_, SIGKILL);  // its own group, made at spawn
-    ::kill(pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);   // (in case it has left the group)
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     pid_ = -1;

@@ -73,8 +73,9 @@ private:
     std::string path_;
 };
 
-// Holds back SIGINT, SIGTERM, SIGHUP and SIGQUIT for the calling thread
-// while it lives, so that a run can kill its child and remove its files
+// Holds back SIGINT and every other signal sent to end the program (SIGTERM,
+// SIGHUP, SIGQUIT, SIGUSR1 ... : ending_signals.h, less the faults) for the
+// calling thread while it lives, so that a run can kill its child and remove its files
 // before the program ends. take() collects one that arrived; when the hold
 // ends, a signal taken is raised again, so the program then ends by it as it
 // would have (or its handler runs) once everything is cleaned up.
@@ -113,11 +114,14 @@ struct WaitResult {
     int code = 0;  // the exit status, the signal that ended it, or the signal taken by the hold
 };
 
-// A program started directly (posix_spawn, no shell) in a process group of
-// its own, with an empty signal mask, the usual signals at their default
-// actions and no descriptor of this program's but 0, 1 and 2. Keys at the
-// terminal never reach it, and it can be ended with everything it started.
-// A child still running when its owner goes is killed and reaped.
+// A program started directly (posix_spawn, no shell) in a session and so a
+// process group of its own, without a controlling terminal, with an empty
+// signal mask, every signal at its default action and no descriptor of this
+// program's but 0, 1 and 2. Keys at the terminal never reach it, it cannot
+// write to the terminal through /dev/tty, and it is ended with everything it
+// started (what is still in its group) on every way its wait ends: its own
+// end, the deadline, a held signal. A child still running when its owner goes
+// is killed and reaped.
 class Child {
 public:
     // Starts REQUEST; on failure returns nothing and sets ERROR to the errno.
@@ -132,8 +136,9 @@ public:
     pid_t pid() const { return pid_; }
 
     // Waits until the child ends or DEADLINE passes, or (with HOLD) one of
-    // the held signals arrives. On a time-out or a signal the child and its
-    // group are killed and reaped before this returns. The wait sleeps until
+    // the held signals arrives. Whichever comes, the child's group is killed
+    // (when the child ended by itself, what it left running there) and the
+    // child reaped before this returns. The wait sleeps until
     // one of these happens (no polling): on a pidfd of the child where the
     // kernel has them, else on a pipe written by a SIGCHLD handler that is
     // set for the wait (the previous action restored after it); a held

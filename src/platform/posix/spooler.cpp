@@ -29,9 +29,11 @@ int millis_until(Clock::time_point deadline) {
 }
 
 // Writes all of `text`, waiting (on a non-blocking descriptor) at most until
-// `deadline`. Gives up on any error, a closed pipe included.
-bool write_all(int fd, std::string_view text, Clock::time_point deadline) {
+// `deadline`. Gives up on any error, a closed pipe included, and when HOLD
+// takes a signal (seen within 20 ms while the pipe is full).
+bool write_all(int fd, std::string_view text, Clock::time_point deadline, posix::TerminationHold* hold) {
     while (!text.empty()) {
+        if (hold != nullptr && (hold->taken() != 0 || hold->take(std::chrono::milliseconds(0)))) return false;
         const ssize_t n = ::write(fd, text.data(), text.size());
         if (n > 0) {
             text.remove_prefix(static_cast<std::size_t>(n));
@@ -41,7 +43,7 @@ bool write_all(int fd, std::string_view text, Clock::time_point deadline) {
             const int wait = millis_until(deadline);
             if (wait == 0) return false;
             pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, wait);
+            ::poll(&p, 1, hold != nullptr ? std::min(wait, 20) : wait);
         } else {
             return false;
         }
@@ -93,6 +95,10 @@ bool spool(const std::string& program, const char* name, const std::string& text
     request.program = program;
     request.argv = {name};
     request.stdin_fd = read_end.get();
+    // A signal that would end the program while the spooler runs waits
+    // until the spooler and what it started are gone; then it ends the
+    // program as it would have (the hold raises it again).
+    posix::TerminationHold hold;
     int error = 0;
     std::optional<posix::Child> child = posix::Child::spawn(request, error);
     if (!child) return false;
@@ -101,10 +107,10 @@ bool spool(const std::string& program, const char* name, const std::string& text
     ::fcntl(write_end.get(), F_SETFL, ::fcntl(write_end.get(), F_GETFL) | O_NONBLOCK);
     {
         SigpipeBlock guard;
-        write_all(write_end.get(), text, deadline);
+        write_all(write_end.get(), text, deadline, &hold);
         write_end.reset();
     }
-    child->wait_until(deadline);
+    child->wait_until(deadline, &hold);
     return true;
 }
 
@@ -136,6 +142,12 @@ void append_to_file(const std::string& file, const std::string& text) {
 }  // namespace
 
 void SpoolerPrinter::print(const std::string& text) {
+    struct After {
+        const std::function<void()>& f;
+        ~After() {
+            if (f) f();
+        }
+    } after{after_};
     std::string path;
     if (options_.search_path) {
         path = *options_.search_path;

@@ -16,6 +16,7 @@
 // or a device; opening it never waits), and a copy goes in whole or not at
 // all; where it cannot, nothing is written and nothing is said.
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,8 +40,13 @@ public:
     explicit SpoolerPrinter(SpoolerOptions options) : options_(std::move(options)) {}
     void print(const std::string& text) override;
 
+    // Called after every print, however it went: the terminal then repaints
+    // the whole screen, whatever a spooler may have written to it.
+    void after_each_print(std::function<void()> f) { after_ = std::move(f); }
+
 private:
     SpoolerOptions options_;
+    std::function<void()> after_;
 };
 
 }  // namespace coaxleak

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,6 +151,63 @@ TEST_P(ChildWait, ATimeOutEndsTheChildAndWhatItStarted) {
     const auto killed = posix::Clock::now();
     while (!gone(grandchild) && posix::Clock::now() - killed < std::chrono::seconds(5)) ::usleep(10'000);
     EXPECT_TRUE(gone(grandchild));
+}
+
+// However the wait ends, nothing the child started in its group outlives
+// it; and the child runs in a session of its own, without the terminal.
+TEST_P(ChildWait, EveryEndOfTheWaitEndsTheChildsGroup) {
+    struct Case {
+        const char* name;
+        const char* tail;  // after the grandchild is started and noted
+        std::chrono::milliseconds limit;
+        bool signal;
+        posix::WaitResult::Kind kind;
+    };
+    const Case cases[] = {
+        {"the child's own end", "exit 0", std::chrono::seconds(30), false, posix::WaitResult::exited},
+        {"the child ended by a signal", "kill -9 $$", std::chrono::seconds(30), false, posix::WaitResult::signalled},
+        {"the deadline", "exec sleep 60", std::chrono::milliseconds(300), false, posix::WaitResult::timed_out},
+        {"a held signal", "exec sleep 60", std::chrono::seconds(30), true, posix::WaitResult::interrupted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch s;
+        const std::string prog =
+            s.write("p",
+                    std::string("#!/bin/sh\nsleep 60 &\n") +
+                        "cut -d' ' -f6 /proc/$$/stat > \"$1.sid\"\n"
+                        "if (exec 3>/dev/tty) 2>/dev/null; then echo yes > \"$1.tty\"; else echo no > \"$1.tty\"; fi\n"
+                        "echo $$ $! > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"\n" +
+                        c.tail + "\n",
+                    0700);
+        posix::SpawnRequest request;
+        request.program = prog;
+        request.argv = {"p", s.path + "/pids"};
+        const NoteTerm note;
+        pid_t pid = 0, grandchild = 0;
+        {
+            posix::TerminationHold hold;
+            int error = 0;
+            std::optional<posix::Child> child = posix::Child::spawn(request, error);
+            ASSERT_TRUE(child) << error;
+            const auto start = posix::Clock::now();
+            while (s.read("pids").find('\n') == std::string::npos) {
+                ASSERT_LT(posix::Clock::now() - start, std::chrono::seconds(10));
+                ::usleep(10'000);
+            }
+            std::istringstream(s.read("pids")) >> pid >> grandchild;
+            if (c.signal) ::kill(::getpid(), SIGTERM);
+            const posix::WaitResult r = child->wait_until(posix::Clock::now() + c.limit, &hold);
+            EXPECT_EQ(r.kind, c.kind);
+        }
+        EXPECT_EQ(handled, c.signal ? SIGTERM : 0);
+        EXPECT_TRUE(gone(pid));
+        const auto killed = posix::Clock::now();  // the grandchild is init's to reap
+        while (!gone(grandchild) && posix::Clock::now() - killed < std::chrono::seconds(5)) ::usleep(10'000);
+        EXPECT_TRUE(gone(grandchild)) << "the child's child outlived the wait";
+        EXPECT_EQ(std::atoi(s.read("pids.sid").c_str()), pid) << "not in a session of its own";
+        EXPECT_EQ(s.read("pids.tty"), "no\n") << "the child could open the terminal";
+    }
 }
 
 TEST_P(ChildWait, EndsAreToldApartAndAHeldSignalComesBackAfterTheHold) {
