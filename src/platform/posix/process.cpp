@@ -169,10 +169,13 @@ std::optional<Child> Child::spawn(const SpawnRequest& request, int& error) {
     sigemptyset(&none);
     sigset_t defaults;
     sigemptyset(&defaults);
-    // Every signal this program catches or ignores (SIGXFSZ) goes back to
-    // its default for the child.
-    for (int sig : {SIGINT, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH, SIGCONT, SIGXFSZ}) sigaddset(&defaults, sig);
-    posix_signals::for_each_ending_signal([&defaults](int sig) { sigaddset(&defaults, sig); });
+    // A caught signal is back at its default after exec anyway; an ignored
+    // one would stay ignored: those this program ignores (SIGXFSZ) or may
+    // have been started ignoring (nohup, a shell's background job) go back
+    // to their defaults for the child.
+    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH, SIGALRM,
+                    SIGUSR1, SIGUSR2, SIGXFSZ})
+        sigaddset(&defaults, sig);
     posix_spawnattr_setsigmask(&o.attr, &none);
     posix_spawnattr_setsigdefault(&o.attr, &defaults);
     // A session of its own, so a process group of its own (its id the

@@ -116,7 +116,7 @@ struct WaitResult {
 
 // A program started directly (posix_spawn, no shell) in a session and so a
 // process group of its own, without a controlling terminal, with an empty
-// signal mask, every signal at its default action and no descriptor of this
+// signal mask, the usual signals at their default actions and no descriptor of this
 // program's but 0, 1 and 2. Keys at the terminal never reach it, it cannot
 // write to the terminal through /dev/tty, and it is ended with everything it
 // started (what is still in its group) on every way its wait ends: its own
