@@ -28,6 +28,13 @@ double band_strips(const CaseData& base, double lo, double hi, double coax, cons
     return s;
 }
 
+RunStage stage_of(const Work& all, const Work& longest) {
+    RunStage s;
+    s.all = all;
+    s.longest = longest;
+    return s;
+}
+
 }  // namespace
 
 double RunCost::seconds(unsigned threads) const {
@@ -39,6 +46,16 @@ double RunCost::seconds(unsigned threads) const {
         double stage = std::max(st.all.seconds() / cores, st.longest.seconds());
         // Few pieces of about the same size: whole rounds of them.
         if (st.pieces > 0) stage = std::max(stage, st.all.seconds() * std::ceil(st.pieces / cores) / st.pieces);
+        // Pieces known one by one, taken in order by whichever thread is
+        // free first.
+        if (!st.piece_list.empty()) {
+            std::vector<double> free_at(static_cast<std::size_t>(cores), 0.0);
+            for (const Work& w : st.piece_list) {
+                const auto first = std::min_element(free_at.begin(), free_at.end());
+                *first += w.seconds();
+            }
+            stage = std::max(stage, *std::max_element(free_at.begin(), free_at.end()));
+        }
         s += stage;
     }
     return s;
@@ -96,13 +113,24 @@ RunCost sweep_cost(const CaseData& base, const Range& freq, const Range& coax, c
     const std::size_t stride = std::max<std::size_t>(1, freq.count / 2'000'000);
     double braid = 0;
     double dearest = 0;  // the strips of the dearest point seen
+    // Where every point is counted, in the sweep's own order, the chunks
+    // are known one by one.
+    const bool every_point = rows == coax.count && stride == 1;
+    std::vector<Work> chunks;
+    std::size_t at = 0;
     for (std::size_t r = 0; r < rows; ++r) {
         const std::size_t i = coax.count == rows ? r : r * coax.count / rows;
         const double H = std::max(coax.at(i), MIN_H);
         for (std::size_t j = 0; j < freq.count; j += stride) {
             const double b = braid_strips(H, f_at(j), route);
+            const double point = b + strips_of((2 * std::numbers::pi / (300 / f_at(j)) * base.L) / 2);
             braid += b * static_cast<double>(stride);
-            dearest = std::max(dearest, b + strips_of((2 * std::numbers::pi / (300 / f_at(j)) * base.L) / 2));
+            dearest = std::max(dearest, point);
+            if (every_point) {
+                if (at++ % SWEEP_CHUNK_POINTS == 0) chunks.emplace_back();
+                chunks.back().points += 1;
+                chunks.back().strips += point;
+            }
         }
     }
     braid *= static_cast<double>(coax.count) / static_cast<double>(rows);
@@ -113,6 +141,7 @@ RunCost sweep_cost(const CaseData& base, const Range& freq, const Range& coax, c
     const double chunk = std::min(points, static_cast<double>(SWEEP_CHUNK_POINTS));
     stage.longest = Work{chunk, std::min(stage.all.strips, chunk * dearest)};
     stage.pieces = std::ceil(points / static_cast<double>(SWEEP_CHUNK_POINTS));
+    if (chunks.size() <= MAX_LISTED_PIECES) stage.piece_list = std::move(chunks);
     RunCost c;
     c.add_stage(stage);
     return c;
@@ -162,7 +191,7 @@ RunCost advise_cost(const CaseData& base, const std::vector<Band>& bands, const 
     one.strips /= static_cast<double>(probes);
     const auto times = [](const Work& w, double k) { return Work{w.points * k, w.strips * k}; };
     const double n = static_cast<double>(coax.count);
-    const RunStage grid{times(one, n), one};
+    const RunStage grid = stage_of(times(one, n), one);
     // Each local minimum of the grid among the listed lengths: a search over
     // its two neighbours' span to 0.1 mm, then its figures once more; the
     // other listed lengths only the figures (advise). The worst over the
@@ -177,7 +206,7 @@ RunCost advise_cost(const CaseData& base, const std::vector<Band>& bands, const 
     const double search = coax.count > 1 ? golden_evaluations(2 * step, 1e-4) + 1 : 1;
     RunCost c;
     c.add_stage(grid);
-    c.add_stage(RunStage{times(one, minima * search + (listed - minima)), times(one, search)});
+    c.add_stage(stage_of(times(one, minima * search + (listed - minima)), times(one, search)));
     if (avoid) c.add_stage(grid);
     return c;
 }
@@ -189,7 +218,7 @@ RunCost choke_cost(const CaseData& base, const Range& freq, bool targeting, cons
     // The frequencies go to the threads CHOKE_CHUNK at a time.
     const double share = std::min(1.0, static_cast<double>(CHOKE_CHUNK) / static_cast<double>(freq.count));
     RunCost c;
-    c.add_stage(RunStage{all, Work{all.points * share, all.strips * share}});
+    c.add_stage(stage_of(all, Work{all.points * share, all.strips * share}));
     return c;
 }
 

@@ -33,7 +33,12 @@ struct RunStage {
     Work all;
     Work longest;
     double pieces = 0;  // when known: the stage is this many pieces of about the same size
+    // When known: the pieces one by one, in the order the threads take them.
+    std::vector<Work> piece_list;
 };
+
+// The most pieces a stage lists one by one.
+inline constexpr std::size_t MAX_LISTED_PIECES = 100'000;
 
 struct RunCost {
     double points = 0;  // of every stage

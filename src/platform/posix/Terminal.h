@@ -10,8 +10,8 @@
 //   1    the terminal could not be taken over (start() fails; main reports it)
 //   129  standard input reached end of file or failed: treated as a hang-up
 //   128+N (shell view) killed by signal N after the terminal was given back:
-//        SIGTERM, SIGHUP, SIGQUIT and the crash signals are re-raised with
-//        their default action once the terminal's modes are restored.
+//        every signal whose default ends the program (ending_signals.h) is
+//        re-raised with its default action once the terminal is restored.
 #include <memory>
 #include <string>
 
