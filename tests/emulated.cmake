@@ -22,6 +22,7 @@ set(COAXLEAK_EMULATED_UNJUDGED
   "test_posix|exec_error|Spooler.FallsBackToTheFileWhenTheSpoolerCannotStart"
   "test_posix|time_budget|*.WakesWhenTheChildEndsOrAHeldSignalComes*"
   "test_program_timed|time_budget|Program/LongConductorKeys.AnswerAtOnce/both_just_below_the_switch"
+  "test_cli_timed|time_budget|CostEstimate.*"
 )
 
 # Registers the tests of program NAME: those of the list above apart, under
