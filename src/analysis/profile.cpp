@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <numbers>
+
+#include "maths/complex.h"
+#include "maths/maths.h"
 
 #include "plot/plot.h"
 
@@ -12,7 +14,8 @@ namespace coaxleak::analysis {
 
 namespace {
 
-using Cx = std::complex<double>;
+// The project's own maths, as the model's: the same figures on every target.
+using Cx = maths::Complex;
 
 // On a piece of length l with constants Z0, A (Np) and B (rad), ending where
 // the current and voltage at its top are I0 and V0: I(x) = a e^(-gx) +
@@ -21,14 +24,14 @@ struct PieceWave {
     Cx a, b, Z0;
     double alpha = 0, beta = 0;
     Cx current(double x) const {
-        const double ax = alpha * x, bx = beta * x;
-        return a * (std::exp(-ax) * Cx(std::cos(bx), -std::sin(bx))) +
-               b * (std::exp(ax) * Cx(std::cos(bx), std::sin(bx)));
+        const double ax = alpha * x;
+        const maths::SinCos t = maths::sincos(beta * x);
+        return a * (maths::exp(-ax) * Cx(t.cos, -t.sin)) + b * (maths::exp(ax) * Cx(t.cos, t.sin));
     }
     Cx voltage(double x) const {
-        const double ax = alpha * x, bx = beta * x;
-        return Z0 * (a * (std::exp(-ax) * Cx(std::cos(bx), -std::sin(bx))) -
-                     b * (std::exp(ax) * Cx(std::cos(bx), std::sin(bx))));
+        const double ax = alpha * x;
+        const maths::SinCos t = maths::sincos(beta * x);
+        return Z0 * (a * (maths::exp(-ax) * Cx(t.cos, -t.sin)) - b * (maths::exp(ax) * Cx(t.cos, t.sin)));
     }
 };
 
@@ -66,7 +69,7 @@ CurrentAt braid_current_at(const CaseData& cd, const BraidFigures& bf, double s)
     walk_pieces(cd, bf, [&](const BraidPiece& p, const PieceWave& w, bool last) {
         if (s > p.start_m + p.length_m && !last) return true;
         const Cx I = w.current(std::clamp(s - p.start_m, 0.0, p.length_m));
-        out = {I.real(), I.imag()};
+        out = {I.re, I.im};
         return false;
     });
     return out;
@@ -93,9 +96,9 @@ BraidProfile braid_profile(const CaseData& inputs, const CaseRoute& r, const Bra
             const double s = k + 1 == points ? prof.length : (prof.length * static_cast<double>(k)) / last;
             if (s > end && !is_last) break;
             const Cx I = w.current(std::clamp(s - p.start_m, 0.0, p.length_m));
-            double ph = std::atan2(I.imag(), I.real()) * (180 / std::numbers::pi);
+            double ph = maths::atan2(I.im, I.re) * (180 / std::numbers::pi);
             if (ph == -180) ph = 180;
-            prof.points.push_back({s, std::abs(I), ph});
+            prof.points.push_back({s, maths::abs(I), ph});
         }
         return k < points;
     });

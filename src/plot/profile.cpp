@@ -61,9 +61,13 @@ std::string fig3(double v) {
         return s;
     }
     // The digits d1 d2 d3 of the value rounded to three significant figures,
-    // and the power of ten of d3.
-    int e = static_cast<int>(std::floor(std::log10(a))) - 2;
-    double scaled = std::round(e >= 0 ? a / std::pow(10, e) : a * std::pow(10, -e));
+    // and the power of ten e of d3, from exact powers of ten (no library
+    // logarithm: the same digits on every target).
+    constexpr double TEN[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
+    int k = -3;  // a lies in [10^k, 10^(k+1))
+    while (k < 5 && a >= (k + 1 >= 0 ? TEN[k + 1] : 1 / TEN[-(k + 1)])) ++k;
+    int e = k - 2;
+    double scaled = std::round(e >= 0 ? a / TEN[e] : a * TEN[-e]);
     if (scaled >= 1000) {
         ++e;
         scaled = std::round(scaled / 10);
@@ -128,7 +132,11 @@ std::vector<double> ticks_to(double hi, int target) {
     std::vector<double> t;
     if (!(hi > 0) || !std::isfinite(hi)) return {0};
     const double raw = hi / target;
-    const double p = std::pow(10, std::floor(std::log10(raw)));
+    // The power of ten at or below RAW, by steps of ten (no library
+    // logarithm: the same ticks on every target).
+    double p = 1;
+    while (p * 10 <= raw && p < 1e300) p *= 10;
+    while (p > raw && p > 1e-300) p /= 10;
     double step = p;
     for (double m : {1.0, 2.0, 5.0, 10.0}) {
         step = m * p;

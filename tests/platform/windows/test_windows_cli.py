@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """coaxleak-cli.exe under wine against the Linux coaxleak-cli: every
-subcommand's output (calc, sweep, bands, advise, choke and the NEC deck), as
+subcommand's output (calc, sweep, bands, advise, choke, profile and the NEC deck), as
 CSV, JSON and tables, must be the Linux output byte for byte (LF line ends,
 every digit), with the same exit status and messages. Without a
 solver on PATH, nec --run says so in Windows words. The .exe needs no DLL
@@ -27,6 +27,11 @@ TABLE = [
     ["advise", *CASE, "--coax-m", "5:30:0.5", "--bands", "40,20", "--top", "3", "--json"],
     ["choke", *CASE, "--coax-m", "10", "--freq-mhz", "7:7.2:0.1", "--target-u3", "1"],
     ["choke", *CASE, "--coax-m", "10", "--freq-mhz", "7:7.2:0.1", "--choke-r", "500", "--json"],
+    ["calc", *CASE, "--coax-m", "15", "--freq-mhz", "7.1", "--height-m", "10", "--route", "ground",
+     "--choke-at-m", "4", "--choke-r", "800", "--choke-x", "300", "--json"],
+    ["profile", *CASE, "--coax-m", "15", "--freq-mhz", "7.1", "--height-m", "10", "--route", "ground",
+     "--choke-at-m", "4", "--choke-r", "800", "--points", "41"],
+    ["profile", *CASE, "--coax-m", "15", "--freq-mhz", "7.1", "--route", "slope", "--height-m", "9", "--plot", "-"],
     ["nec", *CASE, "--coax-m", "10", "--freq-mhz", "7.1"],
     ["nec", *CASE, "--coax-m", "10", "--freq-mhz", "3.6,7.1,14.2", "--route", "slope", "--height-m", "8"],
     ["calc", *CASE, "--coax-m", "ten", "--freq-mhz", "7"],
