@@ -2,6 +2,7 @@
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ostream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "cli/escape.h"
+#include "cli/lengths.h"
 #include "text/record.h"
 
 namespace coaxleak::cli {
@@ -64,11 +66,15 @@ void add_case_option(CLI::App& sub, CaseData& cd, std::string_view option, bool 
     CLI::Option* opt = sub.add_option_function<std::string>(
         name,
         [target, field, name, sub_name](const std::string& text) {
+            if (const std::string decimal = decimal_comma_hint(text); !decimal.empty()) {
+                throw CliError{name + ": " + quote_arg(text) + ": use a point for decimals (" + decimal + "); " +
+                               sub_name + " takes one value here"};
+            }
             if (text.find(':') != std::string::npos || text.find(',') != std::string::npos) {
                 throw CliError{name + ": " + quote_arg(text) + " is a range or list: " + sub_name +
                                " takes one value here; sweep takes ranges"};
             }
-            target->*field = parse_cli_number(name, text);
+            target->*field = parse_cli_value(name, text);
         },
         describe(in));
     opt->type_name("NUM");
@@ -101,6 +107,23 @@ bool apply_minima(CaseData& cd, std::ostream& err) {
     return raised;
 }
 
+void note_many_waves(double L, double F, std::ostream& err) {
+    const double waves = L / (300 / F);  // the model's wavelength, 300 / F m
+    if (!(waves > MANY_WAVES)) return;
+    std::string line = "coaxleak-cli: note: ";
+    append_shortest(line, F);
+    line += " MHz: the dipole (";
+    append_shortest(line, L);
+    line += " m) is ";
+    append_shortest(line, std::round(waves * 10) / 10);
+    line += " wavelengths long there; kHz? (";
+    append_shortest(line, F);
+    line += " kHz is ";
+    append_shortest(line, F / 1000);
+    line += " MHz)";
+    err << line << '\n';
+}
+
 double parse_cli_number(std::string_view option, std::string_view text) {
     std::string_view t = text;
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
@@ -122,36 +145,105 @@ double parse_cli_number(std::string_view option, std::string_view text) {
     // anything that is not a finite number (nan, inf, 1e999).
     if (t.empty() || (t.size() != text.size() && (t.front() == '-' || t.front() == '+')) || ec != std::errc() ||
         ptr != last || !std::isfinite(v)) {
-        throw CliError{std::string(option) + ": " + quote_arg(text) + " is not a number"};
+        const std::string decimal = decimal_comma_hint(text);
+        throw CliError{std::string(option) + ": " + quote_arg(text) + " is not a number" +
+                       (decimal.empty() ? "" : " (use a point for decimals: " + decimal + ")")};
     }
     return v;
+}
+
+namespace {
+
+bool all_digits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "7,1" or "15,5ft": two whole numbers, the second of one digit, as a
+// decimal with a comma for its point is written. A list of two such values
+// is written 7,1.0 (or 1,7).
+bool reads_as_decimal_comma(std::string_view first, std::string_view second) {
+    return all_digits(first) && second.size() == 1 && all_digits(second);
+}
+
+// The values of a range or list as written, each split from its unit; a
+// bare value takes the unit of the last one.
+std::vector<double> range_values(std::string_view option, std::string_view text,
+                                 const std::vector<std::string_view>& parts) {
+    std::vector<NumberText> split;
+    for (const std::string_view p : parts) split.push_back(split_unit(p));
+    const std::string_view last_unit = split_unit(parts.empty() ? std::string_view() : parts.back()).unit;
+    if (last_unit.empty() && length_base(option) != LengthBase::none) {
+        for (const NumberText& nt : split) {
+            if (!nt.unit.empty() && !nt.number.empty()) {
+                throw CliError{std::string(option) + ": " + quote_arg(text) +
+                               ": a unit on an earlier value but not on the last; write it on the last (it is then "
+                               "the unit of every bare value) or on every value"};
+            }
+        }
+    }
+    // A unit the option does not take, on any value: named with the whole text.
+    for (const NumberText& nt : split) {
+        if (!nt.unit.empty() && !nt.number.empty()) (void)length_value(option, text, "0", nt.unit);
+    }
+    std::vector<double> values;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const std::string_view unit = split[k].unit.empty() && !split[k].number.empty() ? last_unit : split[k].unit;
+        values.push_back(length_value(option, parts[k], split[k].number, unit));
+    }
+    return values;
+}
+
+std::vector<std::string_view> split_at(std::string_view text, char sep) {
+    std::vector<std::string_view> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = text.find(sep, from);
+        parts.push_back(text.substr(from, at - from));
+        if (at == std::string_view::npos) break;
+        from = at + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::string decimal_comma_hint(std::string_view text) {
+    const std::vector<std::string_view> parts = split_at(text, ',');
+    if (parts.size() != 2) return {};
+    const NumberText second = split_unit(parts[1]);
+    if (!all_digits(parts[0]) || !all_digits(second.number)) return {};
+    return std::string(parts[0]) + "." + std::string(parts[1]);
 }
 
 Range parse_range(std::string_view option, std::string_view text) {
     const std::size_t c1 = text.find(':');
     if (c1 == std::string_view::npos) {
-        if (text.find(',') == std::string_view::npos) return single_value(parse_cli_number(option, text));
-        std::vector<double> values;
-        std::size_t from = 0;
-        for (;;) {
-            const std::size_t comma = text.find(',', from);
-            values.push_back(parse_cli_number(option, text.substr(from, comma - from)));
-            if (comma == std::string_view::npos) break;
-            from = comma + 1;
-        }
-        if (values.size() > MAX_RANGE_POINTS) {
+        if (text.find(',') == std::string_view::npos) return single_value(parse_cli_value(option, text));
+        const std::vector<std::string_view> parts = split_at(text, ',');
+        if (parts.size() > MAX_RANGE_POINTS) {
             throw CliError{std::string(option) + ": more than 100000000 values"};
         }
-        return spot_values(std::move(values));
+        if (parts.size() == 2) {
+            const NumberText second = split_unit(parts[1]);
+            if (reads_as_decimal_comma(parts[0], second.number)) {
+                const std::string first(parts[0]);
+                throw CliError{std::string(option) + ": " + quote_arg(text) + ": write " + first + "." +
+                               std::string(parts[1]) + " for a decimal (a list of two whose second is one digit is " +
+                               "written " + first + "," + std::string(second.number) + ".0" + std::string(second.unit) +
+                               ")"};
+            }
+        }
+        return spot_values(range_values(option, text, parts));
     }
-    const std::size_t c2 = text.find(':', c1 + 1);
-    if (c2 == std::string_view::npos || text.find(':', c2 + 1) != std::string_view::npos) {
+    const std::vector<std::string_view> parts = split_at(text, ':');
+    if (parts.size() != 3) {
         throw CliError{std::string(option) + ": " + quote_arg(text) +
                        " is not a number, a list a,b,c or start:stop:step"};
     }
-    const double start = parse_cli_number(option, text.substr(0, c1));
-    const double stop = parse_cli_number(option, text.substr(c1 + 1, c2 - c1 - 1));
-    const double step = parse_cli_number(option, text.substr(c2 + 1));
+    const std::vector<double> v = range_values(option, text, parts);
+    const double start = v[0];
+    const double stop = v[1];
+    const double step = v[2];
     const std::string where = std::string(option) + ": range " + quote_arg(text);
     Range r;
     switch (make_range(start, stop, step, r)) {

@@ -67,6 +67,16 @@ void add_case_option(CLI::App& sub, CaseData& cd, std::string_view option, bool 
 // raised value to ERR. Returns true when anything was raised.
 bool apply_minima(CaseData& cd, std::ostream& err);
 
+// More wavelengths than a dipole of any use is long, at the highest
+// frequency of a run: above this, a frequency given in kHz is the likely
+// cause, and a one-line notice says so (the figures are worked out as given).
+inline constexpr double MANY_WAVES = 20;
+
+// The notice, to ERR, when a dipole of length L (m) is more than MANY_WAVES
+// wavelengths long at F (MHz): "7100 MHz: the dipole (20 m) is 473
+// wavelengths long there; kHz? (7100 kHz is 7.1 MHz)".
+void note_many_waves(double L, double F, std::ostream& err);
+
 // A finite decimal number as the command line takes it (from_chars grammar,
 // optional leading '+'); anything else, including nan, inf and numbers beyond
 // the doubles, is a CliError naming OPTION. A number too small for a double
@@ -75,9 +85,16 @@ bool apply_minima(CaseData& cd, std::ostream& err);
 double parse_cli_number(std::string_view option, std::string_view text);
 
 // "start:stop:step" (a range), "a,b,c" (spot values, at least two), or a
-// single number (one value, not swept). A zero step, a step whose sign goes
-// away from stop, or more than MAX_RANGE_POINTS is a CliError naming OPTION.
+// single number (one value, not swept); the values of a length option may
+// carry units (cli/lengths.h). A zero step, a step whose sign goes away from
+// stop, or more than MAX_RANGE_POINTS is a CliError naming OPTION. So is a
+// list that reads as a decimal written with a comma: two whole numbers, the
+// second of one digit ("7,1", "15,5"); such a list is written 7,1.0.
 analysis::Range parse_range(std::string_view option, std::string_view text);
+
+// "20.1" for TEXT "20,1" (two groups of digits, the last perhaps with a
+// unit: a decimal written with a comma), else "".
+std::string decimal_comma_hint(std::string_view text);
 
 // --z0: "R", "R+jX" or "R-jX" (ohms, R above 0), e.g. "50", "75-j2".
 Impedance parse_z0(std::string_view text);

@@ -101,6 +101,7 @@ void write_calc_table(const RoutedCase& rc, const CalcArgs& a, std::string& o) {
 
 void run_calc(CalcArgs& a, RunContext& ctx) {
     apply_minima(a.cd, ctx.notices);
+    note_many_waves(a.cd.L, a.cd.F, ctx.notices);
     check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
     BraidChoke choke;
     if (a.choke_given()) choke = check_choke(a.choke_at, a.choke_r, a.choke_x, a.cd.H);

@@ -160,6 +160,7 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     }
     a.cd.F = MIN_F;
     apply_minima(a.cd, ctx.notices);
+    note_many_waves(a.cd.L, fr.highest(), ctx.notices);
     check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
     const double at =
         check_choke(a.at, a.rch, a.xch, braid_length(route_path(a.route, a.cd.H), route_height(a.route, a.cd.H))).at_m;

@@ -105,6 +105,7 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
         freqs = nec_frequencies(freq);
     }
     const double highest = *std::max_element(freqs.begin(), freqs.end());
+    note_many_waves(a.cd.L, highest, err);
     // The case along its route: H the antenna height, the coax length apart.
     const double coax = a.cd.H;
     check_route(a.route, coax, coax, a.cd.DIA2, err);

@@ -148,6 +148,7 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     apply_minima(fixed, ctx.notices);
     s.base = fixed;
     if (!s.freq.swept()) s.freq = single_value(fixed.F);
+    note_many_waves(fixed.L, s.freq.highest(), ctx.notices);
     if (!s.coax.swept()) s.coax = single_value(fixed.H);
     check_route(a.route, std::max(s.coax.lowest(), MIN_H), std::max(s.coax.highest(), MIN_H), fixed.DIA2, ctx.notices);
     s.route = a.route;

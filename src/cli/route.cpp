@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
+#include "cli/lengths.h"
 #include "text/record.h"
 
 namespace coaxleak::cli {
@@ -30,7 +31,7 @@ const char* route_name(BraidRoute r) {
 void add_route_options(CLI::App& sub, RouteArgs& r) {
     RouteArgs* target = &r;
     sub.add_option_function<std::string>(
-           "--height-m", [target](const std::string& t) { target->height = parse_cli_number("--height-m", t); },
+           "--height-m", [target](const std::string& t) { target->height = parse_cli_value("--height-m", t); },
            "antenna height, m (minimum 1; default: the coax length, the braid running straight down)")
         ->type_name("NUM");
     sub.add_option_function<std::string>(
@@ -51,7 +52,7 @@ void add_route_options(CLI::App& sub, RouteArgs& r) {
         ->type_name("ROUTE");
     sub.add_option_function<std::string>(
            "--run-height-m",
-           [target](const std::string& t) { target->run_height = parse_cli_number("--run-height-m", t); },
+           [target](const std::string& t) { target->run_height = parse_cli_value("--run-height-m", t); },
            "route ground: height of the run along the ground, m (default 0.3)")
         ->type_name("NUM");
 }
@@ -89,7 +90,7 @@ void check_route(RouteArgs& r, double coax_lo, double coax_hi, double DIA2, std:
 void add_choke_at_option(CLI::App& sub, double& at) {
     double* target = &at;
     sub.add_option_function<std::string>(
-           "--choke-at-m", [target](const std::string& t) { *target = parse_cli_number("--choke-at-m", t); },
+           "--choke-at-m", [target](const std::string& t) { *target = parse_cli_value("--choke-at-m", t); },
            "distance of the choke down the braid from the feed point, m (default 0, at the top; at most the coax "
            "length)")
         ->type_name("NUM");
