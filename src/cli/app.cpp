@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "text/record.h"
+#include "cli/lengths.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/reports.h"
@@ -66,7 +67,7 @@ void note(std::ostream& err, const std::string& text) { err << "coaxleak-cli: no
 
 void add_number_option(CLI::App* sub, const std::string& name, double& target, const std::string& desc) {
     sub->add_option_function<std::string>(
-           name, [&target, name](const std::string& t) { target = parse_cli_number(name, t); }, desc)
+           name, [&target, name](const std::string& t) { target = parse_cli_value(name, t); }, desc)
         ->type_name("NUM");
 }
 
