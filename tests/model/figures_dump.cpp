@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the inputs and every figure the model derives for N random cases,
 // each double as its 64-bit pattern in hexadecimal (exact, and written the
-// same by every C library), one case per line after a line naming the
-// columns. Built for every target (Linux on any CPU, the browser's
+// same by every C library; every NaN as one), one case per line after a
+// line naming the columns. Built for every target (Linux on any CPU, the browser's
 // WebAssembly under node, Windows under wine), so that scripts/compare-figures
 // can check that each gives the same bits as this machine's build.
 //
@@ -53,8 +53,12 @@ std::uint64_t bits(double v) {
     return b;
 }
 
+// A NaN is written as one pattern: its sign and payload are the CPU's (x86
+// makes Inf - Inf a negative NaN, ARM a positive one), and no output of the
+// program shows them.
 void put(double v, bool first = false) {
-    std::printf(first ? "%016llx" : " %016llx", static_cast<unsigned long long>(bits(v)));
+    const std::uint64_t b = v != v ? 0x7ff8000000000000ULL : bits(v);
+    std::printf(first ? "%016llx" : " %016llx", static_cast<unsigned long long>(b));
 }
 
 struct Column {
