@@ -48,12 +48,17 @@ inline Cx conj(Cx a) { return {a.re, -a.im}; }
 // |a|^2 and |a|.
 inline double norm(Cx a) { return a.re * a.re + a.im * a.im; }
 inline double mag(Cx a) { return f_hypot(a.re, a.im); }
-// e^(x + jy).
+// e^(x + jy), with cos y and sin y from one reduction of y (the bits of
+// f_cos(y) and f_sin(y)).
 inline Cx cexp(double x, double y) {
     const double g = f_exp(x);
-    return {g * f_cos(y), g * f_sin(y)};
+    const maths::SinCos t = maths::sincos(y);
+    return {g * t.cos, g * t.sin};
 }
 // e^(jy).
-inline Cx cis(double y) { return {f_cos(y), f_sin(y)}; }
+inline Cx cis(double y) {
+    const maths::SinCos t = maths::sincos(y);
+    return {t.cos, t.sin};
+}
 
 }  // namespace coaxleak::field

@@ -103,7 +103,7 @@ inline std::vector<Function> functions() {
     const double pi = 3.141592653589793;
     const std::vector<Range> trig = {
         {"[0, 2pi]", [=](R& g, double& x, double&) { x = g.uniform(0, 2 * pi); }},
-        {"|x| < 1e-3", [](R& g, double& x, double&) { x = g.uniform(-1e-3, 1e-3); }},
+        {"-1e-3 < x < 1e-3", [](R& g, double& x, double&) { x = g.uniform(-1e-3, 1e-3); }},
         {"strip sum [0, 1e5]", [](R& g, double& x, double&) { x = g.uniform(0, 1e5); }},
         {"near n pi/2, n < 1e5",
          [=](R& g, double& x, double&) {
@@ -133,7 +133,7 @@ inline std::vector<Function> functions() {
          [](mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr) { return mpfr_exp(r, x, MPFR_RNDN); },
          {
              {"[-50, 50] (attenuation)", [](R& g, double& x, double&) { x = g.uniform(-50, 50); }},
-             {"|x| < 1e-3", [](R& g, double& x, double&) { x = g.uniform(-1e-3, 1e-3); }},
+             {"-1e-3 < x < 1e-3", [](R& g, double& x, double&) { x = g.uniform(-1e-3, 1e-3); }},
              {"[-746, 710] (whole range)", [](R& g, double& x, double&) { x = g.uniform(-746, 710); }},
              {"[-745.2, -708] (subnormal results)", [](R& g, double& x, double&) { x = g.uniform(-745.2, -708); }},
              {"[700, 709.8] (near overflow)", [](R& g, double& x, double&) { x = g.uniform(700, 709.8); }},
@@ -166,8 +166,8 @@ inline std::vector<Function> functions() {
          [](mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr) { return mpfr_asinh(r, x, MPFR_RNDN); },
          {
              {"[0, 1e4] (lengths over a wire's radius)", [](R& g, double& x, double&) { x = g.uniform(0, 1e4); }},
-             {"|x| < 1", [](R& g, double& x, double&) { x = g.uniform(-1, 1); }},
-             {"|x| in [1e-10, 1e10] log-uniform", [=](R& g, double& x, double&) { x = signed_log(g, 1e-10, 1e10); }},
+             {"-1 < x < 1", [](R& g, double& x, double&) { x = g.uniform(-1, 1); }},
+             {"abs(x) in [1e-10, 1e10] log-uniform", [=](R& g, double& x, double&) { x = signed_log(g, 1e-10, 1e10); }},
              {"any finite double",
               [](R& g, double& x, double&) {
                   x = g.bits_between(0, std::numeric_limits<double>::max()) * (g.next() % 2 ? 1 : -1);
