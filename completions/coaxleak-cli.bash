@@ -2,28 +2,30 @@
 # bash completion for coaxleak-cli                          -*- shell-script -*-
 # Subcommands, the options of each, file names after --plot and -o/--output,
 # band names after --bands (also after a comma), regions after --region,
-# routes after --route.
+# routes after --route, the coax types after --coax-type, m or ft after
+# --units.
 # The option lists follow `coaxleak-cli SUBCOMMAND --help`;
 # tests/package/test_completion.py checks that they still do.
 
 _coaxleak_cli_options() {
-    local case_f="--length-m --wire-mm --coax-m --braid-mm --ground-ohm --freq-mhz"
-    local case_h="--length-m --wire-mm --braid-mm --ground-ohm"
+    local case_f="--length-m --wire-mm --coax-m --braid-mm --coax-type --ground-ohm --freq-mhz"
+    local case_h="--length-m --wire-mm --braid-mm --coax-type --ground-ohm"
     local route="--height-m --route --run-height-m"
     case $1 in
-        calc)   echo "-h --help $case_f --json --z0 $route --choke-at-m --choke-r --choke-x" ;;
-        sweep)  echo "-h --help $case_h --freq-mhz --coax-m --jsonl --plot --u3-max --z0 --region --threads --quiet --max-seconds $route" ;;
-        bands)  echo "-h --help $case_h --coax-m --bands --region --json --threads --quiet --max-seconds $route" ;;
-        advise) echo "-h --help $case_h --coax-m --bands --region --top --json --by --avoid --threads --quiet --max-seconds $route" ;;
-        choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --z0 --json --choke-at-m --threads --quiet --max-seconds $route" ;;
-        profile) echo "-h --help $case_f $route --choke-at-m --choke-r --choke-x --points --json --plot" ;;
-        nec)    echo "-h --help $case_f -o --output --run --csv --z0 $route --choke-at-m --choke-r --choke-x" ;;
+        calc)   echo "-h --help $case_f --json --z0 $route --units --choke-at-m --choke-r --choke-x" ;;
+        sweep)  echo "-h --help $case_h --freq-mhz --coax-m --jsonl --plot --u3-max --z0 --region --threads --quiet --max-seconds $route --units" ;;
+        bands)  echo "-h --help $case_h --coax-m --bands --region --json --threads --quiet --max-seconds $route --units" ;;
+        advise) echo "-h --help $case_h --coax-m --bands --region --top --json --by --avoid --threads --quiet --max-seconds $route --units" ;;
+        choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --z0 --json --choke-at-m --threads --quiet --max-seconds $route --units" ;;
+        profile) echo "-h --help $case_f $route --units --choke-at-m --choke-r --choke-x --points --json --plot" ;;
+        nec)    echo "-h --help $case_f -o --output --run --csv --z0 $route --units --choke-at-m --choke-r --choke-x" ;;
+        types)  echo "-h --help --json --csv" ;;
     esac
 }
 
 _coaxleak_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev= i
-    local subcommands="calc sweep bands advise choke profile nec"
+    local subcommands="calc sweep bands advise choke profile nec types"
     local bands="160 80 60 40 30 20 17 15 12 10 6"
     COMPREPLY=()
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -37,7 +39,7 @@ _coaxleak_cli() {
     local sub=
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            calc | sweep | bands | advise | choke | profile | nec) sub=${COMP_WORDS[i]}; break ;;
+            calc | sweep | bands | advise | choke | profile | nec | types) sub=${COMP_WORDS[i]}; break ;;
         esac
     done
 
@@ -71,6 +73,13 @@ _coaxleak_cli() {
             return 0 ;;
         --route)
             COMPREPLY=($(compgen -W "down ground slope" -- "$cur"))
+            return 0 ;;
+        --units)
+            COMPREPLY=($(compgen -W "m ft" -- "$cur"))
+            return 0 ;;
+        --coax-type)
+            # The names of coaxleak-cli types.
+            COMPREPLY=($(compgen -W "RG-174 RG-316 RG-58 LMR-195 RG-142 H-155 LMR-240 RG-59 RG-8X RG-6 Aircell-7 RG-11 LMR-400 H-2000 RG-8 RG-213 Ecoflex-10 RG-214 Ecoflex-15 LMR-600" -- "$cur"))
             return 0 ;;
         --length-m | --wire-mm | --coax-m | --braid-mm | --ground-ohm | --freq-mhz | \
         --threads | --top | --choke-r | --choke-x | --target-u3 | --height-m | --run-height-m | --choke-at-m | --points | \

@@ -37,6 +37,7 @@ const Subcommand SUBCOMMANDS[] = {
     {"profile", "The current along the braid, feed point to shack end; CSV, JSON, SVG", setup_profile, profile_outputs},
     {"nec", "Write the case as a NEC-2 card deck, or run nec2c on it and set its figures beside the model's", setup_nec,
      nec_outputs},
+    {"types", "The coax types that --coax-type knows, with the braid diameter each sets", setup_types, types_outputs},
 };
 
 }  // namespace
@@ -203,7 +204,12 @@ int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err
 
     std::ostringstream notices;
     RunContext ctx{out, notices, err, control};
-    for (const Subcommand& s : subcommands()) s.setup(*app.add_subcommand(s.name, s.summary), ctx);
+    for (const Subcommand& s : subcommands()) {
+        CLI::App* sub = app.add_subcommand(s.name, s.summary);
+        s.setup(*sub, ctx);
+        // Every subcommand of a case shows its lengths in metres or feet.
+        if (sub->get_option_no_throw("--length-m") != nullptr) add_units_option(*sub, ctx.feet);
+    }
 
     const auto fail = [&](const std::string& message) {
         out.discard();
@@ -234,7 +240,10 @@ int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err
             out.text() = o.str() + eo.str();
             return 0;
         }
-        return fail(e.what());
+        std::string m = e.what();
+        // Either gives the braid's diameter.
+        if (m == "--braid-mm is required") m += " (or --coax-type TYPE; coaxleak-cli types lists the types)";
+        return fail(m);
     } catch (const CliError& e) {
         return fail(e.message);
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/lengths.h"
 
+#include <CLI/CLI.hpp>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -99,6 +100,35 @@ double metres_to_feet(double m) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.12g", m / 0.3048);
     return std::strtod(buf, nullptr);
+}
+
+void add_units_option(CLI::App& sub, bool& feet) {
+    bool* target = &feet;
+    sub.add_option_function<std::string>(
+           "--units",
+           [target](const std::string& t) {
+               if (t != "m" && t != "ft") throw CliError{"--units: " + quote_arg(t) + " is not m or ft"};
+               *target = t == "ft";
+           },
+           "lengths of tables and CSV in m (the default) or ft (CSV names then end in _FT or _ft); JSON keeps m")
+        ->type_name("m|ft");
+}
+
+std::string feet_name(const std::string& name) {
+    const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    const auto ends = [&](const char* e) { return name.size() > 2 && name.compare(name.size() - 2, 2, e) == 0; };
+    if (ends("_m")) return name.substr(0, name.size() - 1) + "ft";
+    if (ends("_M")) return name.substr(0, name.size() - 1) + "FT";
+    bool has_lower = false;
+    for (const char c : name) has_lower = has_lower || lower(c);
+    return name + (has_lower ? "_ft" : "_FT");
+}
+
+std::string length_text(double m, bool feet) {
+    if (feet) return fig(metres_to_feet(m)) + " ft";
+    std::string s;
+    append_shortest(s, m);
+    return s + " m";
 }
 
 }  // namespace coaxleak::cli

@@ -12,6 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "text/record.h"
+
+namespace CLI {
+class App;
+}
+
 namespace coaxleak::cli {
 
 // The unit an option's bare numbers are in, as its name ends.
@@ -50,5 +56,36 @@ double parse_cli_value(std::string_view option, std::string_view text);
 // Metres in feet, for a table or CSV in feet: to 12 significant digits,
 // so that 30 ft typed and held as 9.144 m reads back as 30.
 double metres_to_feet(double m);
+
+// --units m|ft on SUB: with ft (FEET set), the lengths of tables and CSV
+// are in feet; JSON keeps metres.
+void add_units_option(CLI::App& sub, bool& feet);
+
+// A CSV name for a column in feet: a trailing _m or _M becomes _ft or _FT;
+// any other name gets _FT, or _ft when it has lower-case letters
+// (H -> H_FT, S_M -> S_FT, coax_m -> coax_ft).
+std::string feet_name(const std::string& name);
+
+// RECORD as a table or CSV in feet shows it: every number column in metres
+// (unit "m") in feet, its unit "ft", and with CSV_NAMES its name by
+// feet_name. Unchanged when not FEET.
+template <class Row>
+Record<Row> lengths_for(Record<Row> record, bool feet, bool csv_names) {
+    if (!feet) return record;
+    for (const std::string& name : record.names()) {
+        Column<Row>* c = record.find(name);
+        if (c == nullptr || c->unit != "m" || !c->value) continue;
+        c->unit = "ft";
+        c->value = [v = c->value](const Row& row) { return metres_to_feet(v(row)); };
+        if (csv_names) c->name = feet_name(c->name);
+    }
+    return record;
+}
+
+// M metres in the shortest form and its unit, "10.5 m", or in feet to nine
+// digits as the tables write them, "34.4488189 ft".
+std::string length_text(double m, bool feet);
+// M metres, or feet when FEET: for a figure written by hand into a table.
+inline double length_in(double m, bool feet) { return feet ? metres_to_feet(m) : m; }
 
 }  // namespace coaxleak::cli

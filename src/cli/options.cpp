@@ -4,11 +4,13 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <cmath>
 #include <ostream>
 #include <system_error>
 #include <vector>
 
+#include "analysis/coax_types.h"
 #include "cli/escape.h"
 #include "cli/lengths.h"
 #include "text/record.h"
@@ -57,8 +59,35 @@ std::string describe(const InputOption& in) {
 
 }  // namespace
 
+namespace {
+
+// --coax-type, registered before --braid-mm so that its value is set first
+// and a --braid-mm given as well overwrites it; a type given makes
+// --braid-mm optional (BRAID, filled in once it exists).
+void add_coax_type_option(CLI::App& sub, CaseData& cd, std::shared_ptr<CLI::Option*> braid) {
+    CaseData* target = &cd;
+    sub.add_option_function<std::string>(
+           "--coax-type",
+           [target, braid](const std::string& text) {
+               const analysis::CoaxType* type = analysis::find_coax_type(text);
+               if (type == nullptr) {
+                   throw CliError{"--coax-type: " + quote_arg(text) +
+                                  " is not a coax type known here; coaxleak-cli types lists them"};
+               }
+               target->DIA2 = type->braid_mm;
+               if (*braid != nullptr) (*braid)->required(false);
+           },
+           "the coax by its type (RG-58, RG-8X, RG-213, LMR-400, ...; coaxleak-cli types lists them): sets the braid "
+           "diameter D to the type's nominal one; --braid-mm, given as well, wins")
+        ->type_name("TYPE");
+}
+
+}  // namespace
+
 void add_case_option(CLI::App& sub, CaseData& cd, std::string_view option, bool required) {
     const InputOption& in = find_input(option);
+    auto braid = std::make_shared<CLI::Option*>(nullptr);
+    if (in.field == &CaseData::DIA2) add_coax_type_option(sub, cd, braid);
     CaseData* target = &cd;
     double CaseData::*field = in.field;
     const std::string name = in.option;
@@ -79,6 +108,7 @@ void add_case_option(CLI::App& sub, CaseData& cd, std::string_view option, bool 
         describe(in));
     opt->type_name("NUM");
     if (required) opt->required();
+    *braid = opt;
 }
 
 void add_case_options(CLI::App& sub, CaseData& cd, bool freq_required) {

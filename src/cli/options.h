@@ -61,6 +61,9 @@ void add_case_options(CLI::App& sub, CaseData& cd, bool freq_required = true);
 
 // Registers one of the six inputs by its option name (e.g. "--wire-mm"), as in
 // add_case_options; for subcommands that take some of the inputs as ranges.
+// "--braid-mm" comes with --coax-type TYPE, which sets the braid diameter
+// from the table of coax types (analysis/coax_types.h) and makes --braid-mm
+// optional; --braid-mm given as well wins. An unknown type is a CliError.
 void add_case_option(CLI::App& sub, CaseData& cd, std::string_view option, bool required = true);
 
 // Raises every input below its minimum to it, writing one notice line per

@@ -11,6 +11,7 @@
 #include "analysis/advise.h"
 #include "text/record.h"
 #include "analysis/cost.h"
+#include "cli/lengths.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/reports.h"
@@ -150,6 +151,12 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
         height_note += route_name(a.route.route);
     }
     std::string& o = ctx.out.text();
+    if (ctx.feet && at_height) {
+        // The table's note in feet; the JSON's keeps metres.
+        const std::string in_feet = "the antenna at " + length_text(a.route.height, true) + ", the coax along route " +
+                                    route_name(a.route.route);
+        if (!a.json) height_note = in_feet;
+    }
     if (a.json) {
         report_record(a.avoid >= 0).json_object(o, {height_note, a.region, by_i3, bands, adv, a.avoid, avoid});
         o += '\n';
@@ -160,14 +167,15 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
          " over the chosen bands, IARU region " + std::to_string(a.region) + ".\n";
     height_note[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(height_note[0])));
     o += height_note + ".\n\n";
-    o += "Rank  Coax m      Worst U3 %     Worst I3";
+    const bool feet = ctx.feet;
+    o += feet ? "Rank  Coax ft     Worst U3 %     Worst I3" : "Rank  Coax m      Worst U3 %     Worst I3";
     for (const Band& b : bands) o += lpad(std::string(b.name) + " m " + what, 11);
     o += "   Worst I3MAX A";
     for (const Band& b : bands) o += lpad(std::string(b.name) + " m", 9);
     o += "\n";
     for (std::size_t k = 0; k < adv.size(); ++k) {
         std::string h;
-        append_printf(h, "%.4f", adv[k].coax_m);
+        append_printf(h, "%.4f", length_in(adv[k].coax_m, feet));
         o += pad(std::to_string(k + 1), 6) + pad(h, 10) + lpad(fig(adv[k].worst.worst_u3), 12) + "  " +
              lpad(fig(adv[k].worst.worst_i3), 11);
         for (const double w : by_i3 ? adv[k].worst.band_i3 : adv[k].worst.band_u3) {
@@ -189,9 +197,10 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
              (by_i3 ? "I3 above " + limit + " % of the source current" : "U3 above " + limit + " %") + "\n";
         for (const AvoidInterval& v : avoid) {
             std::string from, to;
-            append_printf(from, "%.4f", v.from);
-            append_printf(to, "%.4f", v.to);
-            o += "  " + lpad(from, 10) + " to " + lpad(to, 10) + " m   worst " + fig(v.worst) + " %\n";
+            append_printf(from, "%.4f", length_in(v.from, feet));
+            append_printf(to, "%.4f", length_in(v.to, feet));
+            o += "  " + lpad(from, 10) + " to " + lpad(to, 10) + (feet ? " ft  worst " : " m   worst ") + fig(v.worst) +
+                 " %\n";
         }
         if (avoid.empty()) o += "  none\n";
     }

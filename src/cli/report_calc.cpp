@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cli/case_record.h"
+#include "cli/lengths.h"
 #include "text/record.h"
 #include "cli/options.h"
 #include "cli/reports.h"
@@ -74,29 +75,22 @@ Record<RoutedCase> panel_record(const std::string& line) {
 
 // The route line above the results panel, where the height is apart from
 // the coax length.
-void write_route_line(const RouteArgs& r, double coax, std::string& o) {
+void write_route_line(const RouteArgs& r, double coax, bool feet, std::string& o) {
     if (!r.height_given()) return;
     o += "Route ";
     o += route_name(r.route);
-    o += ": antenna height ";
-    append_shortest(o, r.height);
-    o += " m, coax length ";
-    append_shortest(o, coax);
-    o += " m";
-    if (r.route == BraidRoute::ground) {
-        o += ", run along the ground at ";
-        append_shortest(o, r.run_height);
-        o += " m";
-    }
+    o += ": antenna height " + length_text(r.height, feet) + ", coax length " + length_text(coax, feet);
+    if (r.route == BraidRoute::ground) o += ", run along the ground at " + length_text(r.run_height, feet);
     o += "\n";
 }
 
-void write_calc_table(const RoutedCase& rc, const CalcArgs& a, std::string& o) {
+void write_calc_table(const RoutedCase& rc, const CalcArgs& a, bool feet, std::string& o) {
     const std::string line = a.z0_given ? z0_text(a.z0) : "75 - j2 ohms";
     o += "Results panel (currents and powers per 1 A source current; SWR against " + line + ")\n";
     panel_record(line).table(o, {&rc}, 43, {16});
     o += "\nAll figures\n";
-    calc_figures(a.z0_given ? &a.z0 : nullptr, a.choke_given()).listing(o, CaseRow(rc), 11, 16, 8);
+    lengths_for(calc_figures(a.z0_given ? &a.z0 : nullptr, a.choke_given()), feet, false)
+        .listing(o, CaseRow(rc), 11, 16, 8);
 }
 
 void run_calc(CalcArgs& a, RunContext& ctx) {
@@ -118,8 +112,8 @@ void run_calc(CalcArgs& a, RunContext& ctx) {
         calc_figures(a.z0_given ? &a.z0 : nullptr, a.choke_given()).json_object(ctx.out.text(), CaseRow(rc));
         ctx.out.text() += '\n';
     } else {
-        write_route_line(a.route, rc.coax, ctx.out.text());
-        write_calc_table(rc, a, ctx.out.text());
+        write_route_line(a.route, rc.coax, ctx.feet, ctx.out.text());
+        write_calc_table(rc, a, ctx.feet, ctx.out.text());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "analysis/parallel.h"
 #include "cli/case_record.h"
 #include "text/record.h"
+#include "cli/lengths.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/reports.h"
@@ -125,22 +126,20 @@ Record<ChokeRow> point_record(const Impedance* z0) {
 }
 
 // The table of one frequency without and with the choke.
-void write_point_table(const ChokeRow& row, double at, const Impedance* z0, std::string& o) {
+void write_point_table(const ChokeRow& row, double at, const Impedance* z0, bool feet, std::string& o) {
     std::string z;
     append_shortest(z, row.R_CHOKE);
     z += row.X_CHOKE < 0 ? " - j" : " + j";
     append_shortest(z, std::abs(row.X_CHOKE));
     std::string where = "at its top end";
     if (at > 0) {
-        where.clear();
-        append_shortest(where, at);
-        where += " m down from the feed point";
+        where = length_text(at, feet) + " down from the feed point";
     }
     o += "Choke of " + z + " ohms in series with the braid " + where + ", at ";
     append_shortest(o, row.F);
     o += " MHz\n(currents and powers per 1 A source current; the choke's power is dissipated, not radiated)\n\n";
     o += "                                               without choke      with choke\n";
-    side_record(z0).table(o, {&row.without, &row.with}, 40, {17, 16});
+    lengths_for(side_record(z0), feet, false).table(o, {&row.without, &row.with}, 40, {17, 16});
 }
 
 constexpr const char* UNREACHED = "at some frequencies no choke resistance up to 1e12 ohms reaches the target";
@@ -190,14 +189,14 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
             point_record(z0).json_object(o, row);
             o += '\n';
         } else {
-            write_point_table(row, at, z0, o);
+            write_point_table(row, at, z0, ctx.feet, o);
         }
         return;
     }
     // One row per frequency, worked out in chunks on every core and written
     // in order as they finish, so memory does not grow with the frequencies
     // (the bisection of --target-u3 costs some hundred steps a frequency).
-    const Record<ChokeRow> record = row_record(z0);
+    const Record<ChokeRow> record = lengths_for(row_record(z0), ctx.feet && !a.json, true);
     if (!a.json) record.csv_header(o);
     constexpr std::size_t CHUNK = CHOKE_CHUNK;
     struct Rows {

@@ -17,6 +17,7 @@
 
 #include "cli/escape.h"
 #include "text/record.h"
+#include "cli/lengths.h"
 #include "cli/options.h"
 #include "cli/route.h"
 #include "cli/output.h"
@@ -162,7 +163,7 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
                 c.nec_swr = feed_swr(c.nec.z_feed.real(), c.nec.z_feed.imag(), a.z0).SWR;
             }
         }
-        report = format_comparison(rows, lay, a.csv, a.z0_given ? &a.z0 : nullptr);
+        report = format_comparison(rows, lay, a.csv, a.z0_given ? &a.z0 : nullptr, ctx.feet);
     } catch (const NecRunError& e) {
         if (e.signal == SIGNAL_INTERRUPT) {
             // Ctrl-C caught by the program: it ends as a stopped sweep does.
@@ -179,10 +180,10 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
 }  // namespace
 
 std::string format_comparison(const std::vector<NecComparison>& rows, const NecLayout& lay, bool csv,
-                              const Impedance* z0) {
+                              const Impedance* z0, bool feet) {
     std::string o;
     if (csv) {
-        const Record<NecComparison> record = comparison_record(z0 != nullptr);
+        const Record<NecComparison> record = lengths_for(comparison_record(z0 != nullptr), feet, true);
         record.csv_header(o);
         for (const NecComparison& c : rows) record.csv_row(o, c);
         return o;
@@ -206,11 +207,16 @@ std::string format_comparison(const std::vector<NecComparison>& rows, const NecL
         o += buf;
     }
     o += "\nBraid currents along the coax, relative to the source current: the largest (NEC: its largest segment\n";
-    o += "current), where it flows in metres down the braid from the feed point, and the current at the ground.\n";
-    o += "   F MHz     I3MAX model   NEC     at m model    NEC     I shack model   NEC\n";
+    o +=
+        feet
+            ? "current), where it flows in feet down the braid from the feed point, and the current at the ground.\n"
+            : "current), where it flows in metres down the braid from the feed point, and the current at the ground.\n";
+    o += feet ? "   F MHz     I3MAX model   NEC    at ft model    NEC     I shack model   NEC\n"
+              : "   F MHz     I3MAX model   NEC     at m model    NEC     I shack model   NEC\n";
     for (const NecComparison& c : rows) {
         std::snprintf(buf, sizeof buf, "%8.4f        %6.4f  %6.4f    %9.2f  %9.2f         %6.4f  %6.4f\n", c.model.F,
-                      c.braid.I3MAX, c.nec_i3max, c.braid.S_I3MAX, c.nec_s_i3max, c.braid.I_SHACK, c.nec_i3_foot);
+                      c.braid.I3MAX, c.nec_i3max, length_in(c.braid.S_I3MAX, feet), length_in(c.nec_s_i3max, feet),
+                      c.braid.I_SHACK, c.nec_i3_foot);
         o += buf;
     }
     return o;

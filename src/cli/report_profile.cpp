@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "analysis/profile.h"
+#include "cli/lengths.h"
 #include "cli/options.h"
 #include "cli/reports.h"
 #include "cli/output_file.h"
@@ -99,6 +100,7 @@ void run_profile(ProfileArgs& a, RunContext& ctx) {
     ProfilePlot plot;
     if (a.plot_given) plot.open(a.plot, a.plot != "-");
     apply_minima(a.cd, ctx.notices);
+    note_many_waves(a.cd.L, a.cd.F, ctx.notices);
     check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
     BraidChoke choke;
     if (a.choke_given()) choke = check_choke(a.choke_at, a.choke_r, a.choke_x, a.cd.H);
@@ -111,7 +113,7 @@ void run_profile(ProfileArgs& a, RunContext& ctx) {
         profile_record().json_object(o, p);
         o += '\n';
     } else if (rows) {
-        const Record<ProfilePoint> r = point_record();
+        const Record<ProfilePoint> r = lengths_for(point_record(), ctx.feet, true);
         r.csv_header(o);
         for (const ProfilePoint& q : p.points) r.csv_row(o, q);
     }

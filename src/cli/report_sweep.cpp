@@ -13,6 +13,7 @@
 #include "analysis/bands.h"
 #include "analysis/sweep.h"
 #include "cli/case_record.h"
+#include "cli/lengths.h"
 #include "text/record.h"
 #include "analysis/cost.h"
 #include "cli/options.h"
@@ -162,8 +163,10 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     if (want_plot) plot_file.open(a.plot, a.plot != "-");
     const bool rows_out = !plot_file.to_stdout;  // --plot -: the picture alone on stdout
 
-    const Record<CaseRow> record =
-        sweep_record(s.freq.swept(), s.coax.swept() ? coax_column(s) : nullptr, a.z0_given ? &a.z0 : nullptr);
+    // CSV in feet with --units ft; JSON lines keep metres.
+    const Record<CaseRow> record = lengths_for(
+        sweep_record(s.freq.swept(), s.coax.swept() ? coax_column(s) : nullptr, a.z0_given ? &a.z0 : nullptr),
+        ctx.feet && !a.jsonl, true);
     if (!a.jsonl && rows_out) {
         std::string h;
         record.csv_header(h);

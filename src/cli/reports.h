@@ -28,6 +28,7 @@ struct RunContext {
     std::ostream& live;     // stderr at once: the progress line
     const RunControl& control;
     bool interrupted = false;  // set by a run that stopped on Ctrl-C
+    bool feet = false;         // --units ft: lengths of tables and CSV in feet
 };
 
 // Each sets up its subcommand SUB (options, footer, run); the run does the
@@ -40,6 +41,7 @@ void setup_advise(CLI::App& sub, RunContext& ctx);
 void setup_choke(CLI::App& sub, RunContext& ctx);
 void setup_profile(CLI::App& sub, RunContext& ctx);
 void setup_nec(CLI::App& sub, RunContext& ctx);
+void setup_types(CLI::App& sub, RunContext& ctx);
 std::vector<OutputForm> calc_outputs();
 std::vector<OutputForm> sweep_outputs();
 std::vector<OutputForm> bands_outputs();
@@ -47,13 +49,15 @@ std::vector<OutputForm> advise_outputs();
 std::vector<OutputForm> choke_outputs();
 std::vector<OutputForm> profile_outputs();
 std::vector<OutputForm> nec_outputs();
+std::vector<OutputForm> types_outputs();
 
 // The report of `nec --run`, the solver's figures beside the model's, as an
 // aligned text table or as CSV with a header line. With Z0 (a feedline other
 // than the program's, whose SWRs the rows carry) the SWR columns are
-// MODEL_SWR_Z0 and NEC_SWR_Z0 and the table names the line.
+// MODEL_SWR_Z0 and NEC_SWR_Z0 and the table names the line. FEET: where
+// the braid's largest current flows in feet (the CSV names then end _FT).
 std::string format_comparison(const std::vector<nec::NecComparison>& rows, const nec::NecLayout& lay, bool csv,
-                              const Impedance* z0 = nullptr);
+                              const Impedance* z0 = nullptr, bool feet = false);
 
 // Shared by the reports.
 const char* case_example();                                         // the six inputs of worked example 1, less F

@@ -226,15 +226,18 @@ TEST(RunCli, MessagesNameWhatIsWrongAndWhereToLook) {
         std::string message;  // the whole stderr line after "coaxleak-cli: error: "
     };
     const Case cases[] = {
-        {{}, "a subcommand is required: calc, sweep, bands, advise, choke, profile or nec; try coaxleak-cli --help"},
+        {{},
+         "a subcommand is required: calc, sweep, bands, advise, choke, profile, nec or types; try coaxleak-cli --help"},
         {{"foo"},
-         "unknown subcommand 'foo' (known: calc, sweep, bands, advise, choke, profile or nec); try coaxleak-cli "
+         "unknown subcommand 'foo' (known: calc, sweep, bands, advise, choke, profile, nec or types); try coaxleak-cli "
          "--help"},
         {{"--bogus"},
-         "unknown option '--bogus' (a subcommand comes first: calc, sweep, bands, advise, choke, profile or nec); "
+         "unknown option '--bogus' (a subcommand comes first: calc, sweep, bands, advise, choke, profile, nec or "
+         "types); "
          "try coaxleak-cli --help"},
         {{"-V"},
-         "unknown option '-V' (a subcommand comes first: calc, sweep, bands, advise, choke, profile or nec); try "
+         "unknown option '-V' (a subcommand comes first: calc, sweep, bands, advise, choke, profile, nec or types); "
+         "try "
          "coaxleak-cli --help"},
         {with(calc, {"--colour", "red"}), "calc: unknown option '--colour'; try coaxleak-cli calc --help"},
         {with(calc, {"--freq-mhz", "7", "--freq-mhz", "8"}), "calc: option --freq-mhz given more than once"},

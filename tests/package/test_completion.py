@@ -2,8 +2,8 @@
 """The bash completion of coaxleak-cli, driven from bash itself: the
 subcommands, each subcommand's options exactly as its --help lists them,
 file names after --plot and -o, band names after --bands (also within a
-comma-separated list), regions after --region, routes after --route, nothing
-after an option that takes a number."""
+comma-separated list), regions after --region, routes after --route, the
+coax types after --coax-type, nothing after an option that takes a number."""
 import os
 import re
 import shlex
@@ -79,7 +79,7 @@ def test_values_after_each_option():
     (not the option list). Files, bands and routes have tests of their own."""
     for sub in help_subcommands(help_text(BUILT_CLI)):
         for opt, value in sorted(help_option_values(help_text(BUILT_CLI, sub)).items()):
-            if value is None or "FILE" in value or opt in ("--bands", "--route"):
+            if value is None or "FILE" in value or opt in ("--bands", "--route", "--coax-type"):
                 continue
             got = sorted(complete(["coaxleak-cli", sub, opt, ""]))
             if re.fullmatch(r"[a-z0-9]+(\|[a-z0-9]+)+", value):
@@ -144,6 +144,19 @@ def test_routes_after_route():
     got = sorted(complete(["coaxleak-cli", "calc", "--route", ""]))
     check(got == routes, "%s: after --route offers %s, not %s" % (NAME, got, routes))
     check(complete(["coaxleak-cli", "calc", "--route", "gr"]) == ["ground"], "%s: '--route gr' is not ground" % NAME)
+
+
+def test_coax_types_after_coax_type():
+    p = subprocess.run([BUILT_CLI, "types", "--csv"], capture_output=True, text=True, timeout=30)
+    check(p.returncode == 0, "coaxleak-cli types --csv exits %d: %s" % (p.returncode, p.stderr))
+    types = sorted(line.split(",")[0] for line in p.stdout.splitlines()[1:])
+    check(len(types) >= 10, "coaxleak-cli types --csv lists %s" % types)
+    for sub in ("calc", "sweep", "advise", "nec"):
+        got = sorted(complete(["coaxleak-cli", sub, "--coax-type", ""]))
+        check(got == types, "%s: after '%s --coax-type' offers %s, 'coaxleak-cli types' lists %s"
+              % (NAME, sub, got, types))
+    check(complete(["coaxleak-cli", "calc", "--coax-type", "RG-21"]) == ["RG-213", "RG-214"],
+          "%s: '--coax-type RG-21' is not RG-213 and RG-214" % NAME)
 
 
 if __name__ == "__main__":
