@@ -257,6 +257,19 @@ def main():
         large_lat = [x for v in large.values() for x in v["latency"]]
         result["large"] = {"latency": summary(large_lat),
                            "per_key_median": {k: statistics.median(v["latency"]) for k, v in large.items()}}
+
+        # The most a key can ask of the radiation integral's strip sum: the
+        # dipole and the braid just short of the length from which it takes
+        # its closed form (at 300 MHz), and the same case at 150 MHz.
+        prog.key("a")
+        prog.key("31830.98\r")
+        prog.key("c")
+        prog.key("15915.49\r")
+        for f in ("150", "300"):
+            prog.key("f")
+            prog.key(f + "\r")
+            longest = vary_keys(prog, large_repeats, {})
+            result["long_%s" % f] = {"latency": summary([x for v in longest.values() for x in v["latency"]])}
     finally:
         prog.finish()
 
@@ -292,6 +305,10 @@ def report(r):
     print("  lone Esc to line erased         median %s ms   p95 %s ms" % (ms(e["median"]), ms(e["p95"])))
     g = r["large"]["latency"]
     print("  1000 m at 1000 MHz, vary keys   median %s ms   p95 %s ms" % (ms(g["median"]), ms(g["p95"])))
+    for f in ("150", "300"):
+        g = r["long_%s" % f]["latency"]
+        print("  31830.98 m, 15915.49 m at %s MHz median %s ms   p95 %s ms   max %s ms" % (
+            f, ms(g["median"]), ms(g["p95"]), ms(g["max"])))
     for k, v in r["checks"].items():
         print("  check %-20s %s" % (k, v))
 
