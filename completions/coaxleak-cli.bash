@@ -16,7 +16,7 @@ _coaxleak_cli_options() {
         sweep)  echo "-h --help $case_h --freq-mhz --coax-m --jsonl --plot --u3-max --z0 --region --threads --quiet --max-seconds $route --units" ;;
         bands)  echo "-h --help $case_h --coax-m --bands --region --json --threads --quiet --max-seconds $route --units" ;;
         advise) echo "-h --help $case_h --coax-m --bands --region --top --json --by --avoid --threads --quiet --max-seconds $route --units" ;;
-        choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --z0 --json --choke-at-m --threads --quiet --max-seconds $route --units" ;;
+        choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --target-i3 --target-ishack --power-w --z0 --json --choke-at-m --threads --quiet --max-seconds $route --units" ;;
         profile) echo "-h --help $case_f $route --units --choke-at-m --choke-r --choke-x --points --json --plot" ;;
         nec)    echo "-h --help $case_f -o --output --run --csv --z0 $route --units --choke-at-m --choke-r --choke-x" ;;
         types)  echo "-h --help --json --csv" ;;
@@ -82,7 +82,7 @@ _coaxleak_cli() {
             COMPREPLY=($(compgen -W "RG-174 RG-316 RG-58 LMR-195 RG-142 H-155 LMR-240 RG-59 RG-8X RG-6 Aircell-7 RG-11 LMR-400 H-2000 RG-8 RG-213 Ecoflex-10 RG-214 Ecoflex-15 LMR-600" -- "$cur"))
             return 0 ;;
         --length-m | --wire-mm | --coax-m | --braid-mm | --ground-ohm | --freq-mhz | \
-        --threads | --top | --choke-r | --choke-x | --target-u3 | --height-m | --run-height-m | --choke-at-m | --points | \
+        --threads | --top | --choke-r | --choke-x | --target-u3 | --target-i3 | --target-ishack | --power-w | --height-m | --run-height-m | --choke-at-m | --points | \
         --u3-max | --z0 | --max-seconds | --avoid)
             return 0 ;;  # a number or a range: nothing to offer
     esac

@@ -17,8 +17,8 @@ ChokeFigures apply_choke(const CaseData& cd, double RCH, double XCH, Impedance z
 
 namespace {
 
-// The least resistance at which U3_OF(R) is at most TARGET_U3, by doubling
-// and bisection; infinity beyond 1e12 ohms.
+// The least resistance at which U3_OF(R) (U3 or a current) is at most
+// TARGET_U3, by doubling and bisection; infinity beyond 1e12 ohms.
 template <class U3Of>
 double least_r(U3Of&& u3, double TARGET_U3) {
     if (u3(0) <= TARGET_U3) return 0;
@@ -64,8 +64,8 @@ ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, doub
     return p;
 }
 
-ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, double target_u3, Impedance z0,
-                    const CaseRoute& route, double at) {
+ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, double target, Impedance z0,
+                    const CaseRoute& route, double at, ChokeAim aim) {
     constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
     CaseData in = base;
     in.F = std::max(f, MIN_F);
@@ -78,7 +78,16 @@ ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, doub
         const BraidChoke ch{at, r, xch};
         return route_case(in, route, &ch);
     };
-    p.rch = std::isnan(target_u3) ? rch : least_r([&](double r) { return with(r).cd.U3; }, target_u3);
+    const auto figure = [&](double r) {
+        const RoutedCase w = with(r);
+        switch (aim) {
+            case ChokeAim::i3: return w.cd.I3;
+            case ChokeAim::i_shack: return w.braid.I_SHACK;
+            case ChokeAim::u3: break;
+        }
+        return w.cd.U3;
+    };
+    p.rch = std::isnan(target) ? rch : least_r(figure, target);
     if (std::isfinite(p.rch)) {
         const RoutedCase w = with(p.rch);
         const CaseData& c = w.cd;

@@ -36,10 +36,15 @@ struct ChokePoint {
 // minimum) for BASE's inputs, with the SWR against Z0.
 ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, double target_u3,
                     Impedance z0 = PROGRAM_Z0);
+// What a target holds down: the braid's share U3 (%), the braid current at
+// its top end I3 or at the shack end I_SHACK (A per 1 A source current).
+enum class ChokeAim { u3, i3, i_shack };
+
 // The same with BASE's H the coax length, the braid along ROUTE and the
 // choke AT metres down it from the feed point (0: at its top end, the case
-// above when the route is the default).
-ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, double target_u3, Impedance z0,
-                    const CaseRoute& route, double at);
+// above when the route is the default); TARGET, when a number, is a target
+// for AIM's figure: the least resistance that brings it to TARGET or below.
+ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, double target, Impedance z0,
+                    const CaseRoute& route, double at, ChokeAim aim = ChokeAim::u3);
 
 }  // namespace coaxleak::analysis

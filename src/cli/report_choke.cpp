@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "analysis/choke.h"
 #include "analysis/cost.h"
@@ -29,7 +31,10 @@ struct ChokeArgs {
     CaseData cd;
     std::string freq;
     double rch = 0, xch = 0;
-    double target = NOT_A_NUMBER;
+    double target = NOT_A_NUMBER;         // --target-u3
+    double target_i3 = NOT_A_NUMBER;      // --target-i3
+    double target_ishack = NOT_A_NUMBER;  // --target-ishack
+    double power_w = NOT_A_NUMBER;        // --power-w; not given: no watts columns
     bool json = false;
     RouteArgs route;
     double at = NOT_A_NUMBER;  // --choke-at-m; not given: 0, the top
@@ -63,59 +68,72 @@ ChokeRow choke_row(const ChokePoint& p, double xch) {
     return r;
 }
 
-// The figures of either side, labelled for the table.
-Record<Side> side_record(const Impedance* z0) {
+// The power dissipated in the ground resistance RG, W per 1 A source current.
+double p_ground(const Side& s) { return s.rc.cd.RG * s.rc.braid.I_SHACK * s.rc.braid.I_SHACK; }
+
+// The figures of either side, labelled for the table; with POWER_W a number,
+// the choke's and RG's shares of the power fed and their watts at that power.
+Record<Side> side_record(const Impedance* z0, double power_w) {
     const auto rc = [](const Side& s) { return CaseRow(s.rc); };
     Record<Side> r;
     r.add(case_columns({"I2", "I3", "P1", "P2", "P3", "U1", "U2", "U3"}, z0), rc);
     r.number("P_CHOKE", "W", "power dissipated in the choke, per 1 A source current",
              [](const Side& s) { return s.p_choke; });
+    const bool watts = !std::isnan(power_w);
+    if (watts) {
+        r.number("CHOKE_SHARE", "%", "the choke's share of the power fed, 100 P_CHOKE / R5",
+                 [](const Side& s) { return (s.p_choke * 100) / s.rc.cd.R5; });
+        r.number("P_CHOKE_W", "W", "watts dissipated in the choke at --power-w fed, W P_CHOKE / R5",
+                 [power_w](const Side& s) { return (power_w * s.p_choke) / s.rc.cd.R5; });
+        r.number("RG_SHARE", "%", "the ground resistance's share of the power fed, 100 RG I_SHACK^2 / R5",
+                 [](const Side& s) { return (p_ground(s) * 100) / s.rc.cd.R5; });
+        r.number("P_RG_W", "W", "watts dissipated in the ground resistance at --power-w fed, W RG I_SHACK^2 / R5",
+                 [power_w](const Side& s) { return (power_w * p_ground(s)) / s.rc.cd.R5; });
+    }
     r.add(case_columns({"R5", "X5", "SWR", "TX_LOSS_DB", "RX_LOSS_S", "I3MAX", "S_I3MAX", "I_SHACK"}, z0), rc);
     const std::string swr = z0 != nullptr
                                 ? "SWR on " + z0_text(*z0).substr(0, z0_text(*z0).size() - 5) + " ohm feedline (SWR_Z0)"
                                 : std::string("SWR on 75 - j2 ohm feedline");
-    const char* labels[] = {"Right half-dipole current I2",
-                            "Braid current I3",
-                            "Power radiated, left half-dipole P1",
-                            "Power radiated, right half-dipole P2",
-                            "Power radiated, braid P3",
-                            "Left half-dipole share U1",
-                            "Right half-dipole share U2",
-                            "Braid share U3",
-                            "Power dissipated in the choke",
-                            "Feed-point resistance R5",
-                            "Feed-point reactance X5",
-                            swr.c_str(),
-                            "Braid notional transmitting loss",
-                            "Braid notional receiving loss",
-                            "Largest braid current I3MAX",
-                            "  where, down the braid S_I3MAX",
-                            "Braid current at the shack end I_SHACK"};
-    for (std::size_t k = 0; k < std::size(labels); ++k) r.label(k, labels[k]);
+    std::string fed;
+    if (watts) append_shortest(fed, power_w);
+    const std::string choke_w = "  in watts, at " + fed + " W fed";
+    std::vector<const char*> labels = {
+        "Right half-dipole current I2",         "Braid current I3",         "Power radiated, left half-dipole P1",
+        "Power radiated, right half-dipole P2", "Power radiated, braid P3", "Left half-dipole share U1",
+        "Right half-dipole share U2",           "Braid share U3",           "Power dissipated in the choke"};
+    if (watts) {
+        labels.insert(labels.end(), {"  the choke's share of the power fed", choke_w.c_str(),
+                                     "Share of the power fed heating RG", choke_w.c_str()});
+    }
+    labels.insert(labels.end(),
+                  {"Feed-point resistance R5", "Feed-point reactance X5", swr.c_str(),
+                   "Braid notional transmitting loss", "Braid notional receiving loss", "Largest braid current I3MAX",
+                   "  where, down the braid S_I3MAX", "Braid current at the shack end I_SHACK"});
+    for (std::size_t k = 0; k < labels.size(); ++k) r.label(k, labels[k]);
     return r;
 }
 
 // The leading columns of every row of a range: frequency, U3 without the
 // choke, the choke; then the figures with it.
-Record<ChokeRow> row_record(const Impedance* z0) {
+Record<ChokeRow> row_record(const Impedance* z0, double power_w) {
     Record<ChokeRow> r;
     r.number("F", "MHz", "frequency", [](const ChokeRow& c) { return c.F; });
     r.number("U3_NO_CHOKE", "%", "braid share of the radiated power without the choke",
              [](const ChokeRow& c) { return c.U3_NO_CHOKE; });
-    r.number("R_CHOKE", "ohms", "choke resistance (given, or the least that meets --target-u3)",
+    r.number("R_CHOKE", "ohms", "choke resistance (given, or the least that meets the target)",
              [](const ChokeRow& c) { return c.R_CHOKE; });
     r.number("X_CHOKE", "ohms", "choke reactance", [](const ChokeRow& c) { return c.X_CHOKE; });
-    r.add(side_record(z0), [](const ChokeRow& c) -> const Side& { return c.with; });
+    r.add(side_record(z0, power_w), [](const ChokeRow& c) -> const Side& { return c.with; });
     return r;
 }
 
 // One frequency as one JSON object: the choke, and the figures without and with it.
-Record<ChokeRow> point_record(const Impedance* z0) {
+Record<ChokeRow> point_record(const Impedance* z0, double power_w) {
     Record<ChokeRow> r;
     r.number("F", "MHz", "frequency", [](const ChokeRow& c) { return c.F; });
     r.number("R_CHOKE", "ohms", "choke resistance", [](const ChokeRow& c) { return c.R_CHOKE; });
     r.number("X_CHOKE", "ohms", "choke reactance", [](const ChokeRow& c) { return c.X_CHOKE; });
-    const Record<Side> side = side_record(z0);
+    const Record<Side> side = side_record(z0, power_w);
     r.raw(
         "without", "the figures without the choke",
         [side](std::string& o, const ChokeRow& c) { side.json_object(o, c.without); }, side.schema());
@@ -126,7 +144,7 @@ Record<ChokeRow> point_record(const Impedance* z0) {
 }
 
 // The table of one frequency without and with the choke.
-void write_point_table(const ChokeRow& row, double at, const Impedance* z0, bool feet, std::string& o) {
+void write_point_table(const ChokeRow& row, double at, const Impedance* z0, double power_w, bool feet, std::string& o) {
     std::string z;
     append_shortest(z, row.R_CHOKE);
     z += row.X_CHOKE < 0 ? " - j" : " + j";
@@ -139,24 +157,54 @@ void write_point_table(const ChokeRow& row, double at, const Impedance* z0, bool
     append_shortest(o, row.F);
     o += " MHz\n(currents and powers per 1 A source current; the choke's power is dissipated, not radiated)\n\n";
     o += "                                               without choke      with choke\n";
-    lengths_for(side_record(z0), feet, false).table(o, {&row.without, &row.with}, 40, {17, 16});
+    lengths_for(side_record(z0, power_w), feet, false).table(o, {&row.without, &row.with}, 40, {17, 16});
 }
 
 constexpr const char* UNREACHED = "at some frequencies no choke resistance up to 1e12 ohms reaches the target";
 
+// The one target of --target-u3, --target-i3 and --target-ishack, checked:
+// the option's name (empty for none), what it holds down and its value.
+struct Target {
+    std::string option;
+    ChokeAim aim = ChokeAim::u3;
+    double value = NOT_A_NUMBER;
+};
+
+Target chosen_target(const ChokeArgs& a) {
+    const Target all[] = {{"--target-u3", ChokeAim::u3, a.target},
+                          {"--target-i3", ChokeAim::i3, a.target_i3},
+                          {"--target-ishack", ChokeAim::i_shack, a.target_ishack}};
+    Target t;
+    for (const Target& c : all) {
+        if (std::isnan(c.value)) continue;
+        if (!t.option.empty()) throw CliError{t.option + " and " + c.option + " do not go together: give one target"};
+        t = c;
+    }
+    if (t.option.empty()) return t;
+    if (a.rch_given) {
+        throw CliError{"--choke-r and " + t.option + " do not go together: " + t.option +
+                       " finds the resistance itself"};
+    }
+    if (t.aim == ChokeAim::u3 && !(t.value > 0 && t.value <= 100)) {
+        throw CliError{"--target-u3: must be above 0 and at most 100 (%)"};
+    }
+    if (t.aim != ChokeAim::u3 && !(t.value > 0 && std::isfinite(t.value))) {
+        throw CliError{t.option + ": must be a current above 0 (A per 1 A fed)"};
+    }
+    return t;
+}
+
 void run_choke(ChokeArgs& a, RunContext& ctx) {
     const Range fr = parse_range("--freq-mhz", a.freq);
-    const bool targeting = !std::isnan(a.target);
     if (fr.count > 1'000'000) throw CliError{"choke: --freq-mhz has more than 1000000 points"};
     if (!(a.rch >= 0)) throw CliError{"--choke-r: a choke's resistance cannot be negative"};
     a.rch += 0.0;  // -0 is 0
-    if (targeting && a.rch_given) {
-        throw CliError{"--choke-r and --target-u3 do not go together: --target-u3 finds the resistance itself"};
+    const Target target = chosen_target(a);
+    if (!std::isnan(a.power_w) && !(a.power_w > 0 && std::isfinite(a.power_w))) {
+        throw CliError{"--power-w: must be a power above 0 (W fed)"};
     }
+    const bool targeting = !target.option.empty();
     refuse_below_minimum(fr, MIN_F, "--freq-mhz");
-    if (targeting && !(a.target > 0 && a.target <= 100)) {
-        throw CliError{"--target-u3: must be above 0 and at most 100 (%)"};
-    }
     a.cd.F = MIN_F;
     apply_minima(a.cd, ctx.notices);
     note_many_waves(a.cd.L, fr.highest(), ctx.notices);
@@ -178,7 +226,7 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     const Impedance* z0 = a.z0_given ? &a.z0 : nullptr;
     std::string& o = ctx.out.text();
     const auto point = [&](std::size_t i, bool& reached) {
-        const ChokePoint p = choke_at(a.cd, fr.at(i), a.rch, a.xch, a.target, a.z0, a.route, at);
+        const ChokePoint p = choke_at(a.cd, fr.at(i), a.rch, a.xch, target.value, a.z0, a.route, at, target.aim);
         reached = reached && p.reached;
         return choke_row(p, a.xch);
     };
@@ -186,17 +234,17 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     if (!fr.swept() && !targeting) {
         const ChokeRow row = point(0, reached);
         if (a.json) {
-            point_record(z0).json_object(o, row);
+            point_record(z0, a.power_w).json_object(o, row);
             o += '\n';
         } else {
-            write_point_table(row, at, z0, ctx.feet, o);
+            write_point_table(row, at, z0, a.power_w, ctx.feet, o);
         }
         return;
     }
     // One row per frequency, worked out in chunks on every core and written
     // in order as they finish, so memory does not grow with the frequencies
-    // (the bisection of --target-u3 costs some hundred steps a frequency).
-    const Record<ChokeRow> record = lengths_for(row_record(z0), ctx.feet && !a.json, true);
+    // (the bisection of a target costs some hundred steps a frequency).
+    const Record<ChokeRow> record = lengths_for(row_record(z0, a.power_w), ctx.feet && !a.json, true);
     if (!a.json) record.csv_header(o);
     constexpr std::size_t CHUNK = CHOKE_CHUNK;
     struct Rows {
@@ -243,12 +291,22 @@ std::vector<OutputForm> choke_outputs() {
     };
     using K = OutputForm::Kind;
     return {
-        {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--json"}), point_record(nullptr).schema()},
+        {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--json"}),
+         point_record(nullptr, NOT_A_NUMBER).schema()},
         {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--z0", "50", "--json"}),
-         point_record(&PROGRAM_Z0).schema()},
-        {K::json_lines, with({"--freq-mhz", "7:7.2:0.1", "--choke-r", "300", "--json"}), row_record(nullptr).schema()},
-        {K::json_lines, with({"--freq-mhz", "7.1", "--target-u3", "1", "--json"}), row_record(nullptr).schema()},
-        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--target-u3", "1", "--z0", "50"}), row_record(&PROGRAM_Z0).schema()},
+         point_record(&PROGRAM_Z0, NOT_A_NUMBER).schema()},
+        {K::json_lines, with({"--freq-mhz", "7:7.2:0.1", "--choke-r", "300", "--json"}),
+         row_record(nullptr, NOT_A_NUMBER).schema()},
+        {K::json_lines, with({"--freq-mhz", "7.1", "--target-u3", "1", "--json"}),
+         row_record(nullptr, NOT_A_NUMBER).schema()},
+        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--target-u3", "1", "--z0", "50"}),
+         row_record(&PROGRAM_Z0, NOT_A_NUMBER).schema()},
+        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--target-ishack", "0.05"}),
+         row_record(nullptr, NOT_A_NUMBER).schema()},
+        {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--power-w", "100", "--json"}),
+         point_record(nullptr, 100).schema()},
+        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--target-i3", "0.1", "--power-w", "100"}),
+         row_record(nullptr, 100).schema()},
     };
 }
 
@@ -275,6 +333,17 @@ void setup_choke(CLI::App& sub, RunContext& ctx) {
         k, "--target-u3", ck.target,
         "find, at each frequency, the least choke resistance (reactance --choke-x) that brings U3 to PCT %");
     k->get_option("--target-u3")->type_name("PCT");
+    add_number_option(k, "--target-i3", ck.target_i3,
+                      "find, at each frequency, the least choke resistance that brings the braid current at its top "
+                      "end I3 to A (per 1 A fed)");
+    k->get_option("--target-i3")->type_name("A");
+    add_number_option(k, "--target-ishack", ck.target_ishack,
+                      "find, at each frequency, the least choke resistance that brings the braid current at the "
+                      "shack end I_SHACK to A (per 1 A fed)");
+    k->get_option("--target-ishack")->type_name("A");
+    add_number_option(k, "--power-w", ck.power_w,
+                      "the transmitter's power fed, W: adds the choke's and RG's shares of it and their watts");
+    k->get_option("--power-w")->type_name("W");
     add_z0_option(k, ck.z0, ck.z0_given);
     k->add_flag("--json", ck.json, "JSON (one object, or one per frequency) instead of the table or CSV");
     add_choke_at_option(*k, ck.at);
@@ -282,10 +351,11 @@ void setup_choke(CLI::App& sub, RunContext& ctx) {
     add_threads_option(k, ck.threads);
     add_cost_options(k, ck.quiet, ck.max_seconds);
     k->footer(example(sub, " --freq-mhz 7.1 --choke-r 500") +
-              "\nOne frequency gives a table with and without the choke; a range or --target-u3 gives CSV rows\n"
+              "\nOne frequency gives a table with and without the choke; a range or a target gives CSV rows\n"
               "(JSON lines with --json) of these columns, the figures after X_CHOKE with the choke:\n" +
-              row_record(nullptr).help() +
-              "Currents and powers per 1 A source current; the choke's power P_CHOKE is dissipated, not radiated.\n");
+              row_record(nullptr, 1).help() +
+              "Currents and powers per 1 A source current; the choke's power P_CHOKE is dissipated, not radiated.\n"
+              "CHOKE_SHARE, P_CHOKE_W, RG_SHARE and P_RG_W only with --power-w.\n");
 
     k->callback([args, &ctx] { run_choke(*args, ctx); });
 }

@@ -94,5 +94,41 @@ TEST(RouteChoke, ChokeFurtherDownMovesTheCurrentNotTheTarget) {
     EXPECT_LE(t.ch.U3, 1.0);
 }
 
+TEST(RouteChoke, CurrentTargetsFindTheLeastResistanceThatMeetsThem) {
+    // Each aim's figure at the least resistance is at the target, and a hair
+    // less resistance leaves it above; a target already met needs no choke.
+    const CaseData base = case_inputs(20.07, 2, 21.13, 7, 10, 0);
+    CaseRoute ground;
+    ground.route = BraidRoute::ground;
+    ground.height = 10.56;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Aim {
+        ChokeAim aim;
+        double (*figure)(const ChokePoint&);
+    };
+    const Aim aims[] = {{ChokeAim::u3, [](const ChokePoint& p) { return p.ch.U3; }},
+                        {ChokeAim::i3, [](const ChokePoint& p) { return p.ch.I3; }},
+                        {ChokeAim::i_shack, [](const ChokePoint& p) { return p.braid_with.I_SHACK; }}};
+    for (const CaseRoute& route : {CaseRoute{}, ground}) {
+        for (const Aim& a : aims) {
+            for (const double x : {0.0, 400.0}) {
+                const ChokePoint none = choke_at(base, 7.1, 0, x, nan, PROGRAM_Z0, route, 0);
+                const double start = a.figure(none);
+                SCOPED_TRACE(::testing::Message() << static_cast<int>(a.aim) << " x " << x << " from " << start);
+                for (const double share : {0.5, 0.1}) {
+                    const double target = share * start;
+                    const ChokePoint t = choke_at(base, 7.1, 0, x, target, PROGRAM_Z0, route, 0, a.aim);
+                    ASSERT_TRUE(t.reached);
+                    EXPECT_LE(a.figure(t), target);
+                    const ChokePoint less = choke_at(base, 7.1, t.rch * (1 - 1e-9), x, nan, PROGRAM_Z0, route, 0);
+                    EXPECT_GT(a.figure(less), target);
+                }
+                const ChokePoint met = choke_at(base, 7.1, 0, x, 1.01 * start, PROGRAM_Z0, route, 0, a.aim);
+                EXPECT_EQ(met.rch, 0);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace coaxleak
