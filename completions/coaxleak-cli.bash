@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for coaxleak-cli                          -*- shell-script -*-
-# Subcommands, the options of each, file names after --plot and -o/--output,
+# Subcommands, the options of each, file names after --plot, -o/--output and --choke-table,
 # band names after --bands (also after a comma), regions after --region,
 # routes after --route, the coax types after --coax-type, m or ft after
 # --units.
@@ -16,7 +16,7 @@ _coaxleak_cli_options() {
         sweep)  echo "-h --help $case_h --freq-mhz --coax-m --jsonl --plot --u3-max --z0 --region --threads --quiet --max-seconds $route --units" ;;
         bands)  echo "-h --help $case_h --coax-m --bands --region --json --threads --quiet --max-seconds $route --units" ;;
         advise) echo "-h --help $case_h --coax-m --bands --region --top --json --by --avoid --threads --quiet --max-seconds $route --units" ;;
-        choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --target-i3 --target-ishack --power-w --z0 --json --choke-at-m --threads --quiet --max-seconds $route --units" ;;
+        choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --target-i3 --target-ishack --power-w --choke-table --choke-table-extrapolate --z0 --json --choke-at-m --threads --quiet --max-seconds $route --units" ;;
         profile) echo "-h --help $case_f $route --units --choke-at-m --choke-r --choke-x --points --json --plot" ;;
         nec)    echo "-h --help $case_f -o --output --run --csv --z0 $route --units --choke-at-m --choke-r --choke-x" ;;
         types)  echo "-h --help --json --csv" ;;
@@ -44,7 +44,7 @@ _coaxleak_cli() {
     done
 
     case $prev in
-        --plot | -o | --output)
+        --plot | -o | --output | --choke-table)
             compopt -o filenames 2>/dev/null
             if declare -F _filedir >/dev/null; then
                 _filedir

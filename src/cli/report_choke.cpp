@@ -3,16 +3,19 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/choke.h"
+#include "analysis/choke_table.h"
 #include "analysis/cost.h"
 #include "analysis/parallel.h"
 #include "cli/case_record.h"
-#include "text/record.h"
 #include "cli/lengths.h"
 #include "cli/options.h"
 #include "cli/progress.h"
@@ -20,6 +23,7 @@
 #include "cli/route.h"
 #include "model/figures.h"
 #include "model/model.h"
+#include "text/record.h"
 
 namespace coaxleak::cli {
 
@@ -39,6 +43,9 @@ struct ChokeArgs {
     RouteArgs route;
     double at = NOT_A_NUMBER;  // --choke-at-m; not given: 0, the top
     bool rch_given = false;
+    bool xch_given = false;
+    std::string table;  // --choke-table: rows F:R:X, or a file of them
+    bool extrapolate = false;
     Impedance z0 = PROGRAM_Z0;
     bool z0_given = false;
     double max_seconds = DEFAULT_MAX_SECONDS;
@@ -87,7 +94,9 @@ Record<Side> side_record(const Impedance* z0, double power_w) {
                  [power_w](const Side& s) { return (power_w * s.p_choke) / s.rc.cd.R5; });
         r.number("RG_SHARE", "%", "the ground resistance's share of the power fed, 100 RG I_SHACK^2 / R5",
                  [](const Side& s) { return (p_ground(s) * 100) / s.rc.cd.R5; });
-        r.number("P_RG_W", "W", "watts dissipated in the ground resistance at --power-w fed, W RG I_SHACK^2 / R5",
+        r.number("P_RG_W", "W",
+                 "watts dissipated in the ground resistance at --power-w fed, W RG "
+                 "I_SHACK^2 / R5",
                  [power_w](const Side& s) { return (power_w * p_ground(s)) / s.rc.cd.R5; });
     }
     r.add(case_columns({"R5", "X5", "SWR", "TX_LOSS_DB", "RX_LOSS_S", "I3MAX", "S_I3MAX", "I_SHACK"}, z0), rc);
@@ -127,7 +136,8 @@ Record<ChokeRow> row_record(const Impedance* z0, double power_w) {
     return r;
 }
 
-// One frequency as one JSON object: the choke, and the figures without and with it.
+// One frequency as one JSON object: the choke, and the figures without and with
+// it.
 Record<ChokeRow> point_record(const Impedance* z0, double power_w) {
     Record<ChokeRow> r;
     r.number("F", "MHz", "frequency", [](const ChokeRow& c) { return c.F; });
@@ -155,12 +165,16 @@ void write_point_table(const ChokeRow& row, double at, const Impedance* z0, doub
     }
     o += "Choke of " + z + " ohms in series with the braid " + where + ", at ";
     append_shortest(o, row.F);
-    o += " MHz\n(currents and powers per 1 A source current; the choke's power is dissipated, not radiated)\n\n";
-    o += "                                               without choke      with choke\n";
+    o += " MHz\n(currents and powers per 1 A source current; the choke's power "
+         "is dissipated, not radiated)\n\n";
+    o += "                                               without choke      with "
+         "choke\n";
     lengths_for(side_record(z0, power_w), feet, false).table(o, {&row.without, &row.with}, 40, {17, 16});
 }
 
-constexpr const char* UNREACHED = "at some frequencies no choke resistance up to 1e12 ohms reaches the target";
+constexpr const char* UNREACHED =
+    "at some frequencies no choke resistance up "
+    "to 1e12 ohms reaches the target";
 
 // The one target of --target-u3, --target-i3 and --target-ishack, checked:
 // the option's name (empty for none), what it holds down and its value.
@@ -194,16 +208,96 @@ Target chosen_target(const ChokeArgs& a) {
     return t;
 }
 
+// The rows of --choke-table TEXT: F:R:X (MHz, ohms, ohms) separated by
+// commas, or, where TEXT holds no colon, the name of a file of such rows, one
+// or more a line (commas, spaces or line ends between them, # to the line's
+// end a comment).
+ChokeTable parse_choke_table(const std::string& text) {
+    constexpr const char* OPT = "--choke-table";
+    std::string rows = text;
+    if (text.find(':') == std::string::npos) {
+        std::ifstream in(text);
+        if (!in)
+            throw CliError{std::string(OPT) + ": cannot read " + quote_arg(text) +
+                           " (give rows F:R:X or a file of them)"};
+        std::ostringstream all;
+        all << in.rdbuf();
+        rows.clear();
+        bool comment = false;
+        for (const char c : all.str()) {
+            if (c == '#') comment = true;
+            if (c == '\n') comment = false;
+            if (!comment) rows += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
+        }
+    }
+    std::vector<ChokeTablePoint> points;
+    std::string row;
+    const auto take = [&] {
+        if (row.empty()) return;
+        const std::size_t a = row.find(':'), b = a == std::string::npos ? a : row.find(':', a + 1);
+        if (b == std::string::npos || row.find(':', b + 1) != std::string::npos) {
+            throw CliError{std::string(OPT) + ": " + quote_arg(row) + " is not a row F:R:X (MHz, ohms, ohms)"};
+        }
+        ChokeTablePoint p{parse_cli_number(OPT, row.substr(0, a)), parse_cli_number(OPT, row.substr(a + 1, b - a - 1)),
+                          parse_cli_number(OPT, row.substr(b + 1))};
+        if (!(p.f_mhz > 0))
+            throw CliError{std::string(OPT) + ": a frequency must be above 0 MHz (" + quote_arg(row) + ")"};
+        if (!(p.r >= 0))
+            throw CliError{std::string(OPT) + ": a choke's resistance cannot be negative (" + quote_arg(row) + ")"};
+        if (!points.empty() && !(p.f_mhz > points.back().f_mhz)) {
+            throw CliError{std::string(OPT) + ": the frequencies must rise from row to row (" + quote_arg(row) + ")"};
+        }
+        p.r += 0.0;
+        points.push_back(p);
+        row.clear();
+    };
+    for (const char c : rows) {
+        if (c == ',' || c == ' ') {
+            take();
+        } else {
+            row += c;
+        }
+    }
+    take();
+    if (points.size() < 2) throw CliError{std::string(OPT) + ": needs at least two rows F:R:X"};
+    return ChokeTable(std::move(points));
+}
+
 void run_choke(ChokeArgs& a, RunContext& ctx) {
     const Range fr = parse_range("--freq-mhz", a.freq);
     if (fr.count > 1'000'000) throw CliError{"choke: --freq-mhz has more than 1000000 points"};
     if (!(a.rch >= 0)) throw CliError{"--choke-r: a choke's resistance cannot be negative"};
     a.rch += 0.0;  // -0 is 0
     const Target target = chosen_target(a);
+    const bool targeting = !target.option.empty();
+    std::optional<ChokeTable> table;
+    if (!a.table.empty()) {
+        if (a.rch_given || a.xch_given) {
+            throw CliError{std::string(a.rch_given ? "--choke-r" : "--choke-x") +
+                           " and --choke-table do not go together: the table gives the choke"};
+        }
+        if (targeting) {
+            throw CliError{target.option + " and --choke-table do not go together: " + target.option +
+                           " finds the resistance itself"};
+        }
+        table.emplace(parse_choke_table(a.table));
+        const double lo = std::max(fr.lowest(), MIN_F), hi = std::max(fr.highest(), MIN_F);
+        if (!a.extrapolate && (lo < table->lowest() || hi > table->highest())) {
+            std::string m = "--freq-mhz: the range reaches ";
+            append_shortest(m, lo < table->lowest() ? lo : hi);
+            m += ", outside the choke table's ";
+            append_shortest(m, table->lowest());
+            m += " to ";
+            append_shortest(m, table->highest());
+            m += " MHz (--choke-table-extrapolate holds its end rows beyond)";
+            throw CliError{m};
+        }
+    } else if (a.extrapolate) {
+        throw CliError{"--choke-table-extrapolate: no --choke-table to extend"};
+    }
     if (!std::isnan(a.power_w) && !(a.power_w > 0 && std::isfinite(a.power_w))) {
         throw CliError{"--power-w: must be a power above 0 (W fed)"};
     }
-    const bool targeting = !target.option.empty();
     refuse_below_minimum(fr, MIN_F, "--freq-mhz");
     a.cd.F = MIN_F;
     apply_minima(a.cd, ctx.notices);
@@ -226,9 +320,14 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     const Impedance* z0 = a.z0_given ? &a.z0 : nullptr;
     std::string& o = ctx.out.text();
     const auto point = [&](std::size_t i, bool& reached) {
-        const ChokePoint p = choke_at(a.cd, fr.at(i), a.rch, a.xch, target.value, a.z0, a.route, at, target.aim);
+        double rch = a.rch, xch = a.xch;
+        if (table) {
+            const ChokeTablePoint z = table->at(std::max(fr.at(i), MIN_F));
+            rch = z.r, xch = z.x;
+        }
+        const ChokePoint p = choke_at(a.cd, fr.at(i), rch, xch, target.value, a.z0, a.route, at, target.aim);
         reached = reached && p.reached;
-        return choke_row(p, a.xch);
+        return choke_row(p, xch);
     };
     bool reached = true;
     if (!fr.swept() && !targeting) {
@@ -305,6 +404,8 @@ std::vector<OutputForm> choke_outputs() {
          row_record(nullptr, NOT_A_NUMBER).schema()},
         {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--power-w", "100", "--json"}),
          point_record(nullptr, 100).schema()},
+        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--choke-table", "1.8:40:120,7:400:600,14:1200:-300"}),
+         row_record(nullptr, NOT_A_NUMBER).schema()},
         {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--target-i3", "0.1", "--power-w", "100"}),
          row_record(nullptr, 100).schema()},
     };
@@ -328,21 +429,40 @@ void setup_choke(CLI::App& sub, RunContext& ctx) {
          },
          "choke resistance, ohms (default 0)")
         ->type_name("NUM");
-    add_number_option(k, "--choke-x", ck.xch, "choke reactance, ohms (default 0)");
-    add_number_option(
-        k, "--target-u3", ck.target,
-        "find, at each frequency, the least choke resistance (reactance --choke-x) that brings U3 to PCT %");
+    k->add_option_function<std::string>(
+         "--choke-x",
+         [&ck](const std::string& t) {
+             ck.xch = parse_cli_number("--choke-x", t);
+             ck.xch_given = true;
+         },
+         "choke reactance, ohms (default 0)")
+        ->type_name("NUM");
+    k->add_option("--choke-table", ck.table,
+                  "the choke by its impedance at listed frequencies: rows F:R:X "
+                  "(MHz, ohms, ohms) separated by "
+                  "commas, or a file of them; smooth and monotone in log "
+                  "frequency between them")
+        ->type_name("ROWS|FILE");
+    k->add_flag("--choke-table-extrapolate", ck.extrapolate,
+                "beyond the table's frequencies, hold its first or last row "
+                "(refused otherwise)");
+    add_number_option(k, "--target-u3", ck.target,
+                      "find, at each frequency, the least choke resistance "
+                      "(reactance --choke-x) that brings U3 to PCT %");
     k->get_option("--target-u3")->type_name("PCT");
     add_number_option(k, "--target-i3", ck.target_i3,
-                      "find, at each frequency, the least choke resistance that brings the braid current at its top "
+                      "find, at each frequency, the least choke resistance that "
+                      "brings the braid current at its top "
                       "end I3 to A (per 1 A fed)");
     k->get_option("--target-i3")->type_name("A");
     add_number_option(k, "--target-ishack", ck.target_ishack,
-                      "find, at each frequency, the least choke resistance that brings the braid current at the "
+                      "find, at each frequency, the least choke resistance that "
+                      "brings the braid current at the "
                       "shack end I_SHACK to A (per 1 A fed)");
     k->get_option("--target-ishack")->type_name("A");
     add_number_option(k, "--power-w", ck.power_w,
-                      "the transmitter's power fed, W: adds the choke's and RG's shares of it and their watts");
+                      "the transmitter's power fed, W: adds the choke's and RG's "
+                      "shares of it and their watts");
     k->get_option("--power-w")->type_name("W");
     add_z0_option(k, ck.z0, ck.z0_given);
     k->add_flag("--json", ck.json, "JSON (one object, or one per frequency) instead of the table or CSV");
@@ -351,10 +471,13 @@ void setup_choke(CLI::App& sub, RunContext& ctx) {
     add_threads_option(k, ck.threads);
     add_cost_options(k, ck.quiet, ck.max_seconds);
     k->footer(example(sub, " --freq-mhz 7.1 --choke-r 500") +
-              "\nOne frequency gives a table with and without the choke; a range or a target gives CSV rows\n"
-              "(JSON lines with --json) of these columns, the figures after X_CHOKE with the choke:\n" +
+              "\nOne frequency gives a table with and without the choke; a range or a "
+              "target gives CSV rows\n"
+              "(JSON lines with --json) of these columns, the figures after X_CHOKE "
+              "with the choke:\n" +
               row_record(nullptr, 1).help() +
-              "Currents and powers per 1 A source current; the choke's power P_CHOKE is dissipated, not radiated.\n"
+              "Currents and powers per 1 A source current; the choke's power P_CHOKE "
+              "is dissipated, not radiated.\n"
               "CHOKE_SHARE, P_CHOKE_W, RG_SHARE and P_RG_W only with --power-w.\n");
 
     k->callback([args, &ctx] { run_choke(*args, ctx); });

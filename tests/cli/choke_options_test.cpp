@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -181,6 +183,75 @@ TEST(ChokeOptions, WattsAtATransmitterPowerFollowTheChokeCurrentAndTheFeedPoint)
     const CliRun table = run(with(CHOKE, {"--freq-mhz", "7.1", "--choke-r", "500", "--power-w", "100"}));
     ASSERT_EQ(table.rc, 0) << table.err;
     EXPECT_NE(table.out.find("  in watts, at 100 W fed"), std::string::npos) << table.out;
+}
+
+TEST(ChokeOptions, ChokeTableRefusals) {
+    struct Case {
+        std::vector<std::string> tail;
+        std::string message;
+    };
+    const std::string T = "1.8:40:180,7:600:700,28:900:-650";
+    const Case cases[] = {
+        {{"--choke-table", "7:400,14:500:0"}, "--choke-table: '7:400' is not a row F:R:X (MHz, ohms, ohms)"},
+        {{"--choke-table", "7:400:1:2,14:500:0"}, "--choke-table: '7:400:1:2' is not a row F:R:X (MHz, ohms, ohms)"},
+        {{"--choke-table", "7:400:600"}, "--choke-table: needs at least two rows F:R:X"},
+        {{"--choke-table", "7:400:600,3.5:100:200"},
+         "--choke-table: the frequencies must rise from row to row ('3.5:100:200')"},
+        {{"--choke-table", "3.5:-1:0,7:400:600"},
+         "--choke-table: a choke's resistance cannot be negative ('3.5:-1:0')"},
+        {{"--choke-table", "0:1:0,7:400:600"}, "--choke-table: a frequency must be above 0 MHz ('0:1:0')"},
+        {{"--choke-table", "3.5:x:0,7:400:600"}, "--choke-table: 'x' is not a number"},
+        {{"--choke-table", "/nonexistent-dir/choke.txt"},
+         "--choke-table: cannot read '/nonexistent-dir/choke.txt' (give rows F:R:X or a file of them)"},
+        {{"--choke-table", T, "--choke-r", "5"},
+         "--choke-r and --choke-table do not go together: the table gives the choke"},
+        {{"--choke-table", T, "--choke-x", "5"},
+         "--choke-x and --choke-table do not go together: the table gives the choke"},
+        {{"--choke-table", T, "--target-u3", "1"},
+         "--target-u3 and --choke-table do not go together: --target-u3 finds the resistance itself"},
+        {{"--choke-table", "3.5:100:0,7.2:400:600"},
+         "--freq-mhz: the range reaches 1, outside the choke table's 3.5 to 7.2 MHz (--choke-table-extrapolate "
+         "holds its end rows beyond)"},
+        {{"--choke-table-extrapolate"}, "--choke-table-extrapolate: no --choke-table to extend"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const CliRun r = run(with(with(CHOKE, {"--freq-mhz", "1:7.1:0.1"}), c.tail));
+        EXPECT_EQ(r.rc, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "coaxleak-cli: error: " + c.message + "\n");
+    }
+}
+
+TEST(ChokeOptions, ChokeTableGivesItsRowsAtTheirFrequenciesFromAListOrAFile) {
+    const std::string rows = "3.5:150:420,7.1:600:700,14:2200:-50";
+    const std::string path = ::testing::TempDir() + "/choke_table_rows.txt";
+    {
+        std::ofstream f(path);
+        f << "# MHz ohms ohms\n3.5:150:420\n7.1:600:700  # measured\n\n14:2200:-50\n";
+    }
+    const auto freqs = std::vector<std::string>{"--freq-mhz", "3.5,7.1,10,14"};
+    const CliRun list = run(with(with(CHOKE, freqs), {"--choke-table", rows}));
+    const CliRun file = run(with(with(CHOKE, freqs), {"--choke-table", path}));
+    std::remove(path.c_str());
+    ASSERT_EQ(list.rc, 0) << list.err;
+    EXPECT_EQ(file.out, list.out);
+    const Csv t = csv(list.out);
+    ASSERT_EQ(t.rows.size(), 4u);
+    // At a listed frequency the row's own choke, and the figures of that choke given by hand.
+    const CliRun given = run(with(CHOKE, {"--freq-mhz", "7.1:7.1:1", "--choke-r", "600", "--choke-x", "700"}));
+    ASSERT_EQ(given.rc, 0) << given.err;
+    EXPECT_EQ(split(list.out, '\n')[2], split(given.out, '\n')[1]);
+    EXPECT_EQ(t.at(0, "R_CHOKE"), 150);
+    EXPECT_EQ(t.at(3, "X_CHOKE"), -50);
+    // Between them, between their values.
+    EXPECT_GT(t.at(2, "R_CHOKE"), 600);
+    EXPECT_LT(t.at(2, "R_CHOKE"), 2200);
+    // Beyond the table only when asked, with its end rows.
+    const CliRun beyond = run(with(CHOKE, {"--freq-mhz", "21,28", "--choke-table", rows, "--choke-table-extrapolate"}));
+    ASSERT_EQ(beyond.rc, 0) << beyond.err;
+    EXPECT_EQ(csv(beyond.out).at(1, "R_CHOKE"), 2200);
+    EXPECT_EQ(csv(beyond.out).at(1, "X_CHOKE"), -50);
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A choke given by its impedance R + jX at a few frequencies, as datasheets
+// and measurements give it, and the impedance between them: R and X each a
+// monotone piecewise cubic in log frequency through the points (Fritsch and
+// Carlson's slopes), so it passes through every point exactly, rises or falls
+// between two points as they do, and makes no bump the points do not show.
+#include <string>
+#include <vector>
+
+namespace coaxleak::analysis {
+
+struct ChokeTablePoint {
+    double f_mhz = 0;
+    double r = 0, x = 0;  // ohms
+};
+
+class ChokeTable {
+public:
+    // POINTS with at least two, strictly rising frequencies above 0 and
+    // resistances of at least 0 (the caller checks).
+    explicit ChokeTable(std::vector<ChokeTablePoint> points);
+
+    double lowest() const { return points_.front().f_mhz; }
+    double highest() const { return points_.back().f_mhz; }
+    // The choke at F MHz; outside the table's span, its end point's.
+    ChokeTablePoint at(double f) const;
+
+private:
+    std::vector<ChokeTablePoint> points_;
+    std::vector<double> u_;  // log f of each point
+    std::vector<double> dr_,
+        dx_;  // the slopes of R and X at each point, per unit of log f
+};
+
+}  // namespace coaxleak::analysis
