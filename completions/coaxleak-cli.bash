@@ -14,8 +14,8 @@ _coaxleak_cli_options() {
     case $1 in
         calc)   echo "-h --help $case_f --json --z0 $route --units --choke-at-m --choke-r --choke-x" ;;
         sweep)  echo "-h --help $case_h --freq-mhz --coax-m --jsonl --plot --u3-max --z0 --region --threads --quiet --max-seconds $route --units" ;;
-        bands)  echo "-h --help $case_h --coax-m --bands --region --json --threads --quiet --max-seconds $route --units" ;;
-        advise) echo "-h --help $case_h --coax-m --bands --region --top --json --by --avoid --threads --quiet --max-seconds $route --units" ;;
+        bands)  echo "-h --help $case_h --coax-m --bands --region --json --wide --threads --quiet --max-seconds $route --units" ;;
+        advise) echo "-h --help $case_h --coax-m --bands --region --top --json --wide --fold-m --by --avoid --threads --quiet --max-seconds $route --units" ;;
         choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --target-i3 --target-ishack --power-w --choke-table --choke-table-extrapolate --z0 --json --choke-at-m --threads --quiet --max-seconds $route --units" ;;
         profile) echo "-h --help $case_f $route --units --choke-at-m --choke-r --choke-x --points --json --plot" ;;
         nec)    echo "-h --help $case_f -o --output --run --csv --z0 $route --units --choke-at-m --choke-r --choke-x" ;;
@@ -83,7 +83,7 @@ _coaxleak_cli() {
             return 0 ;;
         --length-m | --wire-mm | --coax-m | --braid-mm | --ground-ohm | --freq-mhz | \
         --threads | --top | --choke-r | --choke-x | --target-u3 | --target-i3 | --target-ishack | --power-w | --height-m | --run-height-m | --choke-at-m | --points | \
-        --u3-max | --z0 | --max-seconds | --avoid)
+        --u3-max | --z0 | --max-seconds | --avoid | --fold-m)
             return 0 ;;  # a number or a range: nothing to offer
     esac
 

@@ -55,7 +55,8 @@ double advise_key(const BandsWorst& w, AdviseBy by) {
 }
 
 std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands, const Range& coax, std::size_t top,
-                           unsigned threads, AdviseBy by, const CaseRoute& route, const AdviseTick& tick) {
+                           unsigned threads, AdviseBy by, const CaseRoute& route, const AdviseTick& tick,
+                           double fold_m) {
     const std::size_t n = coax.count;
     std::vector<double> h(n), w(n);
     for (std::size_t i = 0; i < n; ++i) h[i] = std::max(coax.at(i), MIN_H);
@@ -76,8 +77,18 @@ std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands,
         const bool right_ok = i + 1 == n || w[i] <= w[i + 1];
         if (left_ok && right_ok) minima.push_back(i);
     }
-    std::sort(minima.begin(), minima.end(), [&](std::size_t a, std::size_t b) { return w[a] < w[b]; });
-    if (minima.size() > top) minima.resize(top);
+    std::stable_sort(minima.begin(), minima.end(), [&](std::size_t a, std::size_t b) { return w[a] < w[b]; });
+    // Best first, each within FOLD_M of one already taken folded into it.
+    const auto folded = [&](std::size_t i, const std::vector<std::size_t>& taken) {
+        return std::any_of(taken.begin(), taken.end(), [&](std::size_t m) { return std::fabs(h[i] - h[m]) <= fold_m; });
+    };
+    {
+        std::vector<std::size_t> distinct;
+        for (const std::size_t i : minima) {
+            if (distinct.size() < top && !folded(i, distinct)) distinct.push_back(i);
+        }
+        minima = std::move(distinct);
+    }
     const std::size_t refined = minima.size();
     // Too few minima (a worst figure that only rises or falls): fill up with
     // the best remaining grid points that are not next to one already chosen.
@@ -89,7 +100,7 @@ std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands,
             if (minima.size() >= top) break;
             const bool near =
                 std::any_of(minima.begin(), minima.end(), [&](std::size_t m) { return (i > m ? i - m : m - i) <= 1; });
-            if (!near) minima.push_back(i);
+            if (!near && !folded(i, minima)) minima.push_back(i);
         }
     }
 
@@ -120,27 +131,13 @@ std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands,
     return out;
 }
 
-std::vector<AvoidInterval> avoid_intervals(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
-                                           double limit_pct, unsigned threads, AdviseBy by, const CaseRoute& route,
-                                           const AdviseTick& tick) {
-    const std::size_t n = coax.count;
-    std::vector<double> h(n), over(n);
-    for (std::size_t i = 0; i < n; ++i) h[i] = std::max(coax.at(i), MIN_H);
-    // Each point's largest per-band figure (a band that is not a number
-    // counts as over the limit).
-    std::atomic<bool> going{true};
-    parallel_tasks(n, threads, [&](std::size_t i) {
-        if (!going.load(std::memory_order_relaxed)) return;
-        const BandsWorst w = worst_over_bands(base, bands, h[i], route);
-        if (tick && !tick()) going = false;
-        const std::vector<double>& per_band = by == AdviseBy::U3 ? w.band_u3 : w.band_i3;
-        double worst = -INF;
-        for (const double v : per_band) worst = worse(worst, by == AdviseBy::U3 ? v : v * 100);
-        over[i] = worst;
-    });
+namespace {
+
+// Where figures exceed LIMIT_PCT along the grid H: the maximal runs of
+// neighbouring points over it ("not a number" counts as over).
+std::vector<AvoidInterval> runs_over(const std::vector<double>& h, const std::vector<double>& over, double limit_pct) {
     std::vector<AvoidInterval> out;
-    if (!going) return out;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < h.size(); ++i) {
         if (!(over[i] <= limit_pct)) {
             if (out.empty() || i == 0 || over[i - 1] <= limit_pct) {
                 out.push_back({h[i], h[i], over[i]});
@@ -151,6 +148,50 @@ std::vector<AvoidInterval> avoid_intervals(const CaseData& base, const std::vect
         }
     }
     return out;
+}
+
+}  // namespace
+
+AvoidReport avoid_report(const CaseData& base, const std::vector<Band>& bands, const Range& coax, double limit_pct,
+                         unsigned threads, AdviseBy by, const CaseRoute& route, const AdviseTick& tick) {
+    const std::size_t n = coax.count, nb = bands.size();
+    std::vector<double> h(n), over(n);
+    std::vector<std::vector<double>> band_over(nb, std::vector<double>(n));
+    for (std::size_t i = 0; i < n; ++i) h[i] = std::max(coax.at(i), MIN_H);
+    // Each point's per-band figures, and the largest of them.
+    std::atomic<bool> going{true};
+    parallel_tasks(n, threads, [&](std::size_t i) {
+        if (!going.load(std::memory_order_relaxed)) return;
+        const BandsWorst w = worst_over_bands(base, bands, h[i], route);
+        if (tick && !tick()) going = false;
+        const std::vector<double>& per_band = by == AdviseBy::U3 ? w.band_u3 : w.band_i3;
+        double worst = -INF;
+        for (std::size_t b = 0; b < nb; ++b) {
+            const double v = by == AdviseBy::U3 ? per_band[b] : per_band[b] * 100;
+            band_over[b][i] = v;
+            worst = worse(worst, v);
+        }
+        over[i] = worst;
+    });
+    AvoidReport rep;
+    if (!going) return rep;
+    rep.any = runs_over(h, over, limit_pct);
+    for (std::size_t b = 0; b < nb; ++b) {
+        BandAvoid a;
+        a.runs = runs_over(h, band_over[b], limit_pct);
+        a.everywhere =
+            n > 0 && std::none_of(band_over[b].begin(), band_over[b].end(), [&](double v) { return v <= limit_pct; });
+        a.worst = -INF;
+        for (const double v : band_over[b]) a.worst = worse(a.worst, v);
+        rep.bands.push_back(std::move(a));
+    }
+    return rep;
+}
+
+std::vector<AvoidInterval> avoid_intervals(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
+                                           double limit_pct, unsigned threads, AdviseBy by, const CaseRoute& route,
+                                           const AdviseTick& tick) {
+    return avoid_report(base, bands, coax, limit_pct, threads, by, route, tick).any;
 }
 
 }  // namespace coaxleak::analysis

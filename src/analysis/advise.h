@@ -41,18 +41,21 @@ struct Advice {
 };
 
 // The TOP coax lengths in COAX whose worst figure over BANDS is smallest:
-// every grid point is evaluated (in parallel), each local minimum of the grid
-// is refined by golden-section search within one step either side, and the
-// refined minima are returned best first. When the grid has fewer than TOP
-// minima, the best other grid points (none next to one already listed) fill
-// the list, unrefined.
+// every grid point is evaluated (in parallel), and the local minima of the
+// grid are taken best first, each one that lies within FOLD_M metres of one
+// already taken folded into that better one (so one dip with ripples on it
+// is listed once, at its best); each minimum taken is refined by
+// golden-section search within one step either side, and the refined minima
+// are returned best first. When the grid has fewer than TOP such minima, the
+// best other grid points (none next to, or within FOLD_M of, one already
+// listed) fill the list, unrefined.
 // TICK, when given, is called (from any worker thread) after each grid
 // point; once it returns false the remaining points are skipped and the
 // result is incomplete (the caller drops it).
 using AdviseTick = std::function<bool()>;
 std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands, const Range& coax, std::size_t top,
                            unsigned threads, AdviseBy by = AdviseBy::U3, const CaseRoute& route = CaseRoute{},
-                           const AdviseTick& tick = {});
+                           const AdviseTick& tick = {}, double fold_m = 0);
 
 // A stretch of coax lengths to avoid: every grid point from FROM to TO
 // (metres, in the range's order) has some band whose worst figure exceeds
@@ -68,5 +71,21 @@ struct AvoidInterval {
 std::vector<AvoidInterval> avoid_intervals(const CaseData& base, const std::vector<Band>& bands, const Range& coax,
                                            double limit_pct, unsigned threads, AdviseBy by = AdviseBy::U3,
                                            const CaseRoute& route = CaseRoute{}, const AdviseTick& tick = {});
+
+// The lengths to avoid band by band: each band's runs of grid points where
+// its own worst figure exceeds the limit, and whether it does at every grid
+// point (a band that no length of the range can help).
+struct BandAvoid {
+    std::vector<AvoidInterval> runs;
+    bool everywhere = false;
+    double worst = 0;  // the band's largest ranking figure over the range, %
+};
+struct AvoidReport {
+    std::vector<AvoidInterval> any;  // as avoid_intervals: some band exceeds the limit
+    std::vector<BandAvoid> bands;    // in the bands' order
+};
+AvoidReport avoid_report(const CaseData& base, const std::vector<Band>& bands, const Range& coax, double limit_pct,
+                         unsigned threads, AdviseBy by = AdviseBy::U3, const CaseRoute& route = CaseRoute{},
+                         const AdviseTick& tick = {});
 
 }  // namespace coaxleak::analysis

@@ -100,10 +100,18 @@ void add_region_option(CLI::App* sub, int& region) {
 }
 
 void add_bands_option(CLI::App* sub, std::vector<std::string>& bands, int& region) {
-    sub->add_option("--bands", bands, "bands in metres, comma-separated: 160 80 60 40 30 20 17 15 12 10 6, or all")
-        ->delimiter(',')
-        ->type_name("LIST")
-        ->default_str("all");
+    sub->add_option_function<std::string>(
+           "--bands",
+           [&bands](const std::string& t) {
+               bands.clear();
+               std::size_t from = 0;
+               for (std::size_t comma; (comma = t.find(',', from)) != std::string::npos; from = comma + 1) {
+                   bands.push_back(t.substr(from, comma - from));
+               }
+               bands.push_back(t.substr(from));
+           },
+           "bands in metres, comma-separated: 160 80 60 40 30 20 17 15 12 10 6, or all (the default)")
+        ->type_name("LIST");
     add_region_option(sub, region);
 }
 
@@ -119,7 +127,7 @@ void add_z0_option(CLI::App* sub, Impedance& z0, bool& given) {
         ->type_name("R[+jX]");
 }
 
-void note_z0(std::ostream& err, Impedance z0) { note(err, "SWR_Z0 is the SWR against a " + z0_text(z0) + " feedline"); }
+void note_z0(std::ostream& err, Impedance z0) { note(err, "SWR_Z0 is the SWR against a " + z0_line(z0) + " feedline"); }
 
 void add_cost_options(CLI::App* sub, bool& quiet, double& max_seconds) {
     sub->add_flag("--quiet", quiet, "no progress line on stderr");

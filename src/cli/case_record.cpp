@@ -15,7 +15,7 @@ Record<CaseRow> case_figures(const Impedance* z0) {
         if (f.field != nullptr) {
             const bool swr = z0 != nullptr && f.field == &CaseData::SWR;
             r.number(swr ? "SWR_Z0" : f.name, f.unit,
-                     swr ? "SWR at the antenna end of a " + z0_text(*z0) + " feedline" : std::string(f.meaning),
+                     swr ? "SWR at the antenna end of a " + z0_line(*z0) + " feedline" : std::string(f.meaning),
                      [field = f.field](const CaseRow& c) { return c.rc.cd.*field; });
         } else if (std::strcmp(f.name, "TX_LOSS_DB") == 0) {
             r.number(f.name, f.unit, f.meaning, [](const CaseRow& c) { return c.losses.tx_db; });

@@ -312,6 +312,11 @@ Impedance parse_z0(std::string_view text) {
     return z;
 }
 
+std::string z0_line(Impedance z0) {
+    const std::string t = z0_text(z0);
+    return t.substr(0, t.size() - 1);
+}
+
 std::string z0_text(Impedance z0) {
     std::string s;
     append_shortest(s, z0.R);

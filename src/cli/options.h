@@ -104,6 +104,8 @@ Impedance parse_z0(std::string_view text);
 
 // The feedline for a notice, a header or an axis title: "50 ohms", "75 - j2 ohms".
 std::string z0_text(Impedance z0);
+// The same as an adjective: "50 ohm", "75 - j2 ohm" (a 50 ohm feedline).
+std::string z0_line(Impedance z0);
 
 // A path for -o or --plot: empty is a CliError; "-" is standard output.
 void refuse_empty_path(std::string_view option, const std::string& path);

@@ -1,27 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// advise: the coax lengths whose worst braid share over chosen bands is smallest.
+// advise: the coax lengths whose worst braid share (or current) over chosen
+// bands is smallest, and the lengths to avoid.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
-#include <atomic>
 #include <memory>
 #include <mutex>
 
 #include "analysis/advise.h"
-#include "text/record.h"
 #include "analysis/cost.h"
 #include "cli/lengths.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/reports.h"
 #include "cli/route.h"
+#include "text/record.h"
 
 namespace coaxleak::cli {
 
 using namespace coaxleak::analysis;
 
 namespace {
+
+// Minima of the worst figure closer than this to a better one are one dip.
+constexpr double DEFAULT_FOLD_M = 1;
 
 struct AdviseArgs {
     CaseData cd;
@@ -30,10 +34,13 @@ struct AdviseArgs {
     int region = 1;
     std::size_t top = 5;
     bool json = false;
+    bool wide = false;
     unsigned threads = 0;
     RouteArgs route;
     AdviseBy by = AdviseBy::U3;
+    bool by_given = false;
     double avoid = -1;  // --avoid PCT; negative: not asked
+    double fold_m = DEFAULT_FOLD_M;
     bool quiet = false;
     double max_seconds = DEFAULT_MAX_SECONDS;
 };
@@ -63,6 +70,26 @@ Record<AvoidInterval> avoid_record() {
     return r;
 }
 
+// One band's lengths to avoid.
+struct NamedAvoid {
+    Band band;
+    BandAvoid avoid;
+};
+
+Record<NamedAvoid> band_avoid_record() {
+    Record<NamedAvoid> r;
+    r.text("band", "the band's name, m", [](const NamedAvoid& a) { return std::string(a.band.name); });
+    r.raw("everywhere", "the band exceeds the limit at every length searched",
+          [](std::string& o, const NamedAvoid& a) { append_json_flag(o, a.avoid.everywhere); });
+    r.number("worst_pct", "%", "the band's worst figure over the lengths searched",
+             [](const NamedAvoid& a) { return a.avoid.worst; });
+    const Record<AvoidInterval> runs = avoid_record();
+    r.raw(
+        "avoid", "the band's runs of lengths over the limit",
+        [runs](std::string& o, const NamedAvoid& a) { append_json_list(o, runs, a.avoid.runs); }, runs.schema());
+    return r;
+}
+
 // The whole answer of a run.
 struct AdviseReport {
     std::string note;
@@ -70,18 +97,17 @@ struct AdviseReport {
     bool by_i3;
     std::vector<Band> bands;
     std::vector<Advice> lengths;
+    double fold_m;
     double avoid_pct;
-    std::vector<AvoidInterval> avoid;
+    AvoidReport avoid;
 };
 
 Record<AdviseReport> report_record(bool avoid) {
     Record<AdviseReport> r;
-    r.raw("note", "what the coax length is",
-          [](std::string& o, const AdviseReport& a) { append_json_string(o, a.note); });
+    r.text("note", "what the coax length is", [](const AdviseReport& a) { return a.note; });
     r.number("region", "", "IARU region of the band edges",
              [](const AdviseReport& a) { return static_cast<double>(a.region); });
-    r.raw("by", "the ranking figure, u3 or i3",
-          [](std::string& o, const AdviseReport& a) { append_json_string(o, a.by_i3 ? "i3" : "u3"); });
+    r.text("by", "the ranking figure, u3 or i3", [](const AdviseReport& a) { return a.by_i3 ? "i3" : "u3"; });
     r.raw("bands", "the bands' names", [](std::string& o, const AdviseReport& a) {
         o += '[';
         for (std::size_t i = 0; i < a.bands.size(); ++i) {
@@ -98,10 +124,131 @@ Record<AdviseReport> report_record(bool avoid) {
         r.number("avoid_pct", "%", "the --avoid limit", [](const AdviseReport& a) { return a.avoid_pct; });
         const Record<AvoidInterval> av = avoid_record();
         r.raw(
-            "avoid", "the coax lengths to avoid",
-            [av](std::string& o, const AdviseReport& a) { append_json_list(o, av, a.avoid); }, av.schema());
+            "avoid", "the coax lengths where some band exceeds the limit",
+            [av](std::string& o, const AdviseReport& a) { append_json_list(o, av, a.avoid.any); }, av.schema());
+    }
+    r.number("fold_m", "m", "minima closer than this to a better one are folded into it",
+             [](const AdviseReport& a) { return a.fold_m; });
+    if (avoid) {
+        const Record<NamedAvoid> per_band = band_avoid_record();
+        r.raw(
+            "avoid_bands", "the lengths to avoid, band by band",
+            [per_band](std::string& o, const AdviseReport& a) {
+                std::vector<NamedAvoid> v;
+                for (std::size_t i = 0; i < a.bands.size() && i < a.avoid.bands.size(); ++i) {
+                    v.push_back({a.bands[i], a.avoid.bands[i]});
+                }
+                append_json_list(o, per_band, v);
+            },
+            per_band.schema());
     }
     return r;
+}
+
+// One line of the table: a length's worst figures over all the bands, or in
+// one of them.
+struct Line {
+    std::string rank, coax, band;
+    double u3, i3, i3max;
+};
+
+Record<Line> line_record(bool feet) {
+    Record<Line> r;
+    r.text("rank", "", [](const Line& l) { return l.rank; }).cell({"", "Rank", 6, true});
+    r.text("coax", "", [](const Line& l) { return l.coax; }).cell({"", feet ? "Coax ft" : "Coax m", 10, true});
+    r.text("band", "", [](const Line& l) { return l.band; }).cell({"", "Band", 6, true});
+    r.number("u3", "%", "", [](const Line& l) { return l.u3; }).cell({"", "Worst U3 %", 12, false, 3});
+    r.number("i3", "A", "", [](const Line& l) { return l.i3; }).cell({"", "Worst I3", 12, false, 4});
+    r.number("i3max", "A", "", [](const Line& l) { return l.i3max; }).cell({"", "Worst I3MAX", 14, false, 4});
+    return r;
+}
+
+// One band per line under each length: fits 80 columns.
+void write_table(const AdviseReport& rep, bool feet, std::string& o) {
+    const Record<Line> lines = line_record(feet);
+    lines.grid_header(o);
+    for (std::size_t k = 0; k < rep.lengths.size(); ++k) {
+        const BandsWorst& w = rep.lengths[k].worst;
+        lines.grid_row(o, {std::to_string(k + 1), fixed_fig(length_in(rep.lengths[k].coax_m, feet), 4), "all",
+                           w.worst_u3, w.worst_i3, w.worst_i3max});
+        for (std::size_t b = 0; b < rep.bands.size(); ++b) {
+            lines.grid_row(
+                o, {"", "", std::string(rep.bands[b].name) + " m", w.band_u3[b], w.band_i3[b], w.band_i3max[b]});
+        }
+    }
+}
+
+// --wide: one line per length, a column per band for the ranking figure and for I3MAX.
+void write_wide_table(const AdviseReport& rep, bool feet, std::string& o) {
+    const char* what = rep.by_i3 ? "I3" : "U3";
+    o += feet ? "Rank  Coax ft     Worst U3 %     Worst I3" : "Rank  Coax m      Worst U3 %     Worst I3";
+    for (const Band& b : rep.bands) o += lpad(std::string(b.name) + " m " + what, 11);
+    o += "   Worst I3MAX A";
+    for (const Band& b : rep.bands) o += lpad(std::string(b.name) + " m", 9);
+    o += "\n";
+    for (std::size_t k = 0; k < rep.lengths.size(); ++k) {
+        const BandsWorst& w = rep.lengths[k].worst;
+        o += pad(std::to_string(k + 1), 6) + pad(fixed_fig(length_in(rep.lengths[k].coax_m, feet), 4), 10) +
+             lpad(fig(w.worst_u3), 12) + "  " + lpad(fig(w.worst_i3), 11);
+        for (const double v : rep.by_i3 ? w.band_i3 : w.band_u3) o += lpad(fixed_fig(v, 3), 11);
+        o += lpad(fixed_fig(w.worst_i3max, 4), 17);
+        for (const double v : w.band_i3max) o += lpad(fixed_fig(v, 4), 9);
+        o += "\n";
+    }
+}
+
+// The lengths to avoid, band by band; a band over the limit at every length
+// is named in one line.
+void write_avoid(const AdviseReport& rep, bool feet, std::string& o) {
+    std::string limit;
+    append_shortest(limit, rep.avoid_pct);
+    o += std::string("\nCoax lengths to avoid, band by band: its worst ") +
+         (rep.by_i3 ? "I3 above " + limit + " % of the source current" : "U3 above " + limit + " %") + "\n";
+    bool any = false;
+    for (std::size_t b = 0; b < rep.bands.size(); ++b) {
+        const BandAvoid& v = rep.avoid.bands[b];
+        const std::string name = pad(std::string(rep.bands[b].name) + " m", 6);
+        if (v.everywhere) {
+            o += "  " + name + "at every length searched (worst " + fixed_fig(v.worst, 1) +
+                 " %): no length helps this band\n";
+            any = true;
+            continue;
+        }
+        for (const AvoidInterval& r : v.runs) {
+            o += "  " + name + lpad(fixed_fig(length_in(r.from, feet), 4), 10) + " to " +
+                 lpad(fixed_fig(length_in(r.to, feet), 4), 10) + (feet ? " ft  worst " : " m   worst ") +
+                 fixed_fig(r.worst, 1) + " %\n";
+            any = true;
+        }
+    }
+    if (!any) o += "  none\n";
+}
+
+void write_text(const AdviseReport& rep, bool wide, bool feet, std::string& o) {
+    std::string head = std::string("Coax lengths with the smallest worst ") +
+                       (rep.by_i3 ? "braid current I3 (per 1 A source current)" : "braid share U3 (%)") +
+                       " over the chosen bands, IARU region " + std::to_string(rep.region) + ". ";
+    std::string note = rep.note;
+    note[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])));
+    head += note + ". Minima within ";
+    append_shortest(head, rep.fold_m);
+    head += " m of a better one are folded into it (--fold-m).";
+    append_wrapped(o, head, 80);
+    o += '\n';
+    if (wide) {
+        write_wide_table(rep, feet, o);
+    } else {
+        write_table(rep, feet, o);
+    }
+    if (rep.lengths.empty()) o += "  none\n";
+    if (std::any_of(rep.lengths.begin(), rep.lengths.end(), [](const Advice& x) { return x.worst.high_impedance; })) {
+        o += "\n";
+        append_wrapped(o,
+                       "The feed is of high impedance at some of these lengths (the half-dipole's input resistance "
+                       "exceeds 1000 ohms): the shares U3 are only qualitative there; I3 is the surer guide.",
+                       80);
+    }
+    if (rep.avoid_pct >= 0) write_avoid(rep, feet, o);
 }
 
 void run_advise(AdviseArgs& a, RunContext& ctx) {
@@ -114,8 +261,16 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
     apply_minima(a.cd, ctx.notices);
     const RunCost cost = advise_cost(a.cd, bands, coax, a.top, a.route, a.avoid >= 0);
     check_route(a.route, std::max(coax.lowest(), MIN_H), std::max(coax.highest(), MIN_H), a.cd.DIA2, ctx.notices);
-    caution_slope_u3(a.route, ctx.notices);
     refuse_if_too_long("advise", cost, a.threads, a.max_seconds);
+    const bool off_down = a.route.height_given() && a.route.route != BraidRoute::down;
+    if (off_down && !a.by_given) {
+        a.by = AdviseBy::I3;
+        note(ctx.notices, std::string("ranked by the braid current I3 (--by u3 for the share U3): on route ") +
+                              route_name(a.route.route) +
+                              " U3 can be far off, the braid currents hold (docs/validation.md)");
+    } else if (a.by == AdviseBy::U3) {
+        caution_slope_u3(a.route, ctx.notices);
+    }
     Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, cost.seconds(a.threads),
                       static_cast<double>(coax.count) * (a.avoid >= 0 ? 2 : 1), "coax lengths");
     std::mutex shown;
@@ -128,81 +283,40 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
         }
         return !ctx.control.stop_requested();
     };
-    const std::vector<Advice> adv = advise(a.cd, bands, coax, a.top, a.threads, a.by, a.route, tick);
-    std::vector<AvoidInterval> avoid;
+    AdviseReport rep{"in this model the coax length is also the antenna height",
+                     a.region,
+                     a.by == AdviseBy::I3,
+                     bands,
+                     {},
+                     a.fold_m,
+                     a.avoid,
+                     {}};
+    rep.lengths = advise(a.cd, bands, coax, a.top, a.threads, a.by, a.route, tick, a.fold_m);
     if (a.avoid >= 0 && !ctx.control.stop_requested()) {
-        avoid = avoid_intervals(a.cd, bands, coax, a.avoid, a.threads, a.by, a.route, tick);
+        rep.avoid = avoid_report(a.cd, bands, coax, a.avoid, a.threads, a.by, a.route, tick);
     }
     progress.clear();
     if (ctx.control.stop_requested()) {
         ctx.interrupted = true;
         return;
     }
-    const bool by_i3 = a.by == AdviseBy::I3;
-    bool high_z = false;
-    for (const Advice& x : adv) high_z = high_z || x.worst.high_impedance;
-    const char* what = by_i3 ? "I3" : "U3";
-    const bool at_height = a.route.height_given();
-    std::string height_note = "in this model the coax length is also the antenna height";
-    if (at_height) {
-        height_note = "the antenna at ";
-        append_shortest(height_note, a.route.height);
-        height_note += " m, the coax along route ";
-        height_note += route_name(a.route.route);
+    if (a.route.height_given()) {
+        rep.note = "the antenna at ";
+        append_shortest(rep.note, a.route.height);
+        rep.note += " m, the coax along route ";
+        rep.note += route_name(a.route.route);
     }
     std::string& o = ctx.out.text();
-    if (ctx.feet && at_height) {
+    if (ctx.feet && a.route.height_given() && !a.json) {
         // The table's note in feet; the JSON's keeps metres.
-        const std::string in_feet = "the antenna at " + length_text(a.route.height, true) + ", the coax along route " +
-                                    route_name(a.route.route);
-        if (!a.json) height_note = in_feet;
+        rep.note = "the antenna at " + length_text(a.route.height, true) + ", the coax along route " +
+                   route_name(a.route.route);
     }
     if (a.json) {
-        report_record(a.avoid >= 0).json_object(o, {height_note, a.region, by_i3, bands, adv, a.avoid, avoid});
+        report_record(a.avoid >= 0).json_object(o, rep);
         o += '\n';
-        return;
-    }
-    o += std::string("Coax lengths with the smallest worst ") +
-         (by_i3 ? "braid current I3 (per 1 A source current)" : "braid share U3 (%)") +
-         " over the chosen bands, IARU region " + std::to_string(a.region) + ".\n";
-    height_note[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(height_note[0])));
-    o += height_note + ".\n\n";
-    const bool feet = ctx.feet;
-    o += feet ? "Rank  Coax ft     Worst U3 %     Worst I3" : "Rank  Coax m      Worst U3 %     Worst I3";
-    for (const Band& b : bands) o += lpad(std::string(b.name) + " m " + what, 11);
-    o += "   Worst I3MAX A";
-    for (const Band& b : bands) o += lpad(std::string(b.name) + " m", 9);
-    o += "\n";
-    for (std::size_t k = 0; k < adv.size(); ++k) {
-        std::string h;
-        append_printf(h, "%.4f", length_in(adv[k].coax_m, feet));
-        o += pad(std::to_string(k + 1), 6) + pad(h, 10) + lpad(fig(adv[k].worst.worst_u3), 12) + "  " +
-             lpad(fig(adv[k].worst.worst_i3), 11);
-        for (const double w : by_i3 ? adv[k].worst.band_i3 : adv[k].worst.band_u3) {
-            o += lpad(std::isfinite(w) ? fixed_fig(w, 3) : "n/a", 11);
-        }
-        o += lpad(fixed_fig(adv[k].worst.worst_i3max, 4), 17);
-        for (const double w : adv[k].worst.band_i3max) o += lpad(std::isfinite(w) ? fixed_fig(w, 4) : "n/a", 9);
-        o += "\n";
-    }
-    if (adv.empty()) o += "  none\n";
-    if (high_z) {
-        o += "\nThe feed is of high impedance at some of these lengths (the half-dipole's input resistance\n"
-             "exceeds 1000 ohms): the shares U3 are only qualitative there; I3 is the surer guide.\n";
-    }
-    if (a.avoid >= 0) {
-        std::string limit;
-        append_shortest(limit, a.avoid);
-        o += std::string("\nCoax lengths to avoid: some band's worst ") +
-             (by_i3 ? "I3 above " + limit + " % of the source current" : "U3 above " + limit + " %") + "\n";
-        for (const AvoidInterval& v : avoid) {
-            std::string from, to;
-            append_printf(from, "%.4f", length_in(v.from, feet));
-            append_printf(to, "%.4f", length_in(v.to, feet));
-            o += "  " + lpad(from, 10) + " to " + lpad(to, 10) + (feet ? " ft  worst " : " m   worst ") + fig(v.worst) +
-                 " %\n";
-        }
-        if (avoid.empty()) o += "  none\n";
+    } else {
+        write_text(rep, a.wide, ctx.feet, o);
     }
 }
 
@@ -248,6 +362,17 @@ void setup_advise(CLI::App& sub, RunContext& ctx) {
          "how many lengths to list (default 5)")
         ->type_name("N");
     v->add_flag("--json", ad.json, "one JSON object instead of the table");
+    v->add_flag("--wide", ad.wide, "the table with one line per length and a column per band (wider than 80 columns)");
+    v->add_option_function<std::string>(
+         "--fold-m",
+         [&ad](const std::string& t) {
+             const double m = parse_cli_number("--fold-m", t);
+             if (!(m >= 0)) throw CliError{"--fold-m: " + quote_arg(t) + " is below 0 (m)"};
+             ad.fold_m = m;
+         },
+         "minima of the worst figure closer than M to a better one are one dip, listed once (default 1; 0 lists "
+         "every minimum of the grid)")
+        ->type_name("M");
     v->add_option_function<std::string>(
          "--by",
          [&ad](const std::string& t) {
@@ -258,8 +383,10 @@ void setup_advise(CLI::App& sub, RunContext& ctx) {
              } else {
                  throw CliError{"--by: " + quote_arg(t) + " is not u3 or i3"};
              }
+             ad.by_given = true;
          },
-         "rank by the worst braid share U3 (default) or the worst braid current I3")
+         "rank by the worst braid share U3 or the worst braid current I3 (default u3; i3 with --height-m on route "
+         "ground or slope, where U3 is far off)")
         ->type_name("u3|i3");
     v->add_option_function<std::string>(
          "--avoid",
@@ -268,8 +395,8 @@ void setup_advise(CLI::App& sub, RunContext& ctx) {
              if (!(p >= 0)) throw CliError{"--avoid: " + quote_arg(t) + " is below 0 (%)"};
              ad.avoid = p;
          },
-         "also list the coax lengths where some band's worst U3 (or I3 with --by i3, in % of the source "
-         "current) exceeds PCT")
+         "also list, band by band, the coax lengths where the band's worst U3 (or I3 with --by i3, in % of the "
+         "source current) exceeds PCT")
         ->type_name("PCT");
     add_cost_options(v, ad.quiet, ad.max_seconds);
     add_threads_option(v, ad.threads);

@@ -25,6 +25,7 @@ struct BandsArgs {
     std::vector<std::string> bands{"all"};
     int region = 1;
     bool json = false;
+    bool wide = false;
     double max_seconds = DEFAULT_MAX_SECONDS;
     bool quiet = false;
     unsigned threads = 0;
@@ -80,22 +81,35 @@ Record<BandRow> band_record() {
 }
 
 // The table: one line per band.
-Record<BandRow> table_record() {
-    Record<BandRow> r;
+// The tables: one line per band. Narrow: the shares, then the currents, in
+// two tables of 80 columns; wide: all in one.
+std::vector<Record<BandRow>> table_records(bool wide) {
+    std::vector<Record<BandRow>> tables(wide ? 1 : 2);
+    Record<BandRow>* r = &tables[0];
     const auto stat = [&](const char* name, double BandStats::*f, Cell cell) {
-        r.number(name, "", "", [f](const BandRow& b) { return b.stats.*f; }).cell(std::move(cell));
+        r->number(name, "", "", [f](const BandRow& b) { return b.stats.*f; }).cell(std::move(cell));
     };
-    r.text("band", "", [](const BandRow& b) {
-         return std::string(b.band.name) + (b.stats.max_rin1 > HIGH_IMPEDANCE_OHMS ? " m*" : " m");
-     }).cell({"", "Band", 7, true});
-    r.text("edges", "", [](const BandRow& b) { return edges(b.band); }).cell({"", "Edges (MHz)", 19, true});
+    const auto band = [&] {
+        r->text("band", "", [](const BandRow& b) {
+             return std::string(b.band.name) + (b.stats.max_rin1 > HIGH_IMPEDANCE_OHMS ? " m*" : " m");
+         }).cell({"", "Band", 7, true});
+    };
+    band();
+    r->text("edges", "", [](const BandRow& b) { return edges(b.band); }).cell({"", "Edges (MHz)", 19, true});
     stat("worst_u3", &BandStats::worst_u3, {"", "Worst U3 %", 12});
     stat("worst_f", &BandStats::worst_f, {"   ", "at MHz", 11, true});
     stat("mean_u3", &BandStats::mean_u3, {"", "Mean U3 %", 11});
-    stat("worst_i3", &BandStats::worst_i3, {"", "Worst I3", 13, false, 4});
+    if (!wide) {
+        r = &tables[1];
+        band();
+        stat("worst_i3", &BandStats::worst_i3, {"", "Worst I3", 10, false, 4});
+        stat("worst_i3_f", &BandStats::worst_i3_f, {"   ", "at MHz", 11, true});
+    } else {
+        stat("worst_i3", &BandStats::worst_i3, {"", "Worst I3", 13, false, 4});
+    }
     stat("worst_i3max", &BandStats::worst_i3max, {"", "Worst I3MAX", 13, false, 4});
     stat("worst_i3max_f", &BandStats::worst_i3max_f, {"   ", "at MHz", 0, true});
-    return r;
+    return tables;
 }
 
 // A resonance in the list below the table.
@@ -193,19 +207,33 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
         return;
     }
     o += "U3 = braid share of the radiated power (%), IARU region " + std::to_string(a.region) + "\n";
-    o += "I3 = braid current at the feed point, I3MAX = largest braid current along the coax (A per 1 A source)\n";
+    if (a.wide) {
+        o += "I3 = braid current at the feed point, I3MAX = largest braid current along the coax (A per 1 A source)\n";
+    } else {
+        o += "I3 = braid current at the feed point, I3MAX = largest braid current along the\n"
+             "coax (A per 1 A source)\n";
+    }
     std::string high;
-    const Record<BandRow> table = table_record();
-    table.grid_header(o);
+    const std::vector<Record<BandRow>> tables = table_records(a.wide);
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        if (t != 0) o += '\n';
+        tables[t].grid_header(o);
+        for (std::size_t i = 0; i < bands.size(); ++i) tables[t].grid_row(o, {bands[i], stats[i], res[i]});
+    }
     for (std::size_t i = 0; i < bands.size(); ++i) {
         if (stats[i].max_rin1 > HIGH_IMPEDANCE_OHMS)
             high += std::string(high.empty() ? "" : ", ") + bands[i].name + " m";
-        table.grid_row(o, {bands[i], stats[i], res[i]});
     }
-    if (!high.empty()) {
+    if (!high.empty() && a.wide) {
         o += "* High-impedance feed in " + high +
              ": the half-dipole's input resistance exceeds 1000 ohms there, so the shares\n"
              "  U3 are only qualitative; the braid current I3 is the surer guide (docs/validation.md).\n";
+    } else if (!high.empty()) {
+        append_wrapped(o,
+                       "* High-impedance feed in " + high +
+                           ": the half-dipole's input resistance exceeds 1000 ohms there, so the shares U3 are only "
+                           "qualitative; the braid current I3 is the surer guide (docs/validation.md).",
+                       80);
     }
     o += "\nBraid resonances (local maxima of U3) in a band or within 5 % of its edges\n";
     bool any = false;
@@ -239,6 +267,7 @@ void setup_bands(CLI::App& sub, RunContext& ctx) {
     }
     add_bands_option(b, bd.bands, bd.region);
     b->add_flag("--json", bd.json, "one JSON object instead of the table; non-finite numbers are null");
+    b->add_flag("--wide", bd.wide, "one table of the shares and the currents (wider than 80 columns)");
     add_threads_option(b, bd.threads);
     add_route_options(*b, bd.route);
     add_cost_options(b, bd.quiet, bd.max_seconds);

@@ -77,20 +77,20 @@ Record<RoutedCase> panel_record(const std::string& line) {
 // the coax length.
 void write_route_line(const RouteArgs& r, double coax, bool feet, std::string& o) {
     if (!r.height_given()) return;
-    o += "Route ";
-    o += route_name(r.route);
-    o += ": antenna height " + length_text(r.height, feet) + ", coax length " + length_text(coax, feet);
-    if (r.route == BraidRoute::ground) o += ", run along the ground at " + length_text(r.run_height, feet);
-    o += "\n";
+    std::string line = "Route ";
+    line += route_name(r.route);
+    line += ": antenna height " + length_text(r.height, feet) + ", coax length " + length_text(coax, feet);
+    if (r.route == BraidRoute::ground) line += ", run along the ground at " + length_text(r.run_height, feet);
+    append_wrapped(o, line, 80);
 }
 
 void write_calc_table(const RoutedCase& rc, const CalcArgs& a, bool feet, std::string& o) {
     const std::string line = a.z0_given ? z0_text(a.z0) : "75 - j2 ohms";
-    o += "Results panel (currents and powers per 1 A source current; SWR against " + line + ")\n";
+    append_wrapped(o, "Results panel (currents and powers per 1 A source; SWR against " + line + ")", 80);
     panel_record(line).table(o, {&rc}, 43, {16});
     o += "\nAll figures\n";
     lengths_for(calc_figures(a.z0_given ? &a.z0 : nullptr, a.choke_given()), feet, false)
-        .listing(o, CaseRow(rc), 11, 16, 8);
+        .listing(o, CaseRow(rc), 11, 15, 7);
 }
 
 void run_calc(CalcArgs& a, RunContext& ctx) {

@@ -100,9 +100,8 @@ Record<Side> side_record(const Impedance* z0, double power_w) {
                  [power_w](const Side& s) { return (power_w * p_ground(s)) / s.rc.cd.R5; });
     }
     r.add(case_columns({"R5", "X5", "SWR", "TX_LOSS_DB", "RX_LOSS_S", "I3MAX", "S_I3MAX", "I_SHACK"}, z0), rc);
-    const std::string swr = z0 != nullptr
-                                ? "SWR on " + z0_text(*z0).substr(0, z0_text(*z0).size() - 5) + " ohm feedline (SWR_Z0)"
-                                : std::string("SWR on 75 - j2 ohm feedline");
+    const std::string swr =
+        z0 != nullptr ? "SWR on " + z0_line(*z0) + " feedline (SWR_Z0)" : std::string("SWR on 75 - j2 ohm feedline");
     std::string fed;
     if (watts) append_shortest(fed, power_w);
     const std::string choke_w = "  in watts, at " + fed + " W fed";
@@ -163,13 +162,13 @@ void write_point_table(const ChokeRow& row, double at, const Impedance* z0, doub
     if (at > 0) {
         where = length_text(at, feet) + " down from the feed point";
     }
-    o += "Choke of " + z + " ohms in series with the braid " + where + ", at ";
-    append_shortest(o, row.F);
-    o += " MHz\n(currents and powers per 1 A source current; the choke's power "
-         "is dissipated, not radiated)\n\n";
-    o += "                                               without choke      with "
-         "choke\n";
-    lengths_for(side_record(z0, power_w), feet, false).table(o, {&row.without, &row.with}, 40, {17, 16});
+    std::string head = "Choke of " + z + " ohms in series with the braid " + where + ", at ";
+    append_shortest(head, row.F);
+    append_wrapped(o, head + " MHz", 80);
+    append_wrapped(o, "(currents and powers per 1 A source current; the choke's power is dissipated, not radiated)",
+                   80);
+    o += '\n' + std::string(43, ' ') + "without choke     with choke\n";
+    lengths_for(side_record(z0, power_w), feet, false).table(o, {&row.without, &row.with}, 38, {16, 15});
 }
 
 constexpr const char* UNREACHED =

@@ -78,6 +78,19 @@ Record<NecComparison> comparison_record(bool z0_given) {
     return r;
 }
 
+// The solver's figures REP beside the model's, both SWRs against --z0 when given.
+std::vector<NecComparison> comparison_rows(const NecArgs& a, const std::vector<double>& freqs, const NecReport& rep,
+                                           const NecLayout& lay, const BraidPath& path, const BraidChoke* choke) {
+    std::vector<NecComparison> rows = compare_with_model(a.cd, freqs, rep, lay, path, choke);
+    if (a.z0_given) {
+        for (NecComparison& c : rows) {
+            c.model.SWR = feed_swr(c.model.R5, c.model.X5, a.z0).SWR;
+            c.nec_swr = feed_swr(c.nec.z_feed.real(), c.nec.z_feed.imag(), a.z0).SWR;
+        }
+    }
+    return rows;
+}
+
 void run_nec_command(NecArgs& a, RunContext& ctx) {
     Output& out = ctx.out;
     std::ostream& err = ctx.notices;
@@ -156,13 +169,7 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
         if (!has_three_wire_junction(rep, lay)) {
             throw NecOutputError{"the solver did not join the three wires at the feed point"};
         }
-        std::vector<NecComparison> rows = compare_with_model(a.cd, freqs, rep, lay, path, has_choke ? &choke : nullptr);
-        if (a.z0_given) {  // both SWRs against the other feedline
-            for (NecComparison& c : rows) {
-                c.model.SWR = feed_swr(c.model.R5, c.model.X5, a.z0).SWR;
-                c.nec_swr = feed_swr(c.nec.z_feed.real(), c.nec.z_feed.imag(), a.z0).SWR;
-            }
-        }
+        const std::vector<NecComparison> rows = comparison_rows(a, freqs, rep, lay, path, has_choke ? &choke : nullptr);
         report = format_comparison(rows, lay, a.csv, a.z0_given ? &a.z0 : nullptr, ctx.feet);
     } catch (const NecRunError& e) {
         if (e.signal == SIGNAL_INTERRUPT) {
@@ -189,28 +196,32 @@ std::string format_comparison(const std::vector<NecComparison>& rows, const NecL
         return o;
     }
     char buf[256];
-    std::snprintf(
-        buf, sizeof buf,
-        "NEC-2 cross-check: %d segments (%d per half-dipole, %d on the braid), perfect ground, copper wires\n",
-        lay.total_segments(), lay.seg_half, lay.seg_braid);
-    o += buf;
-    const std::string line = z0 != nullptr ? z0_text(*z0) : std::string("75 - j2 ohms");
-    o += "Feed impedance in ohms; SWR on the " + line.substr(0, line.size() - 5) +
-         " ohm line; currents relative to the source current.\n";
-    o += "                 feed impedance                    SWR             I2 (right)       I3 (braid)    I3 foot\n";
-    o += "   F MHz      model R + jX         NEC R + jX      model    NEC     model   NEC     model   NEC     NEC\n";
+    std::snprintf(buf, sizeof buf,
+                  "NEC-2 cross-check: %d segments (%d per half-dipole, %d on the braid), perfect ground, copper wires",
+                  lay.total_segments(), lay.seg_half, lay.seg_braid);
+    append_wrapped(o, buf, 80);
+    const std::string line = z0 != nullptr ? z0_line(*z0) : std::string("75 - j2 ohm");
+    o += "Feed impedance in ohms; SWR on the " + line + " line.\n";
+    o += "                 feed impedance                    SWR\n";
+    o += "   F MHz      model R + jX         NEC R + jX      model    NEC\n";
     for (const NecComparison& c : rows) {
-        std::snprintf(buf, sizeof buf,
-                      "%8.4f %9.2f %+9.2fj %9.2f %+9.2fj %7.3f %7.3f  %6.4f %6.4f  %6.4f %6.4f  %6.4f\n", c.model.F,
-                      c.model.R5, c.model.X5, c.nec.z_feed.real(), c.nec.z_feed.imag(), c.model.SWR, c.nec_swr,
-                      c.model.I2, c.nec_i2, c.model.I3, c.nec_i3, c.nec_i3_foot);
+        std::snprintf(buf, sizeof buf, "%8.4f %9.2f %+9.2fj %9.2f %+9.2fj %7.3f %7.3f\n", c.model.F, c.model.R5,
+                      c.model.X5, c.nec.z_feed.real(), c.nec.z_feed.imag(), c.model.SWR, c.nec_swr);
         o += buf;
     }
-    o += "\nBraid currents along the coax, relative to the source current: the largest (NEC: its largest segment\n";
-    o +=
-        feet
-            ? "current), where it flows in feet down the braid from the feed point, and the current at the ground.\n"
-            : "current), where it flows in metres down the braid from the feed point, and the current at the ground.\n";
+    o += "\nCurrents at the junction relative to the source current (NEC: the segments next\n"
+         "to it), and NEC's braid current at its foot.\n";
+    o += "           I2 (right)     I3 (braid)   I3 foot\n";
+    o += "   F MHz   model    NEC   model    NEC     NEC\n";
+    for (const NecComparison& c : rows) {
+        std::snprintf(buf, sizeof buf, "%8.4f  %6.4f %6.4f  %6.4f %6.4f  %6.4f\n", c.model.F, c.model.I2, c.nec_i2,
+                      c.model.I3, c.nec_i3, c.nec_i3_foot);
+        o += buf;
+    }
+    o += "\nBraid currents along the coax, relative to the source current: the largest (NEC:\n"
+         "its largest segment current), where it flows in ";
+    o += feet ? "feet" : "metres";
+    o += " down the braid from the\nfeed point, and the current at the ground.\n";
     o += feet ? "   F MHz     I3MAX model   NEC    at ft model    NEC     I shack model   NEC\n"
               : "   F MHz     I3MAX model   NEC     at m model    NEC     I shack model   NEC\n";
     for (const NecComparison& c : rows) {

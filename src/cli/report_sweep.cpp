@@ -123,7 +123,29 @@ struct Chunk {
 // run takes (--max-seconds); this only keeps the counts far from overflow.
 constexpr double MAX_SWEEP_POINTS = 1e10;
 
-void run_sweep(SweepArgs& a, RunContext& ctx) {
+// The picture of the sweep S, with its titles and caption; a sweep with no
+// finite U3 at all is refused.
+std::string picture_svg(const SweepArgs& a, const SweepPlan& s, const std::vector<Band>& bands, SweepPicture& picture) {
+    PlotOptions opt;
+    if (a.z0_given) opt.swr_title = "SWR on " + z0_text(a.z0) + " feedline (log scale)";
+    opt.u3_max = a.u3_max;
+    std::string caption = case_caption(s.base, s.freq.swept(), s.coax.swept());
+    if (s.route.height_given()) {
+        // The axis says coax length, the caption the height apart.
+        opt.coax_title = "Coax length (m)";
+        caption += "; antenna ";
+        append_shortest(caption, s.route.height);
+        caption += " m up, coax along route ";
+        caption += route_name(s.route.route);
+    }
+    const std::string svg = picture.svg(bands, caption, opt);
+    if (svg.empty()) throw CliError{"--plot: no point of the sweep has a finite U3; nothing to draw"};
+    return svg;
+}
+
+// The sweep the options ask for, checked: its ranges, the inputs that are
+// not swept raised to their minima (with the notices), the route.
+SweepPlan plan_of(SweepArgs& a, RunContext& ctx) {
     SweepPlan s;
     s.freq = parse_range("--freq-mhz", a.freq);
     s.coax = parse_range("--coax-m", a.coax);
@@ -137,7 +159,6 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     refuse_below_minimum(s.coax, MIN_H, "--coax-m");
     if (!(a.u3_max > 0)) throw CliError{"--u3-max: must be above 0 (%)"};
     if (!a.plot.empty() || a.plot_given) refuse_empty_path("--plot", a.plot);
-    const std::vector<Band> bands = amateur_bands(a.region);
     s.threads = a.threads;
     s.z0 = a.z0;
     a.cd.F = s.freq.start;
@@ -153,6 +174,12 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     if (!s.coax.swept()) s.coax = single_value(fixed.H);
     check_route(a.route, std::max(s.coax.lowest(), MIN_H), std::max(s.coax.highest(), MIN_H), fixed.DIA2, ctx.notices);
     s.route = a.route;
+    return s;
+}
+
+void run_sweep(SweepArgs& a, RunContext& ctx) {
+    const SweepPlan s = plan_of(a, ctx);
+    const std::vector<Band> bands = amateur_bands(a.region);
     caution_slope_u3(a.route, ctx.notices);
     const RunCost cost = sweep_cost(s.base, s.freq, s.coax, s.route);
     refuse_if_too_long("sweep", cost, s.threads, a.max_seconds);
@@ -223,22 +250,7 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
         ctx.interrupted = true;
         return;
     }
-    if (want_plot) {
-        PlotOptions opt;
-        if (a.z0_given) opt.swr_title = "SWR on " + z0_text(a.z0) + " feedline (log scale)";
-        opt.u3_max = a.u3_max;
-        std::string caption = case_caption(s.base, s.freq.swept(), s.coax.swept());
-        if (s.route.height_given()) {
-            // The axis says coax length = antenna height: here the height is apart.
-            caption += "; antenna ";
-            append_shortest(caption, s.route.height);
-            caption += " m up, coax along route ";
-            caption += route_name(s.route.route);
-        }
-        const std::string svg = picture->svg(bands, caption, opt);
-        if (svg.empty()) throw CliError{"--plot: no point of the sweep has a finite U3; nothing to draw"};
-        plot_file.write(svg, ctx.out);
-    }
+    if (want_plot) plot_file.write(picture_svg(a, s, bands, *picture), ctx.out);
 }
 
 }  // namespace

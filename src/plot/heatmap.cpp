@@ -190,7 +190,7 @@ std::string plot_heatmap_svg(const HeatCells& hc, const std::vector<analysis::Ba
         s += "\" stroke=\"#000000\"/>\n";
         text(s, LEFT - 8, y + 4, "end", fmt_tick(t));
     }
-    text(s, AXIS_LABEL_INSET, TOP + PH / 2, "middle", "Coax length = antenna height (m)",
+    text(s, AXIS_LABEL_INSET, TOP + PH / 2, "middle", escape(opt.coax_title).c_str(),
          (" class=\"axis-label\"" + turned(-90, AXIS_LABEL_INSET)).c_str());
     s += "</g>\n";
     // Colour scale.

@@ -133,7 +133,24 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
     const double x0 = n > 0 ? xv[order.front()] : 0;
     const double x1 = n > 0 && xv[order.back()] > x0 ? xv[order.back()] : x0 + 1;
     const double umax = nice_ceiling(finite_max(g.u3));
-    const double imax = with_i3 ? nice_ceiling(finite_max(g.i3) * 100) : 1;
+    double imax = with_i3 ? nice_ceiling(finite_max(g.i3) * 100) : 1;
+    // Over frequency, a scale clipped at a multiple of the largest I3 in the bands.
+    bool i3_clipped = false;
+    if (with_i3 && over_freq) {
+        double in_bands = -INF;
+        for (std::size_t i = 0; i < n; ++i) {
+            const bool inside = std::any_of(bands.begin(), bands.end(),
+                                            [&](const analysis::Band& b) { return xv[i] >= b.lo && xv[i] <= b.hi; });
+            if (inside && std::isfinite(g.i3[i])) in_bands = std::max(in_bands, g.i3[i] * 100);
+        }
+        const double clip = nice_ceiling(I3_CLIP_MULTIPLE * in_bands);
+        if (in_bands > 0 && clip < imax) {
+            imax = clip;
+            i3_clipped = true;
+        }
+    }
+    const std::string i3_title =
+        i3_clipped ? "I3 (% of source current), clipped at 3x the bands' largest" : "I3 (% of source current)";
     const double smax_raw = finite_max(g.swr);
     const double decades = std::max(1.0, std::ceil(std::log10(std::max(smax_raw, 1.0)) - 1e-12));
 
@@ -168,11 +185,11 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
     frame(s, lay.main_top, lay.main_h);
     // Lower panel: I3, linear, on a scale of its own.
     if (with_i3) {
-        left_axis(s, "y-axis-i3", imax, lay.i3_top, lay.i3_h, "#2e8b57", "I3 (% of source current)");
+        left_axis(s, "y-axis-i3", imax, lay.i3_top, lay.i3_h, "#2e8b57", i3_title.c_str());
         frame(s, lay.i3_top, lay.i3_h);
     }
-    x_axis(s, x0, x1, over_freq ? "Frequency (MHz)" : "Coax length = antenna height (m)", lay.bottom,
-           with_i3 ? lay.main_top + lay.main_h : 0);
+    const std::string x_title = over_freq ? std::string("Frequency (MHz)") : escape(opt.coax_title);
+    x_axis(s, x0, x1, x_title.c_str(), lay.bottom, with_i3 ? lay.main_top + lay.main_h : 0);
 
     std::vector<double> px(n), pu(n), ps(n), pi(with_i3 ? n : 0);
     for (std::size_t k = 0; k < n; ++k) {
@@ -195,7 +212,10 @@ std::string plot_line_svg(const SweepGrid& g, bool over_freq, const std::vector<
         const char* label;
     };
     std::vector<Entry> entries{{"#1f4e9c", "U3 (%), left scale"}, {"#b22222", "SWR, right scale (log)"}};
-    if (with_i3) entries.push_back({"#2e8b57", "I3 (% of source current), lower panel"});
+    if (with_i3) {
+        entries.push_back({"#2e8b57", i3_clipped ? "I3 (%), lower panel, clipped at 3x the bands' largest"
+                                                 : "I3 (% of source current), lower panel"});
+    }
     const double ly = lay.bottom + LEGEND_DY;
     double lx = LEFT;
     for (const Entry& e : entries) {

@@ -28,7 +28,14 @@ struct PlotOptions {
     // The top of the heat map's colour scale, U3 %: fixed, so that two maps
     // compare; a U3 above it shows in the top colour.
     double u3_max = 100;
+    // The coax length's axis (the line plot over coax length, the heat map).
+    std::string coax_title = "Coax length = antenna height (m)";
 };
+
+// Over frequency, the I3 panel's scale reaches at most this many times the
+// largest I3 inside the amateur bands shown, so that one spike outside them
+// does not flatten the values in them; the panel's title says so.
+inline constexpr double I3_CLIP_MULTIPLE = 3;
 
 // Keeps of a line sweep only the points the line plot draws: in each pixel
 // column the first and last point, each series' lowest and highest and its

@@ -38,6 +38,31 @@ inline std::string fixed_fig(double v, int decimals) {
     return std::string(buf, n > 0 ? std::min(static_cast<std::size_t>(n), sizeof buf - 1) : 0);
 }
 
+// TEXT's words in lines of at most WIDTH columns (a longer word alone on its
+// line), each line ended by a newline.
+inline void append_wrapped(std::string& out, std::string_view text, std::size_t width) {
+    std::size_t col = 0, i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        if (i >= text.size()) break;
+        std::size_t j = text.find(' ', i);
+        if (j == std::string_view::npos) j = text.size();
+        const std::size_t len = j - i;
+        if (col > 0 && col + 1 + len > width) {
+            out += '\n';
+            col = 0;
+        }
+        if (col > 0) {
+            out += ' ';
+            ++col;
+        }
+        out.append(text.substr(i, len));
+        col += len;
+        i = j;
+    }
+    if (col > 0) out += '\n';
+}
+
 // S padded with blanks on the right (pad) or the left (lpad) to W columns.
 inline std::string pad(std::string s, std::size_t w) {
     if (s.size() < w) s.append(w - s.size(), ' ');
@@ -318,12 +343,23 @@ public:
 
     // One line per column of ROW: two blanks, the name padded to NAME_WIDTH,
     // the value ("%.9g") right-aligned in VALUE_WIDTH, two blanks, the unit
-    // padded to UNIT_WIDTH, two blanks and the meaning.
+    // padded to UNIT_WIDTH, two blanks and the meaning, wrapped under itself
+    // to keep within 80 columns.
     void listing(std::string& out, const Row& row, std::size_t name_width, std::size_t value_width,
                  std::size_t unit_width) const {
+        const std::size_t indent = 2 + name_width + value_width + 2 + unit_width + 2;
         for (const Column<Row>& c : columns_) {
             out += "  " + pad(c.name, name_width) + lpad(fig(c.value(row)), value_width) + "  " +
-                   pad(c.unit, unit_width) + "  " + c.meaning + "\n";
+                   pad(c.unit, unit_width) + "  ";
+            std::string meaning;
+            append_wrapped(meaning, c.meaning, indent < 60 ? 80 - indent : 20);
+            for (std::size_t at = 0, k = 0; at < meaning.size(); ++k) {
+                const std::size_t end = meaning.find('\n', at);
+                if (k != 0) out += std::string(indent, ' ');
+                out.append(meaning, at, end - at + 1);
+                at = end + 1;
+            }
+            if (c.meaning.empty()) out += '\n';
         }
     }
 

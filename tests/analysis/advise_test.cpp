@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/advise.h"
+#include "analysis/parallel.h"
 #include "model/model.h"
 #include "analysis/test_ranges.h"
 
@@ -105,6 +106,91 @@ TEST(Advise, RankedByBraidCurrentTheBestHasTheSmallestWorstI3) {
     EXPECT_LE(adv[0].worst.worst_i3, grid_best);
     ASSERT_EQ(adv[0].worst.band_i3.size(), 2u);
     EXPECT_EQ(adv[0].worst.worst_i3, std::max(adv[0].worst.band_i3[0], adv[0].worst.band_i3[1]));
+}
+
+// The distinct minima of the worst figure, found by brute force on a grid
+// ten times finer than advise's: local minima best first, each within FOLD of
+// a better one folded into it.
+std::vector<std::pair<double, double>> folded_minima(const std::vector<double>& h, const std::vector<double>& w,
+                                                     double fold, std::size_t top) {
+    std::vector<std::size_t> minima;
+    for (std::size_t i = 0; i < h.size(); ++i) {
+        if ((i == 0 || w[i] < w[i - 1]) && (i + 1 == h.size() || w[i] <= w[i + 1])) minima.push_back(i);
+    }
+    std::stable_sort(minima.begin(), minima.end(), [&](std::size_t a, std::size_t b) { return w[a] < w[b]; });
+    std::vector<std::pair<double, double>> out;
+    for (const std::size_t i : minima) {
+        const bool near =
+            std::any_of(out.begin(), out.end(), [&](const auto& m) { return std::fabs(h[i] - m.first) <= fold; });
+        if (!near && out.size() < top) out.emplace_back(h[i], w[i]);
+    }
+    return out;
+}
+
+TEST(Advise, DistinctMinimaMatchABruteForceScanOnAFineGrid) {
+    const CaseData base = case_inputs(20, 2, 10, 6.4, 10, 0);
+    const auto bands = select_bands({"40", "20", "15", "10"}, 1).bands;
+    const Range fine = rng(5, 30, 0.01);
+    std::vector<double> h(fine.count), w(fine.count);
+    parallel_tasks(fine.count, 0, [&](std::size_t i) {
+        h[i] = fine.at(i);
+        w[i] = advise_key(worst_over_bands(base, bands, h[i]), AdviseBy::U3);
+    });
+    for (const double fold : {0.5, 1.0, 3.0}) {
+        SCOPED_TRACE(fold);
+        const auto brute = folded_minima(h, w, fold, 4);
+        const auto adv = advise(base, bands, rng(5, 30, 0.1), 4, 0, AdviseBy::U3, {}, {}, fold);
+        ASSERT_EQ(adv.size(), brute.size());
+        // Every length advised is one of the brute force's dips, as good as
+        // it (refined, it may be a little better), and no two are one dip.
+        for (const Advice& a : adv) {
+            const auto m = std::min_element(brute.begin(), brute.end(), [&](const auto& x, const auto& y) {
+                return std::fabs(x.first - a.coax_m) < std::fabs(y.first - a.coax_m);
+            });
+            EXPECT_NEAR(a.coax_m, m->first, 0.1) << "no dip of the fine grid near " << a.coax_m;
+            EXPECT_LE(advise_key(a.worst, AdviseBy::U3), m->second * (1 + 1e-9));
+            EXPECT_GE(advise_key(a.worst, AdviseBy::U3), m->second * (1 - 1e-3));
+            for (const Advice& b : adv) {
+                if (&a != &b) {
+                    EXPECT_GT(std::fabs(a.coax_m - b.coax_m), fold - 0.2);
+                }
+            }
+        }
+    }
+}
+
+TEST(Advise, AvoidBandByBandNamesTheBandThatFailsAtEveryLength) {
+    const CaseData base = case_inputs(20, 2, 10, 6.4, 10, 0);
+    const auto bands = select_bands({"80", "40", "20"}, 1).bands;
+    const Range coax = rng(10, 45, 0.5);
+    const double limit = 30;
+    const AvoidReport rep = avoid_report(base, bands, coax, limit, 4);
+    ASSERT_EQ(rep.bands.size(), bands.size());
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        SCOPED_TRACE(bands[b].name);
+        // Brute force: the band's own worst U3 at each length.
+        std::vector<bool> over(coax.count);
+        for (std::size_t i = 0; i < coax.count; ++i) {
+            over[i] = !(worst_over_bands(base, {bands[b]}, coax.at(i)).worst_u3 <= limit);
+        }
+        std::vector<bool> got(coax.count, false);
+        for (const AvoidInterval& v : rep.bands[b].runs) {
+            for (std::size_t i = 0; i < coax.count; ++i) {
+                if (coax.at(i) >= v.from && coax.at(i) <= v.to) got[i] = true;
+            }
+        }
+        EXPECT_EQ(got, over);
+        EXPECT_EQ(rep.bands[b].everywhere, std::all_of(over.begin(), over.end(), [](bool x) { return x; }));
+    }
+    // 80 m on a 20 m dipole: the braid radiates most of the power at every length.
+    EXPECT_TRUE(rep.bands[0].everywhere);
+    EXPECT_FALSE(rep.bands[2].everywhere);
+    const auto any = avoid_intervals(base, bands, coax, limit, 4);
+    ASSERT_EQ(rep.any.size(), any.size());
+    for (std::size_t k = 0; k < any.size(); ++k) {
+        EXPECT_EQ(rep.any[k].from, any[k].from);
+        EXPECT_EQ(rep.any[k].to, any[k].to);
+    }
 }
 
 }  // namespace

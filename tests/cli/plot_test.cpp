@@ -324,6 +324,33 @@ TEST(Plot, TheLegendHasARowOfItsOwnAndU3KeepsItsScaleBesideALargeI3) {
     EXPECT_NE(group_of(svg_big, "y-axis-i3"), group_of(svg, "y-axis-i3"));
 }
 
+TEST(Plot, OneSpikeOutsideTheBandsClipsTheI3ScaleAndTheLegendSaysSo) {
+    const std::vector<Band> bands = amateur_bands(1);
+    SweepGrid g = grid_of("1:30:0.01", "10");
+    double in_bands = 0;
+    for (std::size_t i = 0; i < g.freq.size(); ++i) {
+        for (const Band& b : bands) {
+            if (g.freq[i] >= b.lo && g.freq[i] <= b.hi) in_bands = std::max(in_bands, g.i3[i] * 100);
+        }
+    }
+    const auto top_tick = [](const std::string& svg) {
+        const std::vector<std::string> t = tick_labels(svg, "y-axis-i3");
+        double top = 0;
+        for (const std::string& x : t) top = std::max(top, std::atof(x.c_str()));
+        return top;
+    };
+    const std::string plain = plot_line_svg(g, true, bands, "c");
+    EXPECT_EQ(group_of(plain, "legend").find("clipped"), std::string::npos);
+    // 15000 % at 12 MHz, between the bands.
+    for (std::size_t i = 0; i < g.freq.size(); ++i) {
+        if (std::fabs(g.freq[i] - 12) < 0.005) g.i3[i] = 150;
+    }
+    const std::string spiked = plot_line_svg(g, true, bands, "c");
+    EXPECT_NE(group_of(spiked, "legend").find("clipped at 3x the bands' largest"), std::string::npos);
+    EXPECT_LE(top_tick(spiked), 2 * 3 * in_bands);  // the scale's nice ceiling of 3x, not 15000 %
+    EXPECT_GE(top_tick(spiked), in_bands);
+}
+
 TEST(Plot, ASpotListIsDrawnInOrderOfFrequency) {
     // The line runs left to right whatever order the spots were given in, the
     // whole grid and the thinned one alike.

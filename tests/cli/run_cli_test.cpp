@@ -327,7 +327,7 @@ TEST(RunCli, AnotherFeedlineNamesItsSwrAndStatesTheReference) {
     ASSERT_EQ(j.rc, 0) << j.err;
     EXPECT_EQ(json_value(j.out, "SWR"), "<missing>");
     EXPECT_NEAR(num(json_value(j.out, "SWR_Z0")), want, 1e-12 * want);
-    EXPECT_EQ(j.err, "coaxleak-cli: note: SWR_Z0 is the SWR against a 50 ohms feedline\n");
+    EXPECT_EQ(j.err, "coaxleak-cli: note: SWR_Z0 is the SWR against a 50 ohm feedline\n");
     const CliRun t = run(with(with({"calc"}, CASE), {"--freq-mhz", "7.1", "--z0", "50"}));
     EXPECT_NE(t.out.find("SWR against 50 ohms"), std::string::npos);
     EXPECT_NE(t.out.find("SWR_Z0"), std::string::npos);

@@ -133,20 +133,20 @@ TEST(UnitsOption, CsvInFeetNamesItsLengthColumnsAndHoldsTheirValuesInFeet) {
 TEST(UnitsOption, TablesInFeetSayFt) {
     const auto out = [](std::vector<std::string> args) { return run(with(args, {"--units", "ft"})).out; };
     const std::string calc = out(RUNS[0]);
-    EXPECT_NE(calc.find("Route ground: antenna height 32.808399 ft, coax length 82.0209974 ft, run along the ground "
+    EXPECT_NE(calc.find("Route ground: antenna height 32.808399 ft, coax length 82.0209974 ft, run along\nthe ground "
                         "at 0.984251969 ft\n"),
               std::string::npos)
         << calc;
-    EXPECT_NE(calc.find("\n  L                65.6167979  ft        overall dipole length (A)\n"), std::string::npos)
+    EXPECT_NE(calc.find("\n  L               65.6167979  ft       overall dipole length (A)\n"), std::string::npos)
         << calc;
     EXPECT_EQ(calc.find("  m  "), std::string::npos) << calc;  // no figure left in metres
     const std::string advise = out(RUNS[3]);
-    EXPECT_NE(advise.find("The antenna at 16.4041995 ft, the coax along route ground.\n"), std::string::npos) << advise;
-    EXPECT_NE(advise.find("\nRank  Coax ft     Worst U3 %"), std::string::npos) << advise;
+    EXPECT_NE(advise.find("The antenna at 16.4041995 ft, the coax\nalong route ground."), std::string::npos) << advise;
+    EXPECT_NE(advise.find("\nRank  Coax ft   Band    Worst U3 %"), std::string::npos) << advise;
     EXPECT_NE(advise.find(" ft  worst "), std::string::npos) << advise;
     EXPECT_EQ(advise.find(" m   worst "), std::string::npos) << advise;
     const std::string choke = out(RUNS[4]);
-    EXPECT_NE(choke.find("in series with the braid 9.84251969 ft down from the feed point"), std::string::npos)
+    EXPECT_NE(choke.find("in series with the braid 9.84251969 ft down from the feed\npoint"), std::string::npos)
         << choke;
     EXPECT_NE(choke.find("S_I3MAX"), std::string::npos);
     EXPECT_EQ(choke.find("  m\n"), std::string::npos) << choke;

@@ -71,8 +71,9 @@ def pid_gone(pid):
         return True
 
 
+# A row of the table of feed impedances and SWRs: F, the model's R + jX, NEC's, both SWRs.
 ROW = re.compile(r"^\s*(\d+\.\d+)\s+(-?\d+\.\d+)\s+([+-]\d+\.\d+)j\s+(-?\d+\.\d+)\s+([+-]\d+\.\d+)j"
-                 r"\s+(\d+\.\d+)\s+(\d+\.\d+)\s+(\d+\.\d+)\s+(\d+\.\d+)\s+(\d+\.\d+)\s+(\d+\.\d+)\s+(\d+\.\d+)\s*$")
+                 r"\s+(\d+\.\d+)\s+(\d+\.\d+)\s*$")
 
 
 ROUTE_CASES = ["ground, 20 m, H 0.25 λ, C 2H", "slope, 40 m, H 0.25 λ, C 1.5H",
@@ -317,7 +318,7 @@ class Nec(unittest.TestCase):
                 want = (1 + y) / (1 - y)
                 got = float(zt[0][who + "_SWR_Z0"])
                 self.assertTrue(abs(got - want) < 1e-9 * want, "--z0 50: %s SWR %r, by hand %r" % (who, got, want))
-        self.assertTrue("SWR_Z0 is the SWR against a 50 ohms feedline" in z.stderr, "--z0 50: the notice")
+        self.assertTrue("SWR_Z0 is the SWR against a 50 ohm feedline" in z.stderr, "--z0 50: the notice")
 
     @unittest.skipUnless(shutil.which("nec2c"), "nec2c is not installed")
     def test_validation(self):
