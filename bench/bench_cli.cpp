@@ -56,6 +56,31 @@ void BM_Sweep2D_1M(benchmark::State& state) {
 }
 BENCHMARK(BM_Sweep2D_1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The field junction: 1 to 30 MHz in 10 kHz steps (2,901 points, a frequency
+// sweep keeps nothing between points) on one thread, in 1 kHz steps (29,001)
+// on every core; and a coax-length sweep at one frequency (5 to 30 m in 1 cm
+// steps, 2,501 points), where each thread keeps the dipole's part.
+void BM_SweepField_3k_OneThread(benchmark::State& state) {
+    std::vector<std::string> a = sweep_args("1:30:0.01", "10", "1");
+    a.insert(a.end(), {"--junction", "field"});
+    run(state, a, 2901);
+}
+BENCHMARK(BM_SweepField_3k_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SweepField_29k(benchmark::State& state) {
+    std::vector<std::string> a = sweep_args("1:30:0.001", "10", "");
+    a.insert(a.end(), {"--junction", "field"});
+    run(state, a, 29001);
+}
+BENCHMARK(BM_SweepField_29k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SweepFieldCoax_2k5_OneThread(benchmark::State& state) {
+    std::vector<std::string> a = sweep_args("7.1", "5:30:0.01", "1");
+    a.insert(a.end(), {"--junction", "field"});
+    run(state, a, 2501);
+}
+BENCHMARK(BM_SweepFieldCoax_2k5_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -10,7 +10,7 @@
 _coaxleak_cli_options() {
     local case_f="--length-m --wire-mm --coax-m --braid-mm --coax-type --ground-ohm --freq-mhz"
     local case_h="--length-m --wire-mm --braid-mm --coax-type --ground-ohm"
-    local route="--height-m --route --run-height-m"
+    local route="--height-m --route --run-height-m --junction"
     case $1 in
         calc)   echo "-h --help $case_f --json --z0 $route --units --choke-at-m --choke-r --choke-x" ;;
         sweep)  echo "-h --help $case_h --freq-mhz --coax-m --jsonl --plot --u3-max --z0 --region --threads --quiet --max-seconds $route --units" ;;
@@ -80,6 +80,9 @@ _coaxleak_cli() {
         --coax-type)
             # The names of coaxleak-cli types.
             COMPREPLY=($(compgen -W "RG-174 RG-316 RG-58 LMR-195 RG-142 H-155 LMR-240 RG-59 RG-8X RG-6 Aircell-7 RG-11 LMR-400 H-2000 RG-8 RG-213 Ecoflex-10 RG-214 Ecoflex-15 LMR-600" -- "$cur"))
+            return 0 ;;
+        --junction)
+            COMPREPLY=($(compgen -W "spec field" -- "$cur"))
             return 0 ;;
         --length-m | --wire-mm | --coax-m | --braid-mm | --ground-ohm | --freq-mhz | \
         --threads | --top | --choke-r | --choke-x | --target-u3 | --target-i3 | --target-ishack | --power-w | --height-m | --run-height-m | --choke-at-m | --points | \

@@ -74,6 +74,7 @@ ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, doub
     p.cd = without.cd;
     p.cd.SWR = feed_swr(p.cd.R5, p.cd.X5, z0).SWR;
     p.braid_without = without.braid;
+    p.u3_field_without = without.U3_FIELD;
     auto with = [&](double r) {
         const BraidChoke ch{at, r, xch};
         return route_case(in, route, &ch);
@@ -95,6 +96,7 @@ ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, doub
         p.ch = {c.R4, c.X4, c.R5, c.X5, c.I1, c.I2, c.I3,  c.P1,
                 c.P2, c.P3, c.U1, c.U2, c.U3, m.Y,  m.SWR, w.braid.P_CHOKE};
         p.braid_with = w.braid;
+        p.u3_field_with = w.U3_FIELD;
     } else {
         p.reached = false;
         p.ch = {NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN};

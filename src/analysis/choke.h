@@ -2,6 +2,8 @@
 #pragma once
 // A common-mode choke in series with the braid at its top end: the model's
 // feed network with the choke as the braid's load.
+#include <limits>
+
 #include "analysis/route.h"
 #include "model/CaseData.h"
 #include "model/feed.h"
@@ -29,6 +31,10 @@ struct ChokePoint {
     bool reached = true;
     BraidFigures braid_without;  // the braid's currents without the choke
     BraidFigures braid_with;     // and with it (NaN where no resistance meets the target)
+    // With a junction asked for (CaseRoute), the braid's far-field share
+    // without and with the choke, % (route_case's U3_FIELD); NaN otherwise.
+    double u3_field_without = std::numeric_limits<double>::quiet_NaN();
+    double u3_field_with = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The choke RCH + jXCH (or, when TARGET_U3 is a number, the least resistance

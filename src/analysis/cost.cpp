@@ -40,8 +40,9 @@ RunStage stage_of(const Work& all, const Work& longest) {
 double RunCost::seconds(unsigned threads) const {
     const double t = static_cast<double>(worker_count(threads));
     const double cores = std::max(std::min(t, static_cast<double>(worker_count(0))), 1.0);
-    if (stages.empty()) return Work{points, strips}.seconds() / cores;
-    double s = 0;
+    const double junction = (points * junction_seconds_per_point) / cores;
+    if (stages.empty()) return Work{points, strips}.seconds() / cores + junction;
+    double s = junction;
     for (const RunStage& st : stages) {
         double stage = std::max(st.all.seconds() / cores, st.longest.seconds());
         // Few pieces of about the same size: whole rounds of them.
@@ -59,6 +60,12 @@ double RunCost::seconds(unsigned threads) const {
         s += stage;
     }
     return s;
+}
+
+double junction_seconds_per_point(const CaseRoute& route) {
+    if (!route.junction_given) return 0;
+    if (route.junction == Junction::spec) return SHARE_SECONDS_PER_POINT;
+    return route.route == BraidRoute::ground ? FIELD_GROUND_SECONDS_PER_POINT : FIELD_SECONDS_PER_POINT;
 }
 
 void RunCost::add_stage(const RunStage& s) {
@@ -143,6 +150,7 @@ RunCost sweep_cost(const CaseData& base, const Range& freq, const Range& coax, c
     stage.pieces = std::ceil(points / static_cast<double>(SWEEP_CHUNK_POINTS));
     if (chunks.size() <= MAX_LISTED_PIECES) stage.piece_list = std::move(chunks);
     RunCost c;
+    c.junction_seconds_per_point = junction_seconds_per_point(route);
     c.add_stage(stage);
     return c;
 }
@@ -170,6 +178,7 @@ RunCost bands_cost(const CaseData& base, const std::vector<Band>& bands, const C
         }
     }
     RunCost c;
+    c.junction_seconds_per_point = junction_seconds_per_point(route);
     c.add_stage(stage);
     return c;
 }
@@ -205,6 +214,7 @@ RunCost advise_cost(const CaseData& base, const std::vector<Band>& bands, const 
     const double step = coax.count > 1 ? std::fabs(coax.at(1) - coax.at(0)) : 0;
     const double search = coax.count > 1 ? golden_evaluations(2 * step, 1e-4) + 1 : 1;
     RunCost c;
+    c.junction_seconds_per_point = junction_seconds_per_point(route);
     c.add_stage(grid);
     c.add_stage(stage_of(times(one, minima * search + (listed - minima)), times(one, search)));
     if (avoid) c.add_stage(grid);
@@ -218,6 +228,7 @@ RunCost choke_cost(const CaseData& base, const Range& freq, bool targeting, cons
     // The frequencies go to the threads CHOKE_CHUNK at a time.
     const double share = std::min(1.0, static_cast<double>(CHOKE_CHUNK) / static_cast<double>(freq.count));
     RunCost c;
+    c.junction_seconds_per_point = junction_seconds_per_point(route);
     c.add_stage(stage_of(all, Work{all.points * share, all.strips * share}));
     return c;
 }

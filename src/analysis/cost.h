@@ -40,9 +40,24 @@ struct RunStage {
 // The most pieces a stage lists one by one.
 inline constexpr std::size_t MAX_LISTED_PIECES = 100'000;
 
+// A junction asked for adds to every point: the field junction's reaction and
+// far-field sums (measured over the 84-case grid of docs/model.md, uncached,
+// on a loaded machine: a median 26 us, route ground up to about 80 us), or
+// for the line model's junction its currents' far-field share (the dipole's
+// part of it, some 15 us).
+inline constexpr double FIELD_SECONDS_PER_POINT = 40e-6;
+inline constexpr double FIELD_GROUND_SECONDS_PER_POINT = 80e-6;
+inline constexpr double SHARE_SECONDS_PER_POINT = 20e-6;
+
+// What the junction of ROUTE adds to one point, s.
+double junction_seconds_per_point(const CaseRoute& route);
+
 struct RunCost {
     double points = 0;  // of every stage
     double strips = 0;
+    // What a junction adds to each point, shared by the threads (beyond the
+    // stages' own work).
+    double junction_seconds_per_point = 0;
     // The stages, one after the other; none: one stage of pieces so small
     // that the threads share it evenly.
     std::vector<RunStage> stages;

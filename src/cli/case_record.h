@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "analysis/route.h"
+#include "cli/route.h"
 #include "text/record.h"
 #include "model/feed.h"
 
@@ -28,5 +29,9 @@ Record<CaseRow> case_figures(const Impedance* z0 = nullptr);
 // The figures named NAMES (SWR for SWR_Z0 too), in that order, as
 // case_figures has them.
 Record<CaseRow> case_columns(std::initializer_list<const char*> names, const Impedance* z0 = nullptr);
+
+// The columns a junction asked for adds after I_SHACK: JUNCTION (its name)
+// and U3_FIELD; none when no junction was asked for.
+Record<CaseRow> junction_columns(const RouteArgs& route);
 
 }  // namespace coaxleak::cli

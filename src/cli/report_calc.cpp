@@ -40,12 +40,23 @@ Record<CaseRow> calc_figures(const Impedance* z0, bool choke) {
     return r;
 }
 
-bool any_non_finite(const RoutedCase& rc) {
+// A figure that is not a finite number, apart from those the field junction
+// leaves undefined.
+bool any_non_finite(const RoutedCase& rc, const RouteArgs& route) {
     const Record<CaseRow> figures = case_figures();
+    const bool field = route.junction_given && route.junction == Junction::field;
     for (const Column<CaseRow>& c : figures.columns()) {
+        if (field && (c.name == "P1" || c.name == "P2" || c.name == "P3" || c.name == "U1" || c.name == "U2")) continue;
         if (!std::isfinite(c.value(CaseRow(rc)))) return true;
     }
     return false;
+}
+
+// Every figure, and a junction's own where one was asked for.
+Record<CaseRow> calc_record(const CalcArgs& a) {
+    Record<CaseRow> r = calc_figures(a.z0_given ? &a.z0 : nullptr, a.choke_given());
+    r.add(junction_columns(a.route));
+    return r;
 }
 
 // The results panel of the interactive program, in its words.
@@ -89,8 +100,7 @@ void write_calc_table(const RoutedCase& rc, const CalcArgs& a, bool feet, std::s
     append_wrapped(o, "Results panel (currents and powers per 1 A source; SWR against " + line + ")", 80);
     panel_record(line).table(o, {&rc}, 43, {16});
     o += "\nAll figures\n";
-    lengths_for(calc_figures(a.z0_given ? &a.z0 : nullptr, a.choke_given()), feet, false)
-        .listing(o, CaseRow(rc), 11, 15, 7);
+    lengths_for(calc_record(a), feet, false).listing(o, CaseRow(rc), 11, 15, 7);
 }
 
 void run_calc(CalcArgs& a, RunContext& ctx) {
@@ -104,12 +114,12 @@ void run_calc(CalcArgs& a, RunContext& ctx) {
         rc.cd.SWR = feed_swr(rc.cd.R5, rc.cd.X5, a.z0).SWR;
         note_z0(ctx.notices, a.z0);
     }
-    if (any_non_finite(rc)) {
+    if (any_non_finite(rc, a.route)) {
         note(ctx.notices, "some figures are not finite numbers: the inputs are outside the model's range");
     }
     caution_slope_u3(a.route, ctx.notices);
     if (a.json) {
-        calc_figures(a.z0_given ? &a.z0 : nullptr, a.choke_given()).json_object(ctx.out.text(), CaseRow(rc));
+        calc_record(a).json_object(ctx.out.text(), CaseRow(rc));
         ctx.out.text() += '\n';
     } else {
         write_route_line(a.route, rc.coax, ctx.feet, ctx.out.text());
@@ -126,9 +136,16 @@ std::vector<OutputForm> calc_outputs() {
     z0.insert(z0.end(), {"--z0", "50", "--height-m", "5", "--route", "slope"});
     std::vector<std::string> choke = args;
     choke.insert(choke.end(), {"--choke-at-m", "4", "--choke-r", "600", "--choke-x", "-200"});
+    std::vector<std::string> field = args;
+    field.insert(field.end(), {"--junction", "field", "--height-m", "8", "--route", "ground"});
+    RouteArgs asked;
+    asked.junction_given = true;
+    Record<CaseRow> with_junction = case_figures();
+    with_junction.add(junction_columns(asked));
     return {{OutputForm::Kind::json, args, case_figures().schema()},
             {OutputForm::Kind::json, z0, case_figures(&PROGRAM_Z0).schema()},
-            {OutputForm::Kind::json, choke, calc_figures(nullptr, true).schema()}};
+            {OutputForm::Kind::json, choke, calc_figures(nullptr, true).schema()},
+            {OutputForm::Kind::json, field, with_junction.schema()}};
 }
 
 void setup_calc(CLI::App& sub, RunContext& ctx) {
@@ -138,7 +155,8 @@ void setup_calc(CLI::App& sub, RunContext& ctx) {
     add_route_options(*c, args->route);
     c->add_flag("--json", args->json,
                 "one JSON object: the figure names as keys (L ... SWR, TX_LOSS_DB, RX_LOSS_S, I3MAX, S_I3MAX, "
-                "I_SHACK; with a choke P_CHOKE and CHOKE_SHARE), numbers in the shortest form that reads back "
+                "I_SHACK; with a choke P_CHOKE and CHOKE_SHARE; with --junction, JUNCTION and U3_FIELD), numbers in "
+                "the shortest form that reads back "
                 "exactly; a figure that is not a finite number is null");
     add_z0_option(c, args->z0, args->z0_given);
     add_choke_options(*c, args->choke_at, args->choke_r, args->choke_x);

@@ -67,7 +67,12 @@ struct ChokeRow {
 };
 
 ChokeRow choke_row(const ChokePoint& p, double xch) {
-    ChokeRow r{p.cd.F, p.cd.U3, p.rch, xch, {{p.cd, p.braid_without, 0}, 0}, {{p.cd, p.braid_with, 0}, p.ch.P_LOAD}};
+    ChokeRow r{p.cd.F,
+               p.cd.U3,
+               p.rch,
+               xch,
+               {{p.cd, p.braid_without, 0, p.u3_field_without}, 0},
+               {{p.cd, p.braid_with, 0, p.u3_field_with}, p.ch.P_LOAD}};
     CaseData& w = r.with.rc.cd;
     const ChokeFigures& c = p.ch;
     w.R4 = c.R4, w.X4 = c.X4, w.R5 = c.R5, w.X5 = c.X5, w.I1 = c.I1, w.I2 = c.I2, w.I3 = c.I3;
@@ -80,7 +85,7 @@ double p_ground(const Side& s) { return s.rc.cd.RG * s.rc.braid.I_SHACK * s.rc.b
 
 // The figures of either side, labelled for the table; with POWER_W a number,
 // the choke's and RG's shares of the power fed and their watts at that power.
-Record<Side> side_record(const Impedance* z0, double power_w) {
+Record<Side> side_record(const Impedance* z0, double power_w, const RouteArgs& route = RouteArgs{}) {
     const auto rc = [](const Side& s) { return CaseRow(s.rc); };
     Record<Side> r;
     r.add(case_columns({"I2", "I3", "P1", "P2", "P3", "U1", "U2", "U3"}, z0), rc);
@@ -118,12 +123,13 @@ Record<Side> side_record(const Impedance* z0, double power_w) {
                    "Braid notional transmitting loss", "Braid notional receiving loss", "Largest braid current I3MAX",
                    "  where, down the braid S_I3MAX", "Braid current at the shack end I_SHACK"});
     for (std::size_t k = 0; k < labels.size(); ++k) r.label(k, labels[k]);
+    r.add(junction_columns(route), rc);
     return r;
 }
 
 // The leading columns of every row of a range: frequency, U3 without the
 // choke, the choke; then the figures with it.
-Record<ChokeRow> row_record(const Impedance* z0, double power_w) {
+Record<ChokeRow> row_record(const Impedance* z0, double power_w, const RouteArgs& route = RouteArgs{}) {
     Record<ChokeRow> r;
     r.number("F", "MHz", "frequency", [](const ChokeRow& c) { return c.F; });
     r.number("U3_NO_CHOKE", "%", "braid share of the radiated power without the choke",
@@ -131,18 +137,18 @@ Record<ChokeRow> row_record(const Impedance* z0, double power_w) {
     r.number("R_CHOKE", "ohms", "choke resistance (given, or the least that meets the target)",
              [](const ChokeRow& c) { return c.R_CHOKE; });
     r.number("X_CHOKE", "ohms", "choke reactance", [](const ChokeRow& c) { return c.X_CHOKE; });
-    r.add(side_record(z0, power_w), [](const ChokeRow& c) -> const Side& { return c.with; });
+    r.add(side_record(z0, power_w, route), [](const ChokeRow& c) -> const Side& { return c.with; });
     return r;
 }
 
 // One frequency as one JSON object: the choke, and the figures without and with
 // it.
-Record<ChokeRow> point_record(const Impedance* z0, double power_w) {
+Record<ChokeRow> point_record(const Impedance* z0, double power_w, const RouteArgs& route = RouteArgs{}) {
     Record<ChokeRow> r;
     r.number("F", "MHz", "frequency", [](const ChokeRow& c) { return c.F; });
     r.number("R_CHOKE", "ohms", "choke resistance", [](const ChokeRow& c) { return c.R_CHOKE; });
     r.number("X_CHOKE", "ohms", "choke reactance", [](const ChokeRow& c) { return c.X_CHOKE; });
-    const Record<Side> side = side_record(z0, power_w);
+    const Record<Side> side = side_record(z0, power_w, route);
     r.raw(
         "without", "the figures without the choke",
         [side](std::string& o, const ChokeRow& c) { side.json_object(o, c.without); }, side.schema());
@@ -153,7 +159,8 @@ Record<ChokeRow> point_record(const Impedance* z0, double power_w) {
 }
 
 // The table of one frequency without and with the choke.
-void write_point_table(const ChokeRow& row, double at, const Impedance* z0, double power_w, bool feet, std::string& o) {
+void write_point_table(const ChokeRow& row, double at, const Impedance* z0, double power_w, bool feet,
+                       const RouteArgs& route, std::string& o) {
     std::string z;
     append_shortest(z, row.R_CHOKE);
     z += row.X_CHOKE < 0 ? " - j" : " + j";
@@ -168,7 +175,7 @@ void write_point_table(const ChokeRow& row, double at, const Impedance* z0, doub
     append_wrapped(o, "(currents and powers per 1 A source current; the choke's power is dissipated, not radiated)",
                    80);
     o += '\n' + std::string(43, ' ') + "without choke     with choke\n";
-    lengths_for(side_record(z0, power_w), feet, false).table(o, {&row.without, &row.with}, 38, {16, 15});
+    lengths_for(side_record(z0, power_w, route), feet, false).table(o, {&row.without, &row.with}, 38, {16, 15});
 }
 
 constexpr const char* UNREACHED =
@@ -332,17 +339,17 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     if (!fr.swept() && !targeting) {
         const ChokeRow row = point(0, reached);
         if (a.json) {
-            point_record(z0, a.power_w).json_object(o, row);
+            point_record(z0, a.power_w, a.route).json_object(o, row);
             o += '\n';
         } else {
-            write_point_table(row, at, z0, a.power_w, ctx.feet, o);
+            write_point_table(row, at, z0, a.power_w, ctx.feet, a.route, o);
         }
         return;
     }
     // One row per frequency, worked out in chunks on every core and written
     // in order as they finish, so memory does not grow with the frequencies
     // (the bisection of a target costs some hundred steps a frequency).
-    const Record<ChokeRow> record = lengths_for(row_record(z0, a.power_w), ctx.feet && !a.json, true);
+    const Record<ChokeRow> record = lengths_for(row_record(z0, a.power_w, a.route), ctx.feet && !a.json, true);
     if (!a.json) record.csv_header(o);
     constexpr std::size_t CHUNK = CHOKE_CHUNK;
     struct Rows {
@@ -388,6 +395,8 @@ std::vector<OutputForm> choke_outputs() {
         return v;
     };
     using K = OutputForm::Kind;
+    RouteArgs asked;
+    asked.junction_given = true;
     return {
         {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--json"}),
          point_record(nullptr, NOT_A_NUMBER).schema()},
@@ -407,6 +416,10 @@ std::vector<OutputForm> choke_outputs() {
          row_record(nullptr, NOT_A_NUMBER).schema()},
         {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--target-i3", "0.1", "--power-w", "100"}),
          row_record(nullptr, 100).schema()},
+        {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--junction", "field", "--json"}),
+         point_record(nullptr, NOT_A_NUMBER, asked).schema()},
+        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--choke-r", "300", "--junction", "spec"}),
+         row_record(nullptr, NOT_A_NUMBER, asked).schema()},
     };
 }
 
@@ -474,7 +487,7 @@ void setup_choke(CLI::App& sub, RunContext& ctx) {
               "target gives CSV rows\n"
               "(JSON lines with --json) of these columns, the figures after X_CHOKE "
               "with the choke:\n" +
-              row_record(nullptr, 1).help() +
+              row_record(nullptr, 1).help() + "With --junction, after them: JUNCTION and U3_FIELD.\n" +
               "Currents and powers per 1 A source current; the choke's power P_CHOKE "
               "is dissipated, not radiated.\n"
               "CHOKE_SHARE, P_CHOKE_W, RG_SHARE and P_RG_W only with --power-w.\n");

@@ -51,7 +51,7 @@ struct NecArgs {
 constexpr const char* SOLVER = "nec2c";
 
 // The CSV columns of `nec --run`: each figure of the model beside the solver's.
-Record<NecComparison> comparison_record(bool z0_given) {
+Record<NecComparison> comparison_record(bool z0_given, const CaseRoute* route = nullptr) {
     Record<NecComparison> r;
     using C = NecComparison;
     const auto col = [&](const char* name, const char* unit, const char* meaning, auto get) {
@@ -75,13 +75,21 @@ Record<NecComparison> comparison_record(bool z0_given) {
     col("NEC_S_I3MAX", "m", "where the solver's flows", [](const C& c) { return c.nec_s_i3max; });
     col("MODEL_I_SHACK", "A", "the model's braid current at the shack end", [](const C& c) { return c.braid.I_SHACK; });
     col("NEC_I_SHACK", "A", "the solver's, at the foot", [](const C& c) { return c.nec_i3_foot; });
+    if (route != nullptr && route->junction_given) {
+        const std::string name = junction_name(route->junction);
+        r.text("JUNCTION", "the model's junction: spec (the line model) or field (the field junction)",
+               [name](const C&) { return name; });
+        r.number("U3_FIELD", "%", "the model's braid share from the far field of its currents",
+                 [](const C& c) { return c.u3_field; });
+    }
     return r;
 }
 
 // The solver's figures REP beside the model's, both SWRs against --z0 when given.
 std::vector<NecComparison> comparison_rows(const NecArgs& a, const std::vector<double>& freqs, const NecReport& rep,
                                            const NecLayout& lay, const BraidPath& path, const BraidChoke* choke) {
-    std::vector<NecComparison> rows = compare_with_model(a.cd, freqs, rep, lay, path, choke);
+    std::vector<NecComparison> rows =
+        compare_with_model(a.cd, freqs, rep, lay, path, choke, a.route.junction_given ? &a.route.junction : nullptr);
     if (a.z0_given) {
         for (NecComparison& c : rows) {
             c.model.SWR = feed_swr(c.model.R5, c.model.X5, a.z0).SWR;
@@ -170,7 +178,7 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
             throw NecOutputError{"the solver did not join the three wires at the feed point"};
         }
         const std::vector<NecComparison> rows = comparison_rows(a, freqs, rep, lay, path, has_choke ? &choke : nullptr);
-        report = format_comparison(rows, lay, a.csv, a.z0_given ? &a.z0 : nullptr, ctx.feet);
+        report = format_comparison(rows, lay, a.csv, a.z0_given ? &a.z0 : nullptr, ctx.feet, &a.route);
     } catch (const NecRunError& e) {
         if (e.signal == SIGNAL_INTERRUPT) {
             // Ctrl-C caught by the program: it ends as a stopped sweep does.
@@ -187,10 +195,10 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
 }  // namespace
 
 std::string format_comparison(const std::vector<NecComparison>& rows, const NecLayout& lay, bool csv,
-                              const Impedance* z0, bool feet) {
+                              const Impedance* z0, bool feet, const CaseRoute* route) {
     std::string o;
     if (csv) {
-        const Record<NecComparison> record = lengths_for(comparison_record(z0 != nullptr), feet, true);
+        const Record<NecComparison> record = lengths_for(comparison_record(z0 != nullptr, route), feet, true);
         record.csv_header(o);
         for (const NecComparison& c : rows) record.csv_row(o, c);
         return o;
@@ -230,6 +238,16 @@ std::string format_comparison(const std::vector<NecComparison>& rows, const NecL
                       c.braid.I_SHACK, c.nec_i3_foot);
         o += buf;
     }
+    if (route != nullptr && route->junction_given) {
+        o += "\nThe model's junction: ";
+        o += junction_name(route->junction);
+        o += ". The braid's share of the radiated power from the far field of the model's currents:\n";
+        o += "   F MHz   U3_FIELD %\n";
+        for (const NecComparison& c : rows) {
+            std::snprintf(buf, sizeof buf, "%8.4f   %10.4f\n", c.model.F, c.u3_field);
+            o += buf;
+        }
+    }
     return o;
 }
 
@@ -238,8 +256,13 @@ std::vector<OutputForm> nec_outputs() {
     args.insert(args.end(), {"--freq-mhz", "7:7.2:0.1", "--run", "--csv"});
     std::vector<std::string> z0 = case_args();
     z0.insert(z0.end(), {"--freq-mhz", "7.1", "--run", "--csv", "--z0", "50"});
+    std::vector<std::string> field = args;
+    field.insert(field.end(), {"--junction", "field"});
+    RouteArgs asked;
+    asked.junction_given = true;
     return {{OutputForm::Kind::csv, args, comparison_record(false).schema(), SOLVER},
-            {OutputForm::Kind::csv, z0, comparison_record(true).schema(), SOLVER}};
+            {OutputForm::Kind::csv, z0, comparison_record(true).schema(), SOLVER},
+            {OutputForm::Kind::csv, field, comparison_record(false, &asked).schema(), SOLVER}};
 }
 
 void setup_nec(CLI::App& app_sub, RunContext& ctx) {

@@ -63,7 +63,8 @@ PictureAxis picture_axis(const Range& r, double minimum) {
 }
 
 // The columns of a sweep's rows: the swept inputs, then the figures.
-Record<CaseRow> sweep_record(bool freq_swept, const char* coax_swept, const Impedance* z0) {
+Record<CaseRow> sweep_record(bool freq_swept, const char* coax_swept, const Impedance* z0,
+                             const RouteArgs& route = RouteArgs{}) {
     Record<CaseRow> r;
     if (freq_swept) r.add(case_columns({"F"}));
     if (coax_swept != nullptr) {
@@ -75,7 +76,15 @@ Record<CaseRow> sweep_record(bool freq_swept, const char* coax_swept, const Impe
     r.add(case_columns({"R5", "X5", "SWR", "RIN1", "XIN1", "RCOAX", "XCOAX", "R4", "X4", "I2", "I3", "U1", "U2", "U3",
                         "TX_LOSS_DB", "RX_LOSS_S", "I3MAX", "S_I3MAX", "I_SHACK"},
                        z0));
+    r.add(junction_columns(route));
     return r;
+}
+
+// The columns --junction adds, as --help lists them.
+std::string junction_record_help() {
+    RouteArgs asked;
+    asked.junction_given = true;
+    return junction_columns(asked).help();
 }
 
 // The picture's file, opened before the run, so that a name that cannot be
@@ -192,7 +201,7 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
 
     // CSV in feet with --units ft; JSON lines keep metres.
     const Record<CaseRow> record = lengths_for(
-        sweep_record(s.freq.swept(), s.coax.swept() ? coax_column(s) : nullptr, a.z0_given ? &a.z0 : nullptr),
+        sweep_record(s.freq.swept(), s.coax.swept() ? coax_column(s) : nullptr, a.z0_given ? &a.z0 : nullptr, a.route),
         ctx.feet && !a.jsonl, true);
     if (!a.jsonl && rows_out) {
         std::string h;
@@ -272,6 +281,11 @@ std::vector<OutputForm> sweep_outputs() {
         forms.push_back({kind, with(f), sweep_record(true, nullptr, nullptr).schema()});
         forms.push_back({kind, with(fh), sweep_record(true, "H", &PROGRAM_Z0).schema()});
         forms.push_back({kind, with(ch), sweep_record(false, "C", nullptr).schema()});
+        std::vector<std::string> jf = ch;
+        jf.insert(jf.end(), {"--junction", "field"});
+        RouteArgs asked;
+        asked.junction_given = true;
+        forms.push_back({kind, with(jf), sweep_record(false, "C", nullptr, asked).schema()});
     }
     return forms;
 }
@@ -308,7 +322,7 @@ void setup_sweep(CLI::App& sub, RunContext& ctx) {
               "\nA range start:stop:step includes stop within half a step; the i-th point is start + i*step.\n"
               "Rows go by coax length, then frequency. Columns (the CSV header, the keys of JSON lines): the swept\n"
               "inputs, F and H (C, the coax length, when --height-m is given), then the figures:\n" +
-              sweep_record(true, "H", nullptr).help());
+              sweep_record(true, "H", nullptr).help() + "With --junction, after them:\n" + junction_record_help());
     s->callback([args, &ctx] { run_sweep(*args, ctx); });
 }
 

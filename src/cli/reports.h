@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/route.h"
 #include "model/feed.h"
 #include "nec/compare.h"
 #include "nec/deck.h"
@@ -56,8 +57,11 @@ std::vector<OutputForm> types_outputs();
 // than the program's, whose SWRs the rows carry) the SWR columns are
 // MODEL_SWR_Z0 and NEC_SWR_Z0 and the table names the line. FEET: where
 // the braid's largest current flows in feet (the CSV names then end _FT).
+// With ROUTE's junction asked for, the model's figures are that junction's
+// and JUNCTION and U3_FIELD follow.
 std::string format_comparison(const std::vector<nec::NecComparison>& rows, const nec::NecLayout& lay, bool csv,
-                              const Impedance* z0 = nullptr, bool feet = false);
+                              const Impedance* z0 = nullptr, bool feet = false,
+                              const analysis::CaseRoute* route = nullptr);
 
 // Shared by the reports.
 const char* case_example();                                         // the six inputs of worked example 1, less F

@@ -55,9 +55,37 @@ void add_route_options(CLI::App& sub, RouteArgs& r) {
            [target](const std::string& t) { target->run_height = parse_cli_value("--run-height-m", t); },
            "route ground: height of the run along the ground, m (default 0.3)")
         ->type_name("NUM");
+    sub.add_option_function<std::string>(
+           "--junction",
+           [target](const std::string& t) {
+               if (t == "spec") {
+                   target->junction = Junction::spec;
+               } else if (t == "field") {
+                   target->junction = Junction::field;
+               } else {
+                   throw CliError{"--junction: '" + t + "' is not a junction (spec or field)"};
+               }
+               target->junction_given = true;
+           },
+           "how the feed point's current divides between the right half-dipole and the braid: spec (the line "
+           "model, the program's own figures; the default) or field (both impedances from the fields of the "
+           "currents over a perfect ground: feed impedance, SWR and braid currents close to a full-wave "
+           "solver's; U3 is then its far-field share U3_FIELD, P1-P3, U1 and U2 are not defined). Given, the "
+           "outputs add JUNCTION and U3_FIELD, the braid's far-field share of that junction's currents")
+        ->type_name("spec|field");
+}
+
+const char* junction_name(Junction j) { return j == Junction::field ? "field" : "spec"; }
+
+void note_junction(const RouteArgs& r, std::ostream& err) {
+    if (!r.junction_given || r.junction != Junction::field) return;
+    err << "coaxleak-cli: note: --junction field: the feed impedance, SWR, I2, I3, I3MAX, S_I3MAX and I_SHACK are "
+           "the field junction's, for a perfectly conducting ground; U3 is its far-field share U3_FIELD (the "
+           "losses follow from it); P1, P2, P3, U1 and U2 are not defined (NaN, null in JSON)\n";
 }
 
 void check_route(RouteArgs& r, double coax_lo, double coax_hi, double DIA2, std::ostream& err) {
+    note_junction(r, err);
     if (r.height_given() && r.height < MIN_H) {
         err << "coaxleak-cli: note: --height-m " << short_num(r.height) << " is below its minimum, raised to "
             << short_num(MIN_H) << '\n';

@@ -24,8 +24,16 @@ namespace coaxleak::cli {
 // The route options as given.
 using RouteArgs = analysis::CaseRoute;
 
-// Registers --height-m, --route down|ground|slope and --run-height-m on SUB.
+// Registers --height-m, --route down|ground|slope, --run-height-m and
+// --junction spec|field on SUB.
 void add_route_options(CLI::App& sub, RouteArgs& r);
+
+// "spec" or "field".
+const char* junction_name(Junction j);
+
+// The one-line note of what --junction field changes (nothing for spec or
+// none given); check_route writes it.
+void note_junction(const RouteArgs& r, std::ostream& err);
 
 // "down", "ground" or "slope".
 const char* route_name(BraidRoute r);

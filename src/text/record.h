@@ -336,7 +336,7 @@ public:
                const std::vector<std::size_t>& value_widths) const {
         for (const Column<Row>& c : columns_) {
             out += "  " + pad(c.table_label(), label_width);
-            for (std::size_t k = 0; k < rows.size(); ++k) out += lpad(fig(c.value(*rows[k])), value_widths[k]);
+            for (std::size_t k = 0; k < rows.size(); ++k) out += lpad(shown(c, *rows[k]), value_widths[k]);
             out += "  " + c.unit + "\n";
         }
     }
@@ -349,8 +349,8 @@ public:
                  std::size_t unit_width) const {
         const std::size_t indent = 2 + name_width + value_width + 2 + unit_width + 2;
         for (const Column<Row>& c : columns_) {
-            out += "  " + pad(c.name, name_width) + lpad(fig(c.value(row)), value_width) + "  " +
-                   pad(c.unit, unit_width) + "  ";
+            out += "  " + pad(c.name, name_width) + lpad(shown(c, row), value_width) + "  " + pad(c.unit, unit_width) +
+                   "  ";
             std::string meaning;
             append_wrapped(meaning, c.meaning, indent < 60 ? 80 - indent : 20);
             for (std::size_t at = 0, k = 0; at < meaning.size(); ++k) {
@@ -376,6 +376,8 @@ public:
     }
 
 private:
+    // A column's value as the tables show it: its text, or the number ("%.9g").
+    static std::string shown(const Column<Row>& c, const Row& row) { return c.text ? c.text(row) : fig(c.value(row)); }
     static std::string aligned(const Cell& cell, std::string s) {
         return cell.left ? pad(std::move(s), cell.width) : lpad(std::move(s), cell.width);
     }

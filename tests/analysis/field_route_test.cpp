@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/cost.h"
 #include "analysis/route.h"
 #include "analysis/sweep.h"
 #include "analysis/test_ranges.h"
@@ -103,6 +104,22 @@ TEST(FieldRoute, ASweepGivesTheSameBitsOnAnyNumberOfThreads) {
     const std::size_t k = 4 * s.freq.count + 2;  // coax 12 m, 7 MHz
     EXPECT_EQ(bits(one[2 * k]), bits(ff.Zin.re));
     EXPECT_EQ(bits(one[2 * k + 1]), bits(ff.U3_FIELD));
+}
+
+// A run's estimate, which --max-seconds refuses by, counts what a junction
+// adds to each point: tens of microseconds for the field junction against
+// the line model's one.
+TEST(FieldRoute, TheRunCostCountsTheJunctionsWork) {
+    const Range freq = rng(3, 30, 0.01), coax = single_value(10);
+    const double none = sweep_cost(kCase, freq, coax, ground_route(Junction::spec, false)).seconds(1);
+    const double share = sweep_cost(kCase, freq, coax, ground_route(Junction::spec, true)).seconds(1);
+    const double field = sweep_cost(kCase, freq, coax, ground_route(Junction::field, true)).seconds(1);
+    EXPECT_GT(share, 10 * none);
+    EXPECT_GT(field, 2 * share);
+    CaseRoute down;
+    down.junction = Junction::field;
+    down.junction_given = true;
+    EXPECT_LT(sweep_cost(kCase, freq, coax, down).seconds(1), field);  // a route with one wire costs less
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// --junction on the command line: the line model's junction asked for adds
+// its two columns after what the run gives without it, byte for byte; the
+// field junction's figures are the model's own; a junction that is not one
+// is bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/app.h"
+#include "model/field_junction.h"
+#include "text/shortest.h"
+
+using namespace coaxleak::cli;
+
+namespace coaxleak {
+namespace {
+
+struct CliRun {
+    int rc;
+    std::string out, err;
+};
+
+CliRun run(std::vector<std::string> args) {
+    Output out;
+    std::ostringstream err;
+    const int rc = run_cli(args, out, err);
+    return {rc, out.str(), err.str()};
+}
+
+std::vector<std::string> with(std::vector<std::string> head, const std::vector<std::string>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+std::string shortest(double v) {
+    std::string s;
+    append_shortest(s, v);
+    return s;
+}
+
+const std::vector<std::string> CASE = {"--length-m", "20",  "--wire-mm",    "2", "--coax-m", "21",
+                                       "--braid-mm", "6.4", "--ground-ohm", "10"};
+const std::vector<std::string> ROUTE = {"--height-m", "10", "--route", "ground"};
+
+// Each JSON or CSV output with --junction spec is the output without it
+// (the same text up to where the new columns start) plus JUNCTION and
+// U3_FIELD at the end of each object or line.
+TEST(JunctionOption, TheLineModelsJunctionAppendsItsColumnsToTheUnchangedOutput) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        bool csv;
+    } kRuns[] = {
+        {"calc", with(with({"calc"}, CASE), with(ROUTE, {"--freq-mhz", "7.1", "--json"})), false},
+        {"sweep", with(with({"sweep"}, CASE), with(ROUTE, {"--freq-mhz", "6.9:7.3:0.1"})), true},
+        {"choke", with(with({"choke"}, CASE), with(ROUTE, {"--freq-mhz", "7:7.2:0.1", "--choke-r", "300"})), true},
+    };
+    for (const auto& r : kRuns) {
+        SCOPED_TRACE(r.name);
+        const CliRun plain = run(r.args);
+        const CliRun spec = run(with(r.args, {"--junction", "spec"}));
+        ASSERT_EQ(plain.rc, 0) << plain.err;
+        ASSERT_EQ(spec.rc, 0) << spec.err;
+        EXPECT_EQ(spec.err, plain.err);
+        std::istringstream a(plain.out), b(spec.out);
+        std::string la, lb;
+        std::size_t lines = 0;
+        while (std::getline(a, la)) {
+            ASSERT_TRUE(std::getline(b, lb));
+            ++lines;
+            if (r.csv) {
+                const std::string tail = lines == 1 ? ",JUNCTION,U3_FIELD" : ",spec,";
+                EXPECT_EQ(lb.substr(0, la.size()), la);
+                EXPECT_EQ(lb.substr(la.size(), tail.size()), tail) << lb;
+            } else {
+                // The object less its closing brace, then the two keys.
+                EXPECT_EQ(lb.substr(0, la.size() - 1), la.substr(0, la.size() - 1));
+                EXPECT_EQ(lb.substr(la.size() - 1, 21), ",\"JUNCTION\":\"spec\",\"U");
+            }
+        }
+        EXPECT_FALSE(std::getline(b, lb));
+        EXPECT_GT(lines, 0u);
+    }
+}
+
+TEST(JunctionOption, TheFieldJunctionsFiguresAreTheModelsAndTheUndefinedAreNull) {
+    const CliRun r =
+        run(with(with({"calc"}, CASE), with(ROUTE, {"--freq-mhz", "7.1", "--json", "--junction", "field"})));
+    ASSERT_EQ(r.rc, 0) << r.err;
+    CaseData in = case_inputs(20, 2, 10, 6.4, 10, 7.1);
+    FieldFigures ff;
+    calculate_field(in, {BraidRoute::ground, 21, DEFAULT_RUN_HEIGHT_M}, nullptr, ff);
+    for (const auto& [key, v] : std::vector<std::pair<std::string, double>>{{"R5", ff.Zin.re},
+                                                                            {"X5", ff.Zin.im},
+                                                                            {"RIN1", ff.Z1.re},
+                                                                            {"RCOAX", ff.Zc.re},
+                                                                            {"I3", ff.I3},
+                                                                            {"I3MAX", ff.I3MAX},
+                                                                            {"I_SHACK", ff.I_SHACK},
+                                                                            {"SWR", ff.SWR},
+                                                                            {"U3", ff.U3_FIELD},
+                                                                            {"U3_FIELD", ff.U3_FIELD}}) {
+        const std::string kv = "\"" + key + "\":" + shortest(v);
+        const std::size_t at = r.out.find(kv);
+        ASSERT_NE(at, std::string::npos) << key;
+        EXPECT_TRUE(r.out[at + kv.size()] == ',' || r.out[at + kv.size()] == '}') << key;
+    }
+    for (const char* key : {"P1", "P2", "P3", "U1", "U2"}) {
+        EXPECT_NE(r.out.find(std::string("\"") + key + "\":null"), std::string::npos) << key;
+    }
+    EXPECT_NE(r.out.find("\"JUNCTION\":\"field\""), std::string::npos);
+    // One note says what the field junction changes; none says the inputs are out of range.
+    EXPECT_NE(r.err.find("--junction field"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("not finite"), std::string::npos) << r.err;
+}
+
+TEST(JunctionOption, ANameThatIsNotAJunctionIsBadInput) {
+    const CliRun r = run(with(with({"calc"}, CASE), {"--freq-mhz", "7.1", "--junction", "nec"}));
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("--junction: 'nec' is not a junction (spec or field)"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace coaxleak
