@@ -280,6 +280,8 @@ void calculate_route(CaseData& cd, const BraidPath& path, const BraidChoke* chok
     }
     cd.RCOAX = Z.R;  // 33
     cd.XCOAX = Z.X;  // 34
+    out.LINE_R = Z.R;
+    out.LINE_X = Z.X;
     // 35 to 54: the feed network, a top choke as the braid's load.
     FeedNetwork net = feed_network(cd);
     if (top_choke) net.load = {RCH, XCH};

@@ -71,6 +71,10 @@ struct BraidFigures {
     double ZFEED_X = 0;
     double I3_RE = 0;  // complex braid current at the top end, A
     double I3_IM = 0;
+    // The braid line's input impedance at its top end, below a choke there,
+    // that the current along the braid starts from (V = Z I3): RCOAX + jXCOAX
+    // here; the field junction's own current shape has its own (apply_field).
+    double LINE_R = 0, LINE_X = 0;
     std::array<BraidPiece, MAX_BRAID_PIECES> pieces{};  // top to bottom
     std::size_t piece_count = 0;
     bool choke_at_foot = false;  // the choke is in series with RG

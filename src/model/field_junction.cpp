@@ -582,6 +582,8 @@ void apply_field(CaseData& cd, BraidFigures& bf, const FieldFigures& ff) {
     bf.ZFEED_X = ff.Zc_top.im;
     bf.I3_RE = ff.I3c.re;
     bf.I3_IM = ff.I3c.im;
+    bf.LINE_R = ff.Zline.re;
+    bf.LINE_X = ff.Zline.im;
     bf.pieces = ff.pieces;
     bf.piece_count = ff.piece_count;
 }
@@ -599,9 +601,10 @@ double line_field_share(const CaseData& cd, const BraidPath& path, const BraidFi
     lay.top = bf.has_choke && lay.n > 0 && lay.p[0].choke_above;
     lay.foot = bf.has_choke && bf.choke_at_foot;
     lay.inner = bf.has_choke && !lay.top && !lay.foot;
-    // Its braid current from the top current I3 and the voltage Zc I3 below a top choke.
+    // Its braid current from the top current I3 and the voltage Z I3 below a
+    // top choke, Z the line's input impedance there.
     const Cx I3c{bf.I3_RE, bf.I3_IM};
-    const Shape sh = propagate(lay, I3c, field::mul(Cx{cd.RCOAX, cd.XCOAX}, I3c));
+    const Shape sh = propagate(lay, I3c, field::mul(Cx{bf.LINE_R, bf.LINE_X}, I3c));
     const RouteWires rw = route_wires(cd.H, path);
     const std::size_t nn = braid_nodes(rw, sh, lambda, ws);
     const double P_B = field::node_power(ws.nodes.data(), nn, k, ws.share.data());

@@ -96,12 +96,14 @@ void calculate_field(const CaseData& cd, const BraidPath& path, const BraidChoke
 // R4 + jX4 = Z4, R5 + jX5 = Zin, I1 = 1, I2, I3, SWR, U3 = U3_FIELD; P1, P2,
 // P3, U1 and U2, which the field junction does not define, become NaN. BF's
 // I3MAX, S_I3MAX, I_SHACK, P_CHOKE, the braid's input impedance (ZFEED), its
-// top current and the pieces become the field junction's.
+// top current, the pieces and the line impedance its current starts from
+// (LINE_R + jLINE_X, the shape's Zline) become the field junction's.
 void apply_field(CaseData& cd, BraidFigures& bf, const FieldFigures& ff);
 
 // \brief The braid's share (%) of the power radiated by the currents of the
 // line-model junction: CD and BF as calculate_route left them for PATH, the
-// braid current along BF's pieces from its top current and voltage, the right
+// braid current along BF's pieces from its top current I3 and voltage
+// (LINE_R + jLINE_X) I3, the right
 // half's current 1 - I3, each summed over its far field as U3_FIELD is.
 double line_field_share(const CaseData& cd, const BraidPath& path, const BraidFigures& bf, FieldCache* cache = nullptr);
 

@@ -556,6 +556,7 @@ TEST(FieldJunction, TheFieldFiguresReplaceTheJunctionsOfTheLineModel) {
     EXPECT_EQ(cd.SWR, f.SWR);
     EXPECT_EQ(bf.I3MAX, f.I3MAX);
     EXPECT_EQ(bf.I_SHACK, f.I_SHACK);
+    EXPECT_EQ(bf.LINE_R, f.Zline.re);
     for (const double v : {cd.P1, cd.P2, cd.P3, cd.U1, cd.U2}) EXPECT_TRUE(std::isnan(v));
     // What the junction does not decide is the line model's.
     EXPECT_EQ(bits(cd.LAMBDA), bits(line.LAMBDA));
@@ -564,9 +565,8 @@ TEST(FieldJunction, TheFieldFiguresReplaceTheJunctionsOfTheLineModel) {
 }
 
 // The far-field share of the line model's currents, checked on currents
-// whose share is known: handed the field junction's own pieces and top
-// current (as apply_field leaves them) and its shape's line impedance, it is
-// U3_FIELD.
+// whose share is known: handed the field junction's own pieces, top current
+// and line impedance (as apply_field leaves them), it is U3_FIELD.
 TEST(FieldJunction, TheLineModelsFarFieldShareIsUThreeFieldOnTheFieldCurrents) {
     for (const std::size_t i : {0u, 3u, 6u, 10u, 12u}) {
         SCOPED_TRACE(kInputs[i].name);
@@ -577,8 +577,6 @@ TEST(FieldJunction, TheLineModelsFarFieldShareIsUThreeFieldOnTheFieldCurrents) {
         FieldFigures f;
         calculate_field(s.cd, s.path, s.choke_ptr(), f);
         apply_field(cd, bf, f);
-        cd.RCOAX = f.Zline.re;
-        cd.XCOAX = f.Zline.im;
         expect_rel(line_field_share(cd, s.path, bf), f.U3_FIELD, "share", 1e-12);
     }
     // On the line model's own currents it is a share, and it differs from
