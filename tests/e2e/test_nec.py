@@ -331,14 +331,19 @@ class Nec(unittest.TestCase):
         self.assertTrue("## Reading" in p.stdout, "validate-nec: the reading follows the table")
         if rows:
             cells = [c.strip() for c in rows[0].strip("|").split("|")]
-            self.assertTrue(len(cells) == 17, "validate-nec: 17 columns, got %d" % len(cells))
+            self.assertTrue(len(cells) == 23, "validate-nec: 23 columns, got %d" % len(cells))
             self.assertTrue(cells[5] == "58.9 - j52.1", "validate-nec: the model's feed impedance, got %r" % cells[5])
             q = run(["--length-m", "10.2", "--wire-mm", "1.65", "--coax-m", "10.5", "--braid-mm", "9.5", "--ground-ohm",
-                     "5", "--freq-mhz", "14.15", "--run", "--csv"])
+                     "5", "--freq-mhz", "14.15", "--run", "--csv", "--junction", "field"])
             t = next(csv.DictReader(io.StringIO(q.stdout)))
-            nec = "%.1f %s j%.1f" % (float(t["NEC_R"]), "+" if float(t["NEC_X"]) >= 0 else "-", abs(float(t["NEC_X"])))
-            self.assertTrue(cells[6] == nec,
-                            "validate-nec: NEC's impedance as the CLI gives it (%r, %r)" % (cells[6], nec))
+
+            def cz(r, x):
+                return "%.1f %s j%.1f" % (float(r), "+" if float(x) >= 0 else "-", abs(float(x)))
+            self.assertTrue(cells[6] == cz(t["MODEL_R5"], t["MODEL_X5"]),
+                            "validate-nec: the field junction's impedance as the CLI gives it (%r, %r)"
+                            % (cells[6], cz(t["MODEL_R5"], t["MODEL_X5"])))
+            self.assertTrue(cells[7] == cz(t["NEC_R"], t["NEC_X"]),
+                            "validate-nec: NEC's impedance as the CLI gives it (%r, %r)" % (cells[7], cz(t["NEC_R"], t["NEC_X"])))
         bad = subprocess.run([sys.executable, VALIDATE, "--only", "no such case"], capture_output=True, text=True,
                              env=env)
         self.assertTrue(bad.returncode != 0 and "no case named" in bad.stderr,
