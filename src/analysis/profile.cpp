@@ -46,12 +46,14 @@ PieceWave wave_of(const BraidPiece& p, Cx I0, Cx V0) {
 }
 
 // Walks the pieces from the top: the current at the top of the braid line is
-// the braid current I3, the voltage Zc I3 with Zc the braid's input impedance
-// below a choke at the top; a choke further down drops Zch I across it.
+// the braid current I3, the voltage Z I3 with Z the braid line's input
+// impedance below a choke at the top (LINE_R + jLINE_X: RCOAX + jXCOAX for the
+// line model's junction, the field junction's own shape's under it); a choke
+// further down drops Zch I across it.
 template <class Visit>
-void walk_pieces(const CaseData& cd, const BraidFigures& bf, Visit&& visit) {
+void walk_pieces(const BraidFigures& bf, Visit&& visit) {
     Cx I(bf.I3_RE, bf.I3_IM);
-    Cx V = Cx(cd.RCOAX, cd.XCOAX) * I;
+    Cx V = Cx(bf.LINE_R, bf.LINE_X) * I;
     for (std::size_t i = 0; i < bf.piece_count; ++i) {
         const BraidPiece& p = bf.pieces[i];
         if (i > 0 && p.choke_above) V -= Cx(bf.CHOKE_R, bf.CHOKE_X) * I;
@@ -64,9 +66,9 @@ void walk_pieces(const CaseData& cd, const BraidFigures& bf, Visit&& visit) {
 
 }  // namespace
 
-CurrentAt braid_current_at(const CaseData& cd, const BraidFigures& bf, double s) {
+CurrentAt braid_current_at(const CaseData&, const BraidFigures& bf, double s) {
     CurrentAt out;
-    walk_pieces(cd, bf, [&](const BraidPiece& p, const PieceWave& w, bool last) {
+    walk_pieces(bf, [&](const BraidPiece& p, const PieceWave& w, bool last) {
         if (s > p.start_m + p.length_m && !last) return true;
         const Cx I = w.current(std::clamp(s - p.start_m, 0.0, p.length_m));
         out = {I.re, I.im};
@@ -77,10 +79,7 @@ CurrentAt braid_current_at(const CaseData& cd, const BraidFigures& bf, double s)
 
 BraidProfile braid_profile(const CaseData& inputs, const CaseRoute& r, const BraidChoke* choke, std::size_t points) {
     BraidProfile prof;
-    prof.rc.cd = inputs;
-    prof.rc.coax = inputs.H;
-    prof.rc.cd.H = route_height(r, prof.rc.coax);
-    calculate_route(prof.rc.cd, route_path(r, prof.rc.coax), choke, prof.rc.braid);
+    prof.rc = route_case(inputs, r, choke);
     prof.route = r;
     prof.has_choke = choke != nullptr;
     if (choke != nullptr) prof.choke = *choke;
@@ -89,7 +88,7 @@ BraidProfile braid_profile(const CaseData& inputs, const CaseRoute& r, const Bra
     prof.points.reserve(points);
     const double last = static_cast<double>(points - 1);
     std::size_t k = 0;
-    walk_pieces(prof.rc.cd, prof.rc.braid, [&](const BraidPiece& p, const PieceWave& w, bool is_last) {
+    walk_pieces(prof.rc.braid, [&](const BraidPiece& p, const PieceWave& w, bool is_last) {
         const double end = p.start_m + p.length_m;
         for (; k < points; ++k) {
             // The last point is the shack end itself, whatever the rounding.

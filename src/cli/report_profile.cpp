@@ -77,7 +77,7 @@ Record<ProfilePoint> point_record() {
     return r;
 }
 
-Record<BraidProfile> profile_record() {
+Record<BraidProfile> profile_record(const RouteArgs& route = RouteArgs{}) {
     Record<BraidProfile> r;
     r.number("I3MAX", "A", "largest braid current along the braid, per 1 A source current",
              [](const BraidProfile& p) { return p.rc.braid.I3MAX; });
@@ -89,6 +89,13 @@ Record<BraidProfile> profile_record() {
         "points", "the current along the braid",
         [](std::string& out, const BraidProfile& p) { append_json_list(out, point_record(), p.points); },
         point_record().schema());
+    if (route.junction_given) {
+        const std::string name = junction_name(route.junction);
+        r.text("JUNCTION", "how the feed point's current divides: spec (the line model) or field (the field junction)",
+               [name](const BraidProfile&) { return name; });
+        r.number("U3_FIELD", "%", "braid share of the power radiated, from the far field of the junction's currents",
+                 [](const BraidProfile& p) { return p.rc.U3_FIELD; });
+    }
     return r;
 }
 
@@ -110,7 +117,7 @@ void run_profile(ProfileArgs& a, RunContext& ctx) {
     const bool rows = !(a.plot_given && a.plot == "-");
     std::string& o = ctx.out.text();
     if (rows && a.json) {
-        profile_record().json_object(o, p);
+        profile_record(a.route).json_object(o, p);
         o += '\n';
     } else if (rows) {
         const Record<ProfilePoint> r = lengths_for(point_record(), ctx.feet, true);
@@ -127,8 +134,13 @@ std::vector<OutputForm> profile_outputs() {
     args.insert(args.end(), {"--freq-mhz", "7.1", "--route", "ground", "--height-m", "8", "--points", "11"});
     std::vector<std::string> json = args;
     json.push_back("--json");
+    std::vector<std::string> field = json;
+    field.insert(field.end(), {"--junction", "field"});
+    RouteArgs asked;
+    asked.junction_given = true;
     return {{OutputForm::Kind::csv, args, point_record().schema()},
-            {OutputForm::Kind::json, json, profile_record().schema()}};
+            {OutputForm::Kind::json, json, profile_record().schema()},
+            {OutputForm::Kind::json, field, profile_record(asked).schema()}};
 }
 
 void setup_profile(CLI::App& sub, RunContext& ctx) {
