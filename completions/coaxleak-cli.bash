@@ -82,7 +82,7 @@ _coaxleak_cli() {
             COMPREPLY=($(compgen -W "RG-174 RG-316 RG-58 LMR-195 RG-142 H-155 LMR-240 RG-59 RG-8X RG-6 Aircell-7 RG-11 LMR-400 H-2000 RG-8 RG-213 Ecoflex-10 RG-214 Ecoflex-15 LMR-600" -- "$cur"))
             return 0 ;;
         --junction)
-            COMPREPLY=($(compgen -W "spec field" -- "$cur"))
+            COMPREPLY=($(compgen -W "line field" -- "$cur"))
             return 0 ;;
         --length-m | --wire-mm | --coax-m | --braid-mm | --ground-ohm | --freq-mhz | \
         --threads | --top | --choke-r | --choke-x | --target-u3 | --target-i3 | --target-ishack | --power-w | --height-m | --run-height-m | --choke-at-m | --points | \

@@ -64,7 +64,7 @@ double RunCost::seconds(unsigned threads) const {
 
 double junction_seconds_per_point(const CaseRoute& route) {
     if (!route.junction_given) return 0;
-    if (route.junction == Junction::spec) return SHARE_SECONDS_PER_POINT;
+    if (route.junction == Junction::line) return SHARE_SECONDS_PER_POINT;
     return route.route == BraidRoute::ground ? FIELD_GROUND_SECONDS_PER_POINT : FIELD_SECONDS_PER_POINT;
 }
 

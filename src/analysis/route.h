@@ -22,7 +22,7 @@ struct CaseRoute {
     // How the feed point's current divides: the line model's junction (the
     // program's own figures) or the field junction. Only when it was asked
     // for is U3_FIELD worked out.
-    Junction junction = Junction::spec;
+    Junction junction = Junction::line;
     bool junction_given = false;
     bool height_given() const { return !std::isnan(height); }
 };

@@ -47,7 +47,7 @@ Record<CaseRow> junction_columns(const RouteArgs& route) {
     Record<CaseRow> r;
     if (!route.junction_given) return r;
     const std::string name = junction_name(route.junction);
-    r.text("JUNCTION", "how the feed point's current divides: spec (the line model) or field (the field junction)",
+    r.text("JUNCTION", "how the feed point's current divides: line (the line model) or field (the field junction)",
            [name](const CaseRow&) { return name; });
     r.number("U3_FIELD", "%",
              "braid share of the power radiated, from the far field of the junction's currents over a perfect "

@@ -418,7 +418,7 @@ std::vector<OutputForm> choke_outputs() {
          row_record(nullptr, 100).schema()},
         {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--junction", "field", "--json"}),
          point_record(nullptr, NOT_A_NUMBER, asked).schema()},
-        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--choke-r", "300", "--junction", "spec"}),
+        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--choke-r", "300", "--junction", "line"}),
          row_record(nullptr, NOT_A_NUMBER, asked).schema()},
     };
 }

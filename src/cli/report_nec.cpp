@@ -77,7 +77,7 @@ Record<NecComparison> comparison_record(bool z0_given, const CaseRoute* route = 
     col("NEC_I_SHACK", "A", "the solver's, at the foot", [](const C& c) { return c.nec_i3_foot; });
     if (route != nullptr && route->junction_given) {
         const std::string name = junction_name(route->junction);
-        r.text("JUNCTION", "the model's junction: spec (the line model) or field (the field junction)",
+        r.text("JUNCTION", "the model's junction: line (the line model) or field (the field junction)",
                [name](const C&) { return name; });
         r.number("U3_FIELD", "%", "the model's braid share from the far field of its currents",
                  [](const C& c) { return c.u3_field; });

@@ -91,7 +91,7 @@ Record<BraidProfile> profile_record(const RouteArgs& route = RouteArgs{}) {
         point_record().schema());
     if (route.junction_given) {
         const std::string name = junction_name(route.junction);
-        r.text("JUNCTION", "how the feed point's current divides: spec (the line model) or field (the field junction)",
+        r.text("JUNCTION", "how the feed point's current divides: line (the line model) or field (the field junction)",
                [name](const BraidProfile&) { return name; });
         r.number("U3_FIELD", "%", "braid share of the power radiated, from the far field of the junction's currents",
                  [](const BraidProfile& p) { return p.rc.U3_FIELD; });

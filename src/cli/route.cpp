@@ -58,24 +58,24 @@ void add_route_options(CLI::App& sub, RouteArgs& r) {
     sub.add_option_function<std::string>(
            "--junction",
            [target](const std::string& t) {
-               if (t == "spec") {
-                   target->junction = Junction::spec;
+               if (t == "line") {
+                   target->junction = Junction::line;
                } else if (t == "field") {
                    target->junction = Junction::field;
                } else {
-                   throw CliError{"--junction: '" + t + "' is not a junction (spec or field)"};
+                   throw CliError{"--junction: '" + t + "' is not a junction (line or field)"};
                }
                target->junction_given = true;
            },
-           "how the feed point's current divides between the right half-dipole and the braid: spec (the line "
+           "how the feed point's current divides between the right half-dipole and the braid: line (the line "
            "model, the program's own figures; the default) or field (both impedances from the fields of the "
            "currents over a perfect ground: feed impedance, SWR and braid currents close to a full-wave "
            "solver's; U3 is then its far-field share U3_FIELD, P1-P3, U1 and U2 are not defined). Given, the "
            "outputs add JUNCTION and U3_FIELD, the braid's far-field share of that junction's currents")
-        ->type_name("spec|field");
+        ->type_name("line|field");
 }
 
-const char* junction_name(Junction j) { return j == Junction::field ? "field" : "spec"; }
+const char* junction_name(Junction j) { return j == Junction::field ? "field" : "line"; }
 
 void note_junction(const RouteArgs& r, std::ostream& err) {
     if (!r.junction_given || r.junction != Junction::field) return;

@@ -25,13 +25,13 @@ namespace coaxleak::cli {
 using RouteArgs = analysis::CaseRoute;
 
 // Registers --height-m, --route down|ground|slope, --run-height-m and
-// --junction spec|field on SUB.
+// --junction line|field on SUB.
 void add_route_options(CLI::App& sub, RouteArgs& r);
 
-// "spec" or "field".
+// "line" or "field".
 const char* junction_name(Junction j);
 
-// The one-line note of what --junction field changes (nothing for spec or
+// The one-line note of what --junction field changes (nothing for line or
 // none given); check_route writes it.
 void note_junction(const RouteArgs& r, std::ostream& err);
 

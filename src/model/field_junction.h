@@ -32,7 +32,7 @@
 namespace coaxleak {
 
 // Which junction a case is worked out with.
-enum class Junction { spec, field };
+enum class Junction { line, field };
 
 // The field junction's figures of one case. Currents are per 1 A of source
 // current (phase 0) unless said otherwise; impedances in ohms.

@@ -39,7 +39,7 @@ CaseRoute ground_route(Junction j, bool given) {
 TEST(FieldRoute, TheFieldJunctionsFiguresReplaceTheSplitsAndNothingElse) {
     const BraidChoke choke{15, 1000, 500};
     for (const BraidChoke* ch : {static_cast<const BraidChoke*>(nullptr), &choke}) {
-        const RoutedCase line = route_case(kCase, ground_route(Junction::spec, false), ch);
+        const RoutedCase line = route_case(kCase, ground_route(Junction::line, false), ch);
         const RoutedCase field = route_case(kCase, ground_route(Junction::field, true), ch);
         CaseData in = kCase;
         in.H = 10;
@@ -59,8 +59,8 @@ TEST(FieldRoute, TheFieldJunctionsFiguresReplaceTheSplitsAndNothingElse) {
 }
 
 TEST(FieldRoute, AskingForTheLineJunctionAddsItsFarFieldShareAndChangesNoFigure) {
-    const RoutedCase plain = route_case(kCase, ground_route(Junction::spec, false));
-    const RoutedCase asked = route_case(kCase, ground_route(Junction::spec, true));
+    const RoutedCase plain = route_case(kCase, ground_route(Junction::line, false));
+    const RoutedCase asked = route_case(kCase, ground_route(Junction::line, true));
     EXPECT_TRUE(std::isnan(plain.U3_FIELD));
     EXPECT_GT(asked.U3_FIELD, 0);
     EXPECT_LT(asked.U3_FIELD, 100);
@@ -111,8 +111,8 @@ TEST(FieldRoute, ASweepGivesTheSameBitsOnAnyNumberOfThreads) {
 // the line model's one.
 TEST(FieldRoute, TheRunCostCountsTheJunctionsWork) {
     const Range freq = rng(3, 30, 0.01), coax = single_value(10);
-    const double none = sweep_cost(kCase, freq, coax, ground_route(Junction::spec, false)).seconds(1);
-    const double share = sweep_cost(kCase, freq, coax, ground_route(Junction::spec, true)).seconds(1);
+    const double none = sweep_cost(kCase, freq, coax, ground_route(Junction::line, false)).seconds(1);
+    const double share = sweep_cost(kCase, freq, coax, ground_route(Junction::line, true)).seconds(1);
     const double field = sweep_cost(kCase, freq, coax, ground_route(Junction::field, true)).seconds(1);
     EXPECT_GT(share, 10 * none);
     EXPECT_GT(field, 2 * share);

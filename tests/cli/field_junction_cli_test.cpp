@@ -46,7 +46,7 @@ const std::vector<std::string> CASE = {"--length-m", "20",  "--wire-mm",    "2",
                                        "--braid-mm", "6.4", "--ground-ohm", "10"};
 const std::vector<std::string> ROUTE = {"--height-m", "10", "--route", "ground"};
 
-// Each JSON or CSV output with --junction spec is the output without it
+// Each JSON or CSV output with --junction line is the output without it
 // (the same text up to where the new columns start) plus JUNCTION and
 // U3_FIELD at the end of each object or line.
 TEST(JunctionOption, TheLineModelsJunctionAppendsItsColumnsToTheUnchangedOutput) {
@@ -62,24 +62,24 @@ TEST(JunctionOption, TheLineModelsJunctionAppendsItsColumnsToTheUnchangedOutput)
     for (const auto& r : kRuns) {
         SCOPED_TRACE(r.name);
         const CliRun plain = run(r.args);
-        const CliRun spec = run(with(r.args, {"--junction", "spec"}));
+        const CliRun line = run(with(r.args, {"--junction", "line"}));
         ASSERT_EQ(plain.rc, 0) << plain.err;
-        ASSERT_EQ(spec.rc, 0) << spec.err;
-        EXPECT_EQ(spec.err, plain.err);
-        std::istringstream a(plain.out), b(spec.out);
+        ASSERT_EQ(line.rc, 0) << line.err;
+        EXPECT_EQ(line.err, plain.err);
+        std::istringstream a(plain.out), b(line.out);
         std::string la, lb;
         std::size_t lines = 0;
         while (std::getline(a, la)) {
             ASSERT_TRUE(std::getline(b, lb));
             ++lines;
             if (r.csv) {
-                const std::string tail = lines == 1 ? ",JUNCTION,U3_FIELD" : ",spec,";
+                const std::string tail = lines == 1 ? ",JUNCTION,U3_FIELD" : ",line,";
                 EXPECT_EQ(lb.substr(0, la.size()), la);
                 EXPECT_EQ(lb.substr(la.size(), tail.size()), tail) << lb;
             } else {
                 // The object less its closing brace, then the two keys.
                 EXPECT_EQ(lb.substr(0, la.size() - 1), la.substr(0, la.size() - 1));
-                EXPECT_EQ(lb.substr(la.size() - 1, 21), ",\"JUNCTION\":\"spec\",\"U");
+                EXPECT_EQ(lb.substr(la.size() - 1, 21), ",\"JUNCTION\":\"line\",\"U");
             }
         }
         EXPECT_FALSE(std::getline(b, lb));
@@ -122,7 +122,7 @@ TEST(JunctionOption, ANameThatIsNotAJunctionIsBadInput) {
     const CliRun r = run(with(with({"calc"}, CASE), {"--freq-mhz", "7.1", "--junction", "nec"}));
     EXPECT_EQ(r.rc, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("--junction: 'nec' is not a junction (spec or field)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--junction: 'nec' is not a junction (line or field)"), std::string::npos) << r.err;
 }
 
 }  // namespace
