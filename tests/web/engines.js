@@ -92,7 +92,7 @@ function findOnPath(...names) {
 }
 
 // The WebDriver key value of a playwright key name: a character, or one of
-// the specification's private-use code points.
+// WebDriver's private-use code points.
 const WEBDRIVER_KEYS = {
   Cancel: "\uE001", Backspace: "\uE003", Tab: "\uE004", Enter: "\uE007", Shift: "\uE008", Control: "\uE009",
   Alt: "\uE00A", Pause: "\uE00B", Escape: "\uE00C", Space: " ", PageUp: "\uE00E", PageDown: "\uE00F",
