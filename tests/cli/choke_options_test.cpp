@@ -12,50 +12,16 @@
 #include <vector>
 
 #include "cli/app.h"
+#include "cli/run_fixture.h"
 
 using namespace coaxleak::cli;
+using namespace coaxleak::testing;
 
 namespace coaxleak {
 namespace {
 
-struct CliRun {
-    int rc;
-    std::string out, err;
-};
-
-CliRun run(std::vector<std::string> args) {
-    Output out;
-    std::ostringstream err;
-    const int rc = run_cli(args, out, err);
-    return {rc, out.str(), err.str()};
-}
-
 const std::vector<std::string> CHOKE = {"choke", "--length-m", "20",  "--wire-mm",    "2", "--coax-m",
                                         "10",    "--braid-mm", "6.4", "--ground-ohm", "10"};
-
-std::vector<std::string> with(std::vector<std::string> head, const std::vector<std::string>& tail) {
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out(1);
-    for (const char c : s) {
-        if (c == sep) {
-            out.emplace_back();
-        } else {
-            out.back() += c;
-        }
-    }
-    return out;
-}
-
-double num(const std::string& s) {
-    double v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    EXPECT_TRUE(r.ec == std::errc() && r.ptr == s.data() + s.size()) << s;
-    return v;
-}
 
 // The CSV of a run as one map of column to value per row.
 struct Csv {

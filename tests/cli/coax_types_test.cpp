@@ -10,25 +10,15 @@
 
 #include "analysis/coax_types.h"
 #include "cli/app.h"
+#include "cli/run_fixture.h"
 #include "model/CaseData.h"
 
 using namespace coaxleak::analysis;
 using namespace coaxleak::cli;
+using namespace coaxleak::testing;
 
 namespace coaxleak {
 namespace {
-
-struct CliRun {
-    int rc;
-    std::string out, err;
-};
-
-CliRun run(std::vector<std::string> args) {
-    Output out;
-    std::ostringstream err;
-    const int rc = run_cli(args, out, err);
-    return {rc, out.str(), err.str()};
-}
 
 TEST(CoaxTypes, NamesMatchInEitherCaseWithOrWithoutTheDash) {
     struct Case {

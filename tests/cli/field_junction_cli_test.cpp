@@ -11,30 +11,15 @@
 #include <vector>
 
 #include "cli/app.h"
+#include "cli/run_fixture.h"
 #include "model/field_junction.h"
 #include "text/shortest.h"
 
 using namespace coaxleak::cli;
+using namespace coaxleak::testing;
 
 namespace coaxleak {
 namespace {
-
-struct CliRun {
-    int rc;
-    std::string out, err;
-};
-
-CliRun run(std::vector<std::string> args) {
-    Output out;
-    std::ostringstream err;
-    const int rc = run_cli(args, out, err);
-    return {rc, out.str(), err.str()};
-}
-
-std::vector<std::string> with(std::vector<std::string> head, const std::vector<std::string>& tail) {
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
 
 std::string shortest(double v) {
     std::string s;

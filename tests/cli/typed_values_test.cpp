@@ -8,27 +8,17 @@
 #include <vector>
 
 #include "cli/app.h"
+#include "cli/run_fixture.h"
 #include "cli/lengths.h"
 #include "cli/options.h"
 #include "support/expect_error.h"
 
 using namespace coaxleak::analysis;
 using namespace coaxleak::cli;
+using namespace coaxleak::testing;
 
 namespace coaxleak {
 namespace {
-
-struct CliRun {
-    int rc;
-    std::string out, err;
-};
-
-CliRun run(std::vector<std::string> args) {
-    Output out;
-    std::ostringstream err;
-    const int rc = run_cli(args, out, err);
-    return {rc, out.str(), err.str()};
-}
 
 std::vector<std::string> calc_with(std::vector<std::string> extra) {
     std::vector<std::string> a = {"calc", "--wire-mm", "2", "--braid-mm", "6.4", "--ground-ohm", "10"};

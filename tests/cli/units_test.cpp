@@ -8,50 +8,16 @@
 #include <vector>
 
 #include "cli/app.h"
+#include "cli/run_fixture.h"
 #include "cli/lengths.h"
 #include "cli/reports.h"
 #include "model/model.h"
 
 using namespace coaxleak::cli;
+using namespace coaxleak::testing;
 
 namespace coaxleak {
 namespace {
-
-struct CliRun {
-    int rc;
-    std::string out, err;
-};
-
-CliRun run(std::vector<std::string> args) {
-    Output out;
-    std::ostringstream err;
-    const int rc = run_cli(args, out, err);
-    return {rc, out.str(), err.str()};
-}
-
-std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& more) {
-    a.insert(a.end(), more.begin(), more.end());
-    return a;
-}
-
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> f(1);
-    for (const char c : line) {
-        if (c == ',') {
-            f.emplace_back();
-        } else {
-            f.back() += c;
-        }
-    }
-    return f;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> l;
-    std::istringstream in(text);
-    for (std::string s; std::getline(in, s);) l.push_back(s);
-    return l;
-}
 
 const std::vector<std::string> CASE = {"--length-m", "20", "--wire-mm", "2", "--braid-mm", "6.4", "--ground-ohm", "10"};
 
@@ -99,14 +65,14 @@ TEST(UnitsOption, CsvInFeetNamesItsLengthColumnsAndHoldsTheirValuesInFeet) {
     const std::vector<std::string> feet = lines(run(with(sweep, {"--units", "ft"})).out);
     ASSERT_EQ(metric.size(), 5u);
     ASSERT_EQ(feet.size(), 5u);
-    const std::vector<std::string> mh = fields(metric[0]), fh = fields(feet[0]);
+    const std::vector<std::string> mh = split(metric[0], ','), fh = split(feet[0], ',');
     ASSERT_EQ(mh.size(), fh.size());
     for (std::size_t k = 0; k < mh.size(); ++k) {
         SCOPED_TRACE(mh[k]);
         const bool length = mh[k] == "H" || mh[k] == "S_I3MAX";
         EXPECT_EQ(fh[k], length ? mh[k] + "_FT" : mh[k]);
         for (std::size_t row = 1; row < metric.size(); ++row) {
-            const std::string m = fields(metric[row])[k], f = fields(feet[row])[k];
+            const std::string m = split(metric[row], ',')[k], f = split(feet[row], ',')[k];
             if (!length) {
                 EXPECT_EQ(f, m);
             } else {
@@ -115,7 +81,7 @@ TEST(UnitsOption, CsvInFeetNamesItsLengthColumnsAndHoldsTheirValuesInFeet) {
         }
     }
     // Typed in feet, shown in feet: the values as typed.
-    for (std::size_t row = 1; row < feet.size(); ++row) EXPECT_EQ(fields(feet[row])[0], std::to_string(29 + row));
+    for (std::size_t row = 1; row < feet.size(); ++row) EXPECT_EQ(split(feet[row], ',')[0], std::to_string(29 + row));
 
     // Where the height is apart, the swept coax column is C.
     const CliRun c = run(with(with({"sweep"}, CASE), {"--coax-m", "10:11:1", "--freq-mhz", "7.1", "--height-m", "8",
@@ -124,7 +90,7 @@ TEST(UnitsOption, CsvInFeetNamesItsLengthColumnsAndHoldsTheirValuesInFeet) {
     const CliRun profile =
         run(with(with({"profile"}, CASE), {"--coax-m", "10", "--freq-mhz", "7.1", "--points", "3", "--units", "ft"}));
     EXPECT_EQ(lines(profile.out).at(0), "S_FT,I_A,PHASE_DEG");
-    EXPECT_EQ(fields(lines(profile.out).at(3)).at(0), "32.8083989501");  // 10 m, the braid's end
+    EXPECT_EQ(split(lines(profile.out).at(3), ',').at(0), "32.8083989501");  // 10 m, the braid's end
     const CliRun choke = run(with(with({"choke"}, CASE),
                                   {"--coax-m", "10", "--freq-mhz", "7:7.1:0.1", "--choke-r", "500", "--units", "ft"}));
     EXPECT_NE(choke.out.find(",S_I3MAX_FT,"), std::string::npos) << choke.out;
