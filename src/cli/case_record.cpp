@@ -44,16 +44,19 @@ Record<CaseRow> case_columns(std::initializer_list<const char*> names, const Imp
 }
 
 Record<CaseRow> junction_columns(const RouteArgs& route) {
-    Record<CaseRow> r;
+    Record<CaseRow> r = junction_key<CaseRow>(route);
     if (!route.junction_given) return r;
-    const std::string name = junction_name(route.junction);
-    r.text("JUNCTION", "how the feed point's current divides: line (the line model) or field (the field junction)",
-           [name](const CaseRow&) { return name; });
     r.number("U3_FIELD", "%",
              "braid share of the power radiated, from the far field of the junction's currents over a perfect "
              "ground",
              [](const CaseRow& c) { return c.rc.U3_FIELD; });
     return r;
+}
+
+std::string junction_line(const RouteArgs& route) {
+    if (!route.junction_given) return "";
+    if (route.junction == Junction::line) return "Junction: line, the line model's (the program's own figures)\n";
+    return "Junction: field, the field junction's (U3 is its far-field share U3_FIELD)\n";
 }
 
 }  // namespace coaxleak::cli

@@ -30,8 +30,23 @@ Record<CaseRow> case_figures(const Impedance* z0 = nullptr);
 // case_figures has them.
 Record<CaseRow> case_columns(std::initializer_list<const char*> names, const Impedance* z0 = nullptr);
 
+// JUNCTION, the name of the junction asked for (none when none was).
+template <class Row>
+Record<Row> junction_key(const RouteArgs& route) {
+    Record<Row> r;
+    if (!route.junction_given) return r;
+    const std::string name = junction_name(route.junction);
+    r.text("JUNCTION", "how the feed point's current divides: line (the line model) or field (the field junction)",
+           [name](const Row&) { return name; });
+    return r;
+}
+
 // The columns a junction asked for adds after I_SHACK: JUNCTION (its name)
 // and U3_FIELD; none when no junction was asked for.
 Record<CaseRow> junction_columns(const RouteArgs& route);
+
+// The line a table names the junction asked for in, "Junction: field, ..."
+// (empty when none was).
+std::string junction_line(const RouteArgs& route);
 
 }  // namespace coaxleak::cli

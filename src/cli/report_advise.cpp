@@ -11,6 +11,7 @@
 
 #include "analysis/advise.h"
 #include "analysis/cost.h"
+#include "cli/case_record.h"
 #include "cli/lengths.h"
 #include "cli/options.h"
 #include "cli/progress.h"
@@ -102,7 +103,7 @@ struct AdviseReport {
     AvoidReport avoid;
 };
 
-Record<AdviseReport> report_record(bool avoid) {
+Record<AdviseReport> report_record(bool avoid, const RouteArgs& route = RouteArgs{}) {
     Record<AdviseReport> r;
     r.text("note", "what the coax length is", [](const AdviseReport& a) { return a.note; });
     r.number("region", "", "IARU region of the band edges",
@@ -142,6 +143,7 @@ Record<AdviseReport> report_record(bool avoid) {
             },
             per_band.schema());
     }
+    r.add(junction_key<AdviseReport>(route));
     return r;
 }
 
@@ -224,7 +226,7 @@ void write_avoid(const AdviseReport& rep, bool feet, std::string& o) {
     if (!any) o += "  none\n";
 }
 
-void write_text(const AdviseReport& rep, bool wide, bool feet, std::string& o) {
+void write_text(const AdviseReport& rep, const AdviseArgs& a, bool feet, std::string& o) {
     std::string head = std::string("Coax lengths with the smallest worst ") +
                        (rep.by_i3 ? "braid current I3 (per 1 A source current)" : "braid share U3 (%)") +
                        " over the chosen bands, IARU region " + std::to_string(rep.region) + ". ";
@@ -234,8 +236,8 @@ void write_text(const AdviseReport& rep, bool wide, bool feet, std::string& o) {
     append_shortest(head, rep.fold_m);
     head += " m of a better one are folded into it (--fold-m).";
     append_wrapped(o, head, 80);
-    o += '\n';
-    if (wide) {
+    o += junction_line(a.route) + '\n';
+    if (a.wide) {
         write_wide_table(rep, feet, o);
     } else {
         write_table(rep, feet, o);
@@ -313,10 +315,10 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
                    route_name(a.route.route);
     }
     if (a.json) {
-        report_record(a.avoid >= 0).json_object(o, rep);
+        report_record(a.avoid >= 0, a.route).json_object(o, rep);
         o += '\n';
     } else {
-        write_text(rep, a.wide, ctx.feet, o);
+        write_text(rep, a, ctx.feet, o);
     }
 }
 
@@ -329,6 +331,8 @@ std::vector<OutputForm> advise_outputs() {
         return v;
     };
     using K = OutputForm::Kind;
+    RouteArgs asked;
+    asked.junction_given = true;
     return {
         {K::json, with({"--coax-m", "5:30:0.5", "--bands", "40,20", "--top", "3", "--json"}),
          report_record(false).schema()},
@@ -338,6 +342,8 @@ std::vector<OutputForm> advise_outputs() {
          with({"--height-m", "10", "--route", "ground", "--coax-m", "10:45:0.5", "--bands", "40", "--avoid", "100",
                "--json"}),
          report_record(true).schema()},
+        {K::json, with({"--coax-m", "5:30:0.5", "--bands", "40", "--top", "2", "--junction", "line", "--json"}),
+         report_record(false, asked).schema()},
     };
 }
 

@@ -9,6 +9,7 @@
 #include "analysis/parallel.h"
 #include "text/record.h"
 #include "analysis/cost.h"
+#include "cli/case_record.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/reports.h"
@@ -137,7 +138,7 @@ struct BandsReport {
     std::vector<BandRow> rows;
 };
 
-Record<BandsReport> report_record() {
+Record<BandsReport> report_record(const RouteArgs& route = RouteArgs{}) {
     Record<BandsReport> r;
     r.number("region", "", "IARU region of the band edges",
              [](const BandsReport& b) { return static_cast<double>(b.region); });
@@ -145,6 +146,7 @@ Record<BandsReport> report_record() {
     r.raw(
         "bands", "one object per band",
         [band](std::string& o, const BandsReport& b) { append_json_list(o, band, b.rows); }, band.schema());
+    r.add(junction_key<BandsReport>(route));
     return r;
 }
 
@@ -202,7 +204,7 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
     if (a.json) {
         BandsReport rep{a.region, {}};
         for (std::size_t i = 0; i < bands.size(); ++i) rep.rows.push_back({bands[i], stats[i], res[i]});
-        report_record().json_object(o, rep);
+        report_record(a.route).json_object(o, rep);
         o += '\n';
         return;
     }
@@ -213,6 +215,7 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
         o += "I3 = braid current at the feed point, I3MAX = largest braid current along the\n"
              "coax (A per 1 A source)\n";
     }
+    o += junction_line(a.route);
     std::string high;
     const std::vector<Record<BandRow>> tables = table_records(a.wide);
     for (std::size_t t = 0; t < tables.size(); ++t) {
@@ -254,8 +257,13 @@ std::vector<OutputForm> bands_outputs() {
     args.insert(args.end(), {"--bands", "80,40,20", "--json"});
     std::vector<std::string> routed = case_args();
     routed.insert(routed.end(), {"--height-m", "8", "--route", "ground", "--bands", "40", "--json"});
+    std::vector<std::string> field = routed;
+    field.insert(field.end(), {"--junction", "field"});
+    RouteArgs asked;
+    asked.junction_given = true;
     return {{OutputForm::Kind::json, args, report_record().schema()},
-            {OutputForm::Kind::json, routed, report_record().schema()}};
+            {OutputForm::Kind::json, routed, report_record().schema()},
+            {OutputForm::Kind::json, field, report_record(asked).schema()}};
 }
 
 void setup_bands(CLI::App& sub, RunContext& ctx) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "cli/case_record.h"
 #include "cli/escape.h"
 #include "text/record.h"
 #include "cli/lengths.h"
@@ -76,9 +77,7 @@ Record<NecComparison> comparison_record(bool z0_given, const CaseRoute* route = 
     col("MODEL_I_SHACK", "A", "the model's braid current at the shack end", [](const C& c) { return c.braid.I_SHACK; });
     col("NEC_I_SHACK", "A", "the solver's, at the foot", [](const C& c) { return c.nec_i3_foot; });
     if (route != nullptr && route->junction_given) {
-        const std::string name = junction_name(route->junction);
-        r.text("JUNCTION", "the model's junction: line (the line model) or field (the field junction)",
-               [name](const C&) { return name; });
+        r.add(junction_key<C>(*route));
         r.number("U3_FIELD", "%", "the model's braid share from the far field of its currents",
                  [](const C& c) { return c.u3_field; });
     }

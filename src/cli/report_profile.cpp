@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "analysis/profile.h"
+#include "cli/case_record.h"
 #include "cli/lengths.h"
 #include "cli/options.h"
 #include "cli/reports.h"
@@ -89,10 +90,8 @@ Record<BraidProfile> profile_record(const RouteArgs& route = RouteArgs{}) {
         "points", "the current along the braid",
         [](std::string& out, const BraidProfile& p) { append_json_list(out, point_record(), p.points); },
         point_record().schema());
+    r.add(junction_key<BraidProfile>(route));
     if (route.junction_given) {
-        const std::string name = junction_name(route.junction);
-        r.text("JUNCTION", "how the feed point's current divides: line (the line model) or field (the field junction)",
-               [name](const BraidProfile&) { return name; });
         r.number("U3_FIELD", "%", "braid share of the power radiated, from the far field of the junction's currents",
                  [](const BraidProfile& p) { return p.rc.U3_FIELD; });
     }

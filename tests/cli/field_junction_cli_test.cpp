@@ -72,6 +72,35 @@ TEST(JunctionOption, TheLineModelsJunctionAppendsItsColumnsToTheUnchangedOutput)
     }
 }
 
+// bands and advise add no column: their JSON ends with the junction's name,
+// their tables gain the one line that names it, and nothing else changes.
+TEST(JunctionOption, BandsAndAdviseNameTheJunctionAndChangeNothingElse) {
+    const std::vector<std::string> bands = with(with({"bands"}, CASE), {"--bands", "40,20"});
+    const std::vector<std::string> advise =
+        with({"advise", "--length-m", "20", "--wire-mm", "2", "--braid-mm", "6.4", "--ground-ohm", "10"},
+             {"--coax-m", "5:30:0.5", "--bands", "40", "--top", "2", "--avoid", "5"});
+    for (const std::vector<std::string>& args : {bands, advise, with(bands, {"--wide"}), with(advise, {"--wide"})}) {
+        for (const char* junction : {"line", "field"}) {
+            SCOPED_TRACE(args[0] + " --junction " + junction);
+            const std::string name = std::string("Junction: ") + junction + ", ";
+            const CliRun plain = run(args), table = run(with(args, {"--junction", junction}));
+            ASSERT_EQ(table.rc, 0) << table.err;
+            const std::size_t at = table.out.find(name);
+            ASSERT_NE(at, std::string::npos) << table.out;
+            const std::size_t end = table.out.find('\n', at) + 1;
+            EXPECT_TRUE(at == 0 || table.out[at - 1] == '\n');
+            EXPECT_EQ(table.out.substr(end).find(name), std::string::npos) << "named once";
+            if (std::string(junction) == "line") {
+                EXPECT_EQ(table.out.substr(0, at) + table.out.substr(end), plain.out);
+                const CliRun json = run(with(args, {"--json"})),
+                             named = run(with(args, {"--json", "--junction", "line"}));
+                ASSERT_EQ(named.rc, 0) << named.err;
+                EXPECT_EQ(named.out, json.out.substr(0, json.out.size() - 2) + ",\"JUNCTION\":\"line\"}\n");
+            }
+        }
+    }
+}
+
 TEST(JunctionOption, TheFieldJunctionsFiguresAreTheModelsAndTheUndefinedAreNull) {
     const CliRun r =
         run(with(with({"calc"}, CASE), with(ROUTE, {"--freq-mhz", "7.1", "--json", "--junction", "field"})));
