@@ -489,6 +489,8 @@ function cliArgs(v, p) {
     a.push("--choke-at-m", p.at || "0", "--choke-r", p.r || "0", "--choke-x", p.x || "0");
   }
   if (p.z0 !== "") a.push("--z0", p.z0);
+  // The panel's junction: as the screen (with its currents' U3_FIELD), or the field junction.
+  a.push("--junction", p.junction === "field" ? "field" : "line");
   return a;
 }
 
@@ -512,6 +514,7 @@ const attrOf = (page, id, name) => page.evaluate(([i, n]) => document.getElement
 
 async function setPanel(page, p) {
   await setControl(page, "route", p.route);
+  await setControl(page, "junction", p.junction === "field" ? "field" : "screen");
   for (const [id, v] of [["height-m", p.height], ["run-height-m", p.run], ["choke-at-m", p.at], ["choke-r", p.r],
                          ["choke-x", p.x], ["z0", p.z0]]) {
     if (await page.isVisible("#" + id)) await setControl(page, id, v);
@@ -542,7 +545,8 @@ function randomCase(rnd, i) {
   const v = [pick(4, 60, 2), pick(0.5, 4, 2), pick(4, 60, 2), pick(2, 12, 1), pick(1, 40, 1), pick(1.8, 30, 3)];
   const route = ["down", "ground", "slope"][i % 3];
   const coax = Number(v[2]);
-  const p = { route, height: "", run: "", at: "", r: "", x: "", z0: ["", "50", "100+j25", "75-j2"][i % 4] };
+  const p = { route, height: "", run: "", at: "", r: "", x: "", z0: ["", "50", "100+j25", "75-j2"][i % 4],
+              junction: i % 5 === 1 || i % 5 === 4 ? "field" : "" };
   if (route !== "down" || rnd() < 0.3) p.height = route === "down" ? v[2] : pick(1, coax, 2);
   if (route === "ground" && rnd() < 0.5) p.run = pick(0.05, Math.min(2, Number(p.height || coax)), 2);
   if (i % 2 === 1) {
@@ -553,7 +557,8 @@ function randomCase(rnd, i) {
   return { v, p };
 }
 
-test("the panel's figures are coaxleak-cli calc --json's for 50 cases over every route, with and without a choke",
+test("the panel's figures are coaxleak-cli calc --json's for 50 cases over every route, with and without a choke, " +
+     "under both junctions",
      async ({ page, url }) => {
   await web.open(page, url);
   await web.play(page, EXAMPLE1);
@@ -569,7 +574,7 @@ test("the panel's figures are coaxleak-cli calc --json's for 50 cases over every
     const want = JSON.parse(cli(["calc", "--json"].concat(cliArgs(inputs, p))));
     const got = await panelFigures(page);
     const shown = Object.keys(got);
-    for (const name of ["I3", "I3MAX", "S_I3MAX", "I_SHACK", "U3", "RIN1", p.z0 ? "SWR_Z0" : "SWR"]) {
+    for (const name of ["I3", "I3MAX", "S_I3MAX", "I_SHACK", "U3", "U3_FIELD", "RIN1", p.z0 ? "SWR_Z0" : "SWR"]) {
       assert.ok(shown.includes(name), where + ": no " + name + " in " + shown);
     }
     assert.strictEqual(shown.includes("CHOKE_SHARE"), p.at !== "", where);
@@ -602,6 +607,9 @@ test("the picture of the current along the braid is coaxleak-cli profile --plot'
       { keys: "4", p: { route: "ground", height: "7", run: "0.5", at: "", r: "", x: "", z0: "" } },
       { keys: "", p: { route: "ground", height: "7", run: "0.5", at: "3", r: "800", x: "-300", z0: "" } },
       { keys: "2", p: { route: "slope", height: "6", run: "", at: "9.5", r: "1500", x: "0", z0: "" } },
+      // The field junction's braid current, from its own top current.
+      { keys: "", p: { route: "slope", height: "6", run: "", at: "9.5", r: "1500", x: "0", z0: "", junction: "field" } },
+      { keys: "1", p: { route: "ground", height: "7", run: "0.5", at: "", r: "", x: "", z0: "", junction: "field" } },
     ];
     await page.evaluate(() => { window.first = null; });
     for (const s of steps) {
@@ -709,6 +717,13 @@ test("the panel says where a figure misleads for the route, and flags a high-imp
   assert.match((await caution()).U3 || "", /slop/);
   await setPanel(page, { route: "ground", height: "6", run: "", at: "", r: "", x: "", z0: "" });
   assert.match((await caution()).U3 || "", /near the ground/);
+  // The field junction's U3 is its far-field share, the ground's image in it:
+  // no caution on either route; the screen is the example's still.
+  for (const route of ["slope", "ground"]) {
+    await setPanel(page, { route, height: "6", run: "", at: "", r: "", x: "", z0: "", junction: "field" });
+    assert.deepStrictEqual(await caution(), {}, route);
+    await expectGolden(page, "example1", "the field junction, " + route);
+  }
   // 40 m of dipole at 7.1 MHz: about a full wave, RIN1 far above 1000 ohms.
   await setPanel(page, { route: "down", height: "", run: "", at: "", r: "", x: "", z0: "" });
   await leavePanel(page);
@@ -724,9 +739,11 @@ test("the panel says where a figure misleads for the route, and flags a high-imp
 test("a shared link, opened in a fresh page, gives the same screen and panel", async ({ page, url, browser }) => {
   await web.open(page, url);
   await web.play(page, EXAMPLE1 + "2");
-  await setPanel(page, { route: "ground", height: "7.5", run: "0.5", at: "2.5", r: "900", x: "-250", z0: "50" });
+  await setPanel(page, { route: "ground", height: "7.5", run: "0.5", at: "2.5", r: "900", x: "-250", z0: "50",
+                         junction: "field" });
   await page.click("#share");
   const link = await page.textContent("#share-url");
+  assert.match(link, /&junction=field(&|$)/);
   assert.strictEqual(await attrOf(page, "share-url", "href"), link);
   assert.ok(await page.isVisible("#share-url"));
   assert.ok(link.startsWith(url + "#"), link);
@@ -744,6 +761,7 @@ test("a shared link, opened in a fresh page, gives the same screen and panel", a
     assert.deepStrictEqual(await panelFigures(fresh), figures);
     assert.strictEqual(await fresh.evaluate(() => window.coaxleakPage.profileSvg), profile);
     assert.strictEqual(await valueOf(fresh, "z0"), "50");
+    assert.strictEqual(await valueOf(fresh, "junction"), "field");
     assert.ok(!(await fresh.isVisible("#share-note")));
     // Typed after E as a user types them: the values are the program's own
     // screens' (the six entry screens went by).
@@ -763,6 +781,7 @@ test("a link with bad values is left out with a note; the program is at its intr
     "A=20&B=2&C=10",
     good + "&A=21",
     good + "&route=sideways",
+    good + "&junction=nec",
     good + "&zz=1",
     good + "&at=2",
     "A=%3Cimg%20src%3Dx%20onerror%3Dwindow.hit%3D1%3E&B=2&C=10&D=6.4&E=10&F=7.1",
@@ -781,6 +800,7 @@ test("a link with bad values is left out with a note; the program is at its intr
     assert.strictEqual(await page.evaluate(() => document.querySelectorAll("img, b").length), 0, f);
     assert.strictEqual(await page.evaluate(() => window.coaxleakPage.sent.count), 0, f);
     assert.strictEqual(await valueOf(page, "route"), "down", f);
+    assert.strictEqual(await valueOf(page, "junction"), "screen", f);
   }
 });
 

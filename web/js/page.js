@@ -106,7 +106,7 @@
       var v = wantInputs, a = panelSet.args;
       panelShows = want + "|" + panelSet.key;
       state.panelRuns++;
-      module._coaxleak_panel(v[0], v[1], v[2], v[3], v[4], v[5], a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+      module._coaxleak_panel(v[0], v[1], v[2], v[3], v[4], v[5], a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10]);
       if (panelSince >= 0) {
         state.paneled.push(performance.now() - panelSince);
         panelSince = -1;

@@ -70,7 +70,8 @@ var CoaxleakPanel = (function () {
     var choke = v["choke-at-m"] !== null || r !== null || x !== null;
     var args = [ROUTES[route] || 0, v["height-m"] === null ? NaN : v["height-m"],
                 v["run-height-m"] === null ? 0.3 : v["run-height-m"], choke ? 1 : 0,
-                v["choke-at-m"] || 0, r || 0, x || 0, z0.given ? 1 : 0, z0.r, z0.x];
+                v["choke-at-m"] || 0, r || 0, x || 0, z0.given ? 1 : 0, z0.r, z0.x,
+                $("junction").value === "field" ? 1 : 2];
     return { args: args, key: args.join(" "), z0: z0, choke: choke };
   }
 
@@ -230,6 +231,7 @@ var CoaxleakPanel = (function () {
     if ($("route").value === "ground" && read("run-height-m") !== null) parts.push("run=" + String(a[2]));
     if (a[3]) parts.push("at=" + String(a[4]), "r=" + String(a[5]), "x=" + String(a[6]));
     if (a[7]) parts.push("z0r=" + String(a[8]), "z0x=" + String(a[9]));
+    if (a[10] === 1) parts.push("junction=field");
     return parts.join("&");
   }
 
@@ -250,6 +252,8 @@ var CoaxleakPanel = (function () {
       }
       if (key === "route") {
         if (!Object.prototype.hasOwnProperty.call(ROUTES, val)) return null;
+      } else if (key === "junction") {
+        if (val !== "screen" && val !== "field") return null;
       } else if (["A", "B", "C", "D", "E", "F", "height", "run", "at", "r", "x", "z0r", "z0x"].indexOf(key) < 0 ||
                  !NUMBER.test(val) || !isFinite(Number(val))) {
         return null;
@@ -266,6 +270,7 @@ var CoaxleakPanel = (function () {
         unitsEl.value = "m";
         units();
         $("route").value = v.route || "down";
+        $("junction").value = v.junction || "screen";
         $("height-m").value = v.height !== undefined ? v.height : "";
         $("run-height-m").value = v.run !== undefined ? v.run : "";
         $("choke-at-m").value = v.at !== undefined ? v.at : "";

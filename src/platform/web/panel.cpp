@@ -57,6 +57,7 @@ const Shown SHOWN[] = {
     {"RIN1", "ohms", "half-dipole input resistance, seen from the dipole centre"},
     {"P_CHOKE", "W", "power the choke turns to heat, per 1 A fed"},
     {"CHOKE_SHARE", "%", "the choke's share of the power fed"},
+    {"U3_FIELD", "%", "the braid's share of the power radiated, from the far field of the currents"},
 };
 
 }  // namespace
@@ -127,11 +128,16 @@ std::string panel_json(const CaseData& inputs, const PanelSettings& st, std::str
         put("P_CHOKE", p.rc.braid.P_CHOKE);
         put("CHOKE_SHARE", analysis::choke_share_percent(p.rc));
     }
+    // The junction asked for (as coaxleak-cli's --junction): its far-field
+    // share after the rest, as calc --json gives it.
+    const bool junction = r.junction_given;
+    if (junction) put("U3_FIELD", p.rc.U3_FIELD);
     o += "],\"shown\":[";
     first = true;
     for (const Shown& s : SHOWN) {
         const bool choke_figure = s.name[0] == 'P' || s.name[0] == 'C';
         if (choke_figure && !st.has_choke) continue;
+        if (std::string(s.name) == "U3_FIELD" && !junction) continue;
         if (!first) o += ',';
         first = false;
         o += '[';
@@ -142,13 +148,20 @@ std::string panel_json(const CaseData& inputs, const PanelSettings& st, std::str
         json_string(o, s.meaning);
         o += ']';
     }
-    o += "],\"cautions\":{";
+    o += "]";
+    if (junction) {
+        o += ",\"junction\":";
+        json_string(o, r.junction == Junction::field ? "field" : "line");
+    }
+    o += ",\"cautions\":{";
     // Where the comparison with the full-wave solver (docs/validation.md)
-    // found a figure misleading for the route.
-    if (r.route == BraidRoute::slope && r.height_given()) {
+    // found a figure misleading for the route: the line model's U3 (the
+    // field junction's U3 is its far-field share, images included).
+    const bool line_u3 = !(junction && r.junction == Junction::field);
+    if (line_u3 && r.route == BraidRoute::slope && r.height_given()) {
         o += "\"U3\":\"far off on a sloping braid (up to 80x against full-wave results): its ground image cancels "
              "much of its radiation, which the model does not see; trust the currents more\"";
-    } else if (r.route == BraidRoute::ground && r.height_given() && coax > height) {
+    } else if (line_u3 && r.route == BraidRoute::ground && r.height_given() && coax > height) {
         o += "\"U3\":\"reads high for a run near the ground (about 2.6x, up to 13x against full-wave results): "
              "trust the currents more\"";
     }

@@ -16,7 +16,7 @@ namespace coaxleak::web {
 
 // What the panel sets beside the screen's six inputs.
 struct PanelSettings {
-    analysis::CaseRoute route;  // height NaN: the coax length
+    analysis::CaseRoute route;  // height NaN: the coax length; its junction as --junction
     bool has_choke = false;
     BraidChoke choke;
     bool z0_given = false;  // false: 75 - j2, as the screen
@@ -30,7 +30,8 @@ struct PanelSettings {
 //   choke-x, z0), or
 //   {"names":["NAME",...],"shown":[["NAME","unit","what it means"],...],
 //   "cautions":{"NAME":"..."}} with the names of every figure that calc
-//   --json gives for the case, in its order; VALUES gets their values (the
+//   --json gives for the case, in its order (with a junction asked for,
+//   U3_FIELD last and "junction":"line|field" before the cautions); VALUES gets their values (the
 //   page writes them as calc --json does: the browser build's C library is
 //   slow at that).
 // SVG gets the picture of the current along the braid (empty when refused).

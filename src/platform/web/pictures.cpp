@@ -32,13 +32,19 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int coaxleak_panel(double L, double DIA, double C, double DIA2, double RG, double F, int route,
                                         double height, double run_height, int choke, double choke_at, double choke_r,
-                                        double choke_x, int z0_given, double z0_r, double z0_x) {
+                                        double choke_x, int z0_given, double z0_r, double z0_x, int junction) {
     coaxleak::web::PanelSettings st;
     st.route.route = route == 1   ? coaxleak::BraidRoute::ground
                      : route == 2 ? coaxleak::BraidRoute::slope
                                   : coaxleak::BraidRoute::down;
     st.route.height = height;
     st.route.run_height = run_height;
+    // 0 (or left out): as the screen; 1: the field junction; 2: as the
+    // screen with its currents' far-field share U3_FIELD.
+    if (junction == 1 || junction == 2) {
+        st.route.junction = junction == 1 ? coaxleak::Junction::field : coaxleak::Junction::line;
+        st.route.junction_given = true;
+    }
     st.has_choke = choke != 0;
     st.choke = {choke_at, choke_r, choke_x};
     st.z0_given = z0_given != 0;

@@ -11,17 +11,18 @@
 //       left, and when none is the picture goes to Module.coaxleak.plot(svg,
 //       start, stop, step)
 //   coaxleak_panel(L, DIA, C, DIA2, RG, F, route, height, run_height, choke,
-//       choke_at, choke_r, choke_x, z0_given, z0_r, z0_x)  the feedline panel
-//       for the screen's six inputs (C the coax length) and the panel's
-//       settings (route 0 down, 1 ground, 2 slope; height NaN: the coax
-//       length; choke and z0_given 0 or 1): Module.coaxleak.panel(json, values,
+//       choke_at, choke_r, choke_x, z0_given, z0_r, z0_x, junction)  the
+//       feedline panel for the screen's six inputs (C the coax length) and the
+//       panel's settings (route 0 down, 1 ground, 2 slope; height NaN: the coax
+//       length; choke and z0_given 0 or 1; junction 0 as the screen, 1 the
+//       field junction, 2 as the screen with U3_FIELD): Module.coaxleak.panel(json, values,
 //       svg)
 //       gets the figures and the picture of the current along the braid
 //       (platform/web/panel.h)
 extern "C" {
 int coaxleak_panel(double L, double DIA, double C, double DIA2, double RG, double F, int route, double height,
                    double run_height, int choke, double choke_at, double choke_r, double choke_x, int z0_given,
-                   double z0_r, double z0_x);
+                   double z0_r, double z0_x, int junction);
 int coaxleak_plot_begin(double L, double DIA, double H, double DIA2, double RG, double F);
 int coaxleak_plot_step(int n);
 }
