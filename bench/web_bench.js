@@ -3,12 +3,14 @@
 //   - a reference measured in the same page in the same run (a fixed loop
 //     of floating-point arithmetic), so that every time below is also given
 //     as a ratio to it: figures from a loaded machine compare;
-//   - a change in the feedline panel to its updated figures and picture;
+//   - a change in the feedline panel to its updated figures and picture,
+//     under each junction the panel offers;
 //   - key to updated screen: from the key event's time stamp to the moment
 //     the program waits for the next key with its frame in the DOM; and key
 //     to updated screen and pictures: until every shown picture is the one
 //     of the new inputs; command-loop keys that change an input, so every one
-//     redraws the pictures. On the worked example, and on a long-conductor
+//     redraws the pictures. On the worked example (with the panel's junction
+//     as the screen, then the field junction's), and on a long-conductor
 //     case (a few seconds of plot per input) with keys arriving while its
 //     pictures are still being worked out;
 //   - navigation to the first complete screen over loopback, the hosted
@@ -27,6 +29,7 @@ const web = require("../tests/web/weblib");
 
 const SITE = process.argv[2];
 const KEYS = Number(process.argv[3] || 600);
+const FIELD_KEYS = Math.ceil(KEYS / 2);
 const LONG_KEYS = 30;
 const PANEL_CHANGES = 200;
 const LOADS = 20;
@@ -88,16 +91,34 @@ const CYCLE = ["2", "1", "4", "3", "6", "5", "8", "7", "0", "9", "=", "-"];
     const t = sorted(await page.evaluate(() => window.coaxleakPage.timings.values()));
     const tp = sorted(await page.evaluate(() => window.coaxleakPage.pictured.values()));
 
-    // Panel changes: the antenna height along the ground, back and forth,
-    // each to updated figures and picture of the current.
-    await page.selectOption("#route", "ground");
+    // The same keys with the field junction chosen in the panel: the screen
+    // is the same; the panel worked out after it is the field junction's.
+    await page.selectOption("#junction", "field");
     await web.settlePictures(page);
-    await page.evaluate(() => { window.coaxleakPage.paneled.clear(); });
-    for (let i = 0; i < PANEL_CHANGES; i++) {
-      await page.fill("#height-m", String(6 + (i % 8) * 0.5));
+    await page.evaluate(() => { document.activeElement.blur(); window.coaxleakPage.timings.clear(); window.coaxleakPage.pictured.clear(); });
+    for (let i = 0; i < FIELD_KEYS; i++) {
+      await page.keyboard.press(CYCLE[i % CYCLE.length]);
       await web.settlePictures(page);
     }
-    const tc = sorted(await page.evaluate(() => window.coaxleakPage.paneled.values()));
+    const tf = sorted(await page.evaluate(() => window.coaxleakPage.timings.values()));
+    const tfp = sorted(await page.evaluate(() => window.coaxleakPage.pictured.values()));
+
+    // Panel changes: the antenna height along the ground, back and forth,
+    // each to updated figures and picture of the current; under each junction.
+    await page.selectOption("#route", "ground");
+    const panelChanges = async (junction) => {
+      await page.selectOption("#junction", junction);
+      await web.settlePictures(page);
+      await page.evaluate(() => { window.coaxleakPage.paneled.clear(); });
+      for (let i = 0; i < PANEL_CHANGES; i++) {
+        await page.fill("#height-m", String(6 + (i % 8) * 0.5));
+        await web.settlePictures(page);
+      }
+      return sorted(await page.evaluate(() => window.coaxleakPage.paneled.values()));
+    };
+    const tc = await panelChanges("screen");
+    const tcf = await panelChanges("field");
+    await page.selectOption("#junction", "screen");
     await page.selectOption("#route", "down");
     await page.fill("#height-m", "");
     await page.evaluate(() => document.activeElement.blur());
@@ -140,10 +161,14 @@ const CYCLE = ["2", "1", "4", "3", "6", "5", "8", "7", "0", "9", "=", "-"];
     console.log("");
     line("Worked example: key to updated screen", t);
     line("Worked example: key to updated screen, panel and pictures", tp);
+    line("Field junction in the panel: key to updated screen", tf);
+    line("Field junction in the panel: key to updated screen, panel and pictures", tfp);
     line("Long conductors: key to updated screen", tl);
-    console.log("| Panel change to updated figures and picture (" + tc.length + " changes) | median " +
-                ms(quantile(tc, 0.5)) + " (" + r(quantile(tc, 0.5)) + ") | 95th percentile " + ms(quantile(tc, 0.95)) +
-                " (" + r(quantile(tc, 0.95)) + ") | max " + ms(tc[tc.length - 1]) + " (" + r(tc[tc.length - 1]) + ") |");
+    const changes = (what, a) => console.log("| " + what + " (" + a.length + " changes) | median " +
+      ms(quantile(a, 0.5)) + " (" + r(quantile(a, 0.5)) + ") | 95th percentile " + ms(quantile(a, 0.95)) +
+      " (" + r(quantile(a, 0.95)) + ") | max " + ms(a[a.length - 1]) + " (" + r(a[a.length - 1]) + ") |");
+    changes("Panel change to updated figures and picture, junction as the screen", tc);
+    changes("Panel change to updated figures and picture, field junction", tcf);
     console.log("| Navigation to first screen, hosted, loopback (" + LOADS + " loads) | median " +
                 ms(quantile(hosted, 0.5)) + " | min " + ms(hosted[0]) + " | max " + ms(hosted[hosted.length - 1]) + " |");
     console.log("| Navigation to first screen, single file, file:// (" + LOADS + " loads) | median " +
@@ -160,8 +185,10 @@ const CYCLE = ["2", "1", "4", "3", "6", "5", "8", "7", "0", "9", "=", "-"];
     target(quantile(t, 0.5) <= 2, "key to updated screen, median <= 2 ms");
     target(quantile(tp, 0.5) <= 2, "key to updated screen, panel and pictures, median <= 2 ms");
     target(quantile(tp, 0.95) <= 8, "key to updated screen, panel and pictures, 95th percentile <= 8 ms");
+    target(quantile(tf, 0.5) <= 2, "field junction in the panel: key to updated screen, median <= 2 ms");
     target(tl[tl.length - 1] <= 20, "long conductors: key to updated screen, worst <= 20 ms");
-    target(quantile(tc, 0.5) <= 2, "panel change to updated figures and picture, median <= 2 ms");
+    target(quantile(tc, 0.5) <= 2, "panel change to updated figures and picture (as the screen), median <= 2 ms");
+    target(quantile(tcf, 0.5) <= 2, "panel change to updated figures and picture (field junction), median <= 2 ms");
     target(quantile(hosted, 0.5) <= 150, "navigation to the first complete screen <= 150 ms (median)");
     target(gz <= 120 * 1024, "the hosted site <= 120 KB gzipped");
     target(singleBody.length <= 300 * 1024, "the single file <= 300 KB");
