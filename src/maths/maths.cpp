@@ -55,6 +55,12 @@ inline void split(double a, double& hi, double& lo) {
     hi = c - (c - a);
     lo = a - hi;
 }
+// The same halves (hi of 26 bits, |lo| of 27), cut by clearing bits: cheaper
+// where the split is all that is needed.
+inline void cut(double a, double& hi, double& lo) {
+    hi = from_bits(bits(a) & ~((u64{1} << 27) - 1));
+    lo = a - hi;
+}
 inline double product_error(double a, double b, double p) {
     double ah, al, bh, bl;
     split(a, ah, al);
@@ -270,25 +276,30 @@ double exp(double x) {
 
 namespace {
 
-// log(2^extra x) = hi + lo (before their last rounding) for the bits IX of a
-// positive normal x.
-inline Pair log_parts(u64 ix, int extra) {
+// log(2^extra (x + tail)) = hi + lo (before their last rounding) for the
+// bits IX of a positive normal x and a TAIL below half an ulp of x.
+template <bool TAIL>
+inline Pair log_parts(u64 ix, int extra, double tail = 0) {
     const u64 tmp = ix - LOG_OFF;
     const auto i = static_cast<unsigned>((tmp >> (52 - LOG_BITS)) & ((1u << LOG_BITS) - 1));
-    const auto k = (static_cast<i64>(tmp) >> 52) + extra;
-    const u64 iz = ix - (tmp & (u64{0xfff} << 52));
-    const double z = from_bits(iz);
-    // r = z c - 1 is a double (the table's c has at most 9 bits); zh c is
-    // exact with zh the top 44 bits of z, and so is zl c.
-    const double zh = from_bits(iz & ~u64{0x1ff});
-    const double zl = z - zh;
-    const double c = LOG_INVC[i];
-    const double r = (zh * c - 1) + zl * c;
-    const auto kd = static_cast<double>(k);
+    const auto k = static_cast<i64>(tmp) >> 52;
+    const double z = from_bits(ix - (tmp & (u64{0xfff} << 52)));
+    // z - chi is exact (chi is within a factor 2 of z); the product rounds
+    // once, by at most 2^-62 (|r| < 2^-8 where chi is not 1), and where chi
+    // is 1, next to x = 1, r = z - 1 is exact.
+    const double r = (z - LOG_CHI[i]) * LOG_INVC[i];
+    const auto kd = static_cast<double>(k + extra);
     const double w = kd * LOG_LN2_HI + LOG_LOGC_HI[i];  // exact: multiples of 2^-42 below 2^10
     // hi + (w - hi) + r = w + r exactly: |w| > |r| wherever w is not 0.
     const double hi = w + r;
-    const double lo = ((w - hi) + r) + (kd * LOG_LN2_LO + LOG_LOGC_LO[i]);
+    double lo = ((w - hi) + r) + (kd * LOG_LN2_LO + LOG_LOGC_LO[i]);
+    // The tail, scaled as z is, adds t / (1 + r), t = tail 2^-k invc, to the
+    // logarithm: t (1 - r) leaves out t r^2, below 2^-60 of the result (which
+    // is at least r where r is not small against 1).
+    if constexpr (TAIL) {
+        const double t = (tail * pow2(static_cast<int>(-k))) * LOG_INVC[i];
+        lo += t - t * r;
+    }
     const double r2 = r * r;
     const double q = (LOG_POLY[0] + r * LOG_POLY[1]) + r2 * ((LOG_POLY[2] + r * LOG_POLY[3]) + r2 * LOG_POLY[4]);
     const double p = r2 * (r * q - 0.5);
@@ -307,7 +318,7 @@ double log(double x) {
         if (x == INF) return x;
         ix = bits(x * 0x1p52) - (u64{52} << 52);  // a subnormal, made normal
     }
-    const Pair l = log_parts(ix, 0);
+    const Pair l = log_parts<false>(ix, 0);
     return l.hi + l.lo;
 }
 
@@ -316,25 +327,32 @@ double log(double x) {
 double asinh(double x) {
     const double ax = fabs_(x);
     if (!(ax < INF)) return x + x;  // infinities keep their sign, NaN stays NaN
-    if (ax < 0x1p-26) return x;     // x^3/6 is below half an ulp of x; keeps -0
     double r;
-    if (ax > 0x1p28) {
-        // log(2x) to far below an ulp (the next term is 1 / (4 x^2)).
-        const Pair l = log_parts(bits(ax), 1);
-        r = l.hi + l.lo;
+    if (ax >= ASINH_BIG) {
+        // log 2x + log((1 + sqrt(1 + u)) / 2), u = 1 / x^2: the second part,
+        // below 2^-8, needs no more than u's own few roundings.
+        const double w = 1 / ax;
+        const double u = w * w;
+        const double u2 = u * u;
+        const double g = u * ((ASINH_POLY[0] + u * ASINH_POLY[1]) +
+                              u2 * ((ASINH_POLY[2] + u * ASINH_POLY[3]) + u2 * (ASINH_POLY[4] + u * ASINH_POLY[5])));
+        const Pair l = log_parts<false>(bits(ax), 1);
+        r = l.hi + (l.lo + g);
     } else {
-        // v = ax + sqrt(ax^2 + 1) as a pair, then log v = log(v_hi) + v_lo / v_hi:
-        // the pair carries what rounding v would lose where v is near 1.
+        if (ax < 0x1p-26) return x;  // x^3/6 is below half an ulp of x; keeps -0
+        // v = ax + sqrt(ax^2 + 1) as a pair, its low part joining the
+        // logarithm's reduced argument: the pair carries what rounding v would
+        // lose where v is near 1.
         const double p = ax * ax;
         const Pair s = two_sum(1.0, p);
         const double s_lo = s.lo + product_error(ax, ax, p);
         const double q = std::sqrt(s.hi);
         const double qq = q * q;
         const double q_lo = (((s.hi - qq) - product_error(q, q, qq)) + s_lo) / (2 * q);
-        const Pair v = two_sum(ax, q);
-        const double v_lo = v.lo + q_lo;
-        const Pair l = log_parts(bits(v.hi), 0);
-        r = l.hi + (l.lo + v_lo / v.hi);
+        const double v = q + ax;  // q > ax
+        const double v_lo = (ax - (v - q)) + q_lo;
+        const Pair l = log_parts<true>(bits(v), 0, v_lo);
+        r = l.hi + l.lo;
     }
     return x < 0 ? -r : r;
 }
@@ -344,77 +362,106 @@ double asinh(double x) {
 namespace {
 
 // The angle of (den, num) turned into quadrant k: base_k + sign_k atan(num /
-// den) for 0 <= num <= den, 2^-900 <= den <= 2^900.
-double atan_quadrant(double num, double den, unsigned k) {
+// den) for 0 <= num <= den, 2^-900 <= num, den <= 2^900.
+inline double atan_quadrant(double num, double den, unsigned k) {
     const double sign = ATAN2_SIGN[k];
-    if (num < 0x1p-900) {
-        // num / den is below 2^-1200, or num is den's equal and so far too.
-        return ATAN2_HI[k * 17] + sign * (num / den);
-    }
     // atan(num / den) = atan(c) + atan(t), c = j/16 (5 bits) the nearest to
     // num / den, t = (num - c den) / (den + c num) = N / D: each part of N and
     // D exact, t + t_lo = N / D to about 2^-100.
-    const int j = static_cast<int>((num / den) * ATAN_STEPS + 0.5);
-    const double c = static_cast<double>(j) / ATAN_STEPS;
+    double cd = (num / den) * ATAN_STEPS + SHIFT;
+    const auto j = static_cast<unsigned>(bits(cd) - bits(SHIFT));
+    cd -= SHIFT;
+    const double c = cd * (1.0 / ATAN_STEPS);
     double nh, nl, dh, dl;
-    split(num, nh, nl);
-    split(den, dh, dl);
+    cut(num, nh, nl);
+    cut(den, dh, dl);
     const double p = c * den;
     const double Nh = num - p;  // exact: num / den is within 1/32 of c
     const double Nl = (p - c * dh) - c * dl;
     const double q = c * num;
     const double Dh = den + q;
     const double Dl = ((den - Dh) + q) + ((c * nh - q) + c * nl);
+    // t = t1 + t2: t1 the quotient's first 26 bits, so that t1 times each
+    // half of Dh is exact and Nh - t1 Dh_hi too (the two are within 2^-25);
+    // t2 the rest, to the quotient's rounding.
     const double invD = 1 / Dh;
-    const double t = Nh * invD;
-    const double td = t * Dh;
-    const double t_lo = (((Nh - td) - product_error(t, Dh, td)) + (Nl - t * Dl)) * invD;
+    double t1, t1_rest, Dhh, Dhl;
+    cut(Nh * invD, t1, t1_rest);
+    cut(Dh, Dhh, Dhl);
+    const double t2 = (((Nh - t1 * Dhh) - t1 * Dhl) + (Nl - t1 * Dl)) * invD;
+    const double t = t1 + t2;
+    const double t_lo = t2 - (t - t1);
     const double z = t * t;
     const double z2 = z * z;
-    const double P = (ATAN_POLY[0] + z * ATAN_POLY[1]) + z2 * ((ATAN_POLY[2] + z * ATAN_POLY[3]) + z2 * ATAN_POLY[4]);
-    const unsigned at = k * (ATAN_STEPS + 1) + static_cast<unsigned>(j);
-    const Pair s = two_sum(ATAN2_HI[at], sign * t);  // ATAN2_HI is 0 where k and j are
-    return s.hi + (s.lo + (ATAN2_LO[at] + sign * (t_lo + (t * z) * P)));
+    const double P = (ATAN_POLY[0] + z * ATAN_POLY[1]) + z2 * (ATAN_POLY[2] + z * ATAN_POLY[3]);
+    const unsigned at = k * (ATAN_STEPS + 1) + j;
+    // |base| > 1/16 > |t| but where base is 0 (k and j 0): the sum's error is
+    // (t - (s - base)) either way.
+    const double base = ATAN2_HI[at];
+    const double st = sign * t;
+    const double s = base + st;
+    const double s_lo = st - (s - base);
+    return s + (s_lo + (ATAN2_LO[at] + sign * (t_lo + (t * z) * P)));
 }
+
+constexpr u64 ABS_MASK = ~(u64{1} << 63);
 
 }  // namespace
 
 double atan2(double y, double x) {
-    const bool ny = std::signbit(y), nx = std::signbit(x);
-    double ax = fabs_(x), ay = fabs_(y);
-    double r;
-    if (!(ax > 0 && ay > 0 && ax < INF && ay < INF)) {
-        // NaN, a zero or an infinity.
-        if (x != x || y != y) return x + y;
-        if (ay == 0) {
-            r = nx ? PI_HI : 0.0;
-        } else if (ax == 0) {
-            r = PIO2_HI;
-        } else if (ay == INF && ax == INF) {
-            r = nx ? 3 * PIO4_HI : PIO4_HI;
-        } else if (ay == INF) {
-            r = PIO2_HI;
+    const u64 ix = bits(x) & ABS_MASK, iy = bits(y) & ABS_MASK;
+    double ax = from_bits(ix), ay = from_bits(iy);
+    // Both in [2^-450, 2^450]: neither zero, infinite nor NaN, and no
+    // product below under- or overflows.
+    constexpr u64 LOW = 0x23d0000000000000ULL;         // 2^-450
+    constexpr u64 SPAN = 0x5c10000000000000ULL - LOW;  // to 2^450
+    if (ix - LOW > SPAN || iy - LOW > SPAN) [[unlikely]] {
+        const bool ny = std::signbit(y), nx = std::signbit(x);
+        double r;
+        if (!(ax > 0 && ay > 0 && ax < INF && ay < INF)) {
+            // NaN, a zero or an infinity.
+            if (x != x || y != y) return x + y;
+            if (ay == 0) {
+                r = nx ? PI_HI : 0.0;
+            } else if (ax == 0) {
+                r = PIO2_HI;
+            } else if (ay == INF && ax == INF) {
+                r = nx ? 3 * PIO4_HI : PIO4_HI;
+            } else if (ay == INF) {
+                r = PIO2_HI;
+            } else {
+                r = nx ? PI_HI : 0.0;
+            }
+            return ny ? -r : r;
+        }
+        // Scaled so that the products below neither overflow nor lose bits to
+        // underflow; the ratio is the same.
+        const double big = ax > ay ? ax : ay, small = ax > ay ? ay : ax;
+        if (big > 0x1p900 || small < 0x1p-900) {
+            if (big > 0x1p900) {
+                ax *= 0x1p-600;
+                ay *= 0x1p-600;
+            } else if (big < 0x1p300) {
+                ax *= 0x1p600;
+                ay *= 0x1p600;
+            }
+        }
+        const bool steep = ay > ax;
+        const double num = steep ? ax : ay, den = steep ? ay : ax;
+        const unsigned k = (nx ? 2u : 0u) | (steep ? 1u : 0u);
+        if (num < 0x1p-900) {
+            // Still below 2^-900: the ratio is below 2^-1200, or num is den's
+            // equal and so far too: zero or the quotient's own rounding.
+            r = ATAN2_HI[k * (ATAN_STEPS + 1)] + ATAN2_SIGN[k] * (num / den);
         } else {
-            r = nx ? PI_HI : 0.0;
+            r = atan_quadrant(num, den, k);
         }
         return ny ? -r : r;
     }
-    // Scaled so that the products below neither overflow nor lose bits to
-    // underflow; the ratio is the same. (Where the smaller is still below
-    // 2^-900, the ratio is below 2^-1200: zero or the quotient's own rounding.)
-    const double big = ax > ay ? ax : ay, small = ax > ay ? ay : ax;
-    if (big > 0x1p900 || small < 0x1p-900) {
-        if (big > 0x1p900) {
-            ax *= 0x1p-600;
-            ay *= 0x1p-600;
-        } else if (big < 0x1p300) {
-            ax *= 0x1p600;
-            ay *= 0x1p600;
-        }
-    }
     const bool steep = ay > ax;
-    r = atan_quadrant(steep ? ax : ay, steep ? ay : ax, (nx ? 2u : 0u) | (steep ? 1u : 0u));
-    return ny ? -r : r;
+    const double r =
+        atan_quadrant(steep ? ax : ay, steep ? ay : ax, static_cast<unsigned>(bits(x) >> 62 & 2) | (steep ? 1u : 0u));
+    return static_cast<i64>(bits(y)) < 0 ? -r : r;
 }
 
 // ---- hypot -----------------------------------------------------------------
