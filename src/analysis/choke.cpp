@@ -105,4 +105,32 @@ ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, doub
     return p;
 }
 
+double choke_share(const ChokeSide& s) { return (s.p_choke * 100) / s.rc.cd.R5; }
+double ground_power(const ChokeSide& s) { return s.rc.cd.RG * s.rc.braid.I_SHACK * s.rc.braid.I_SHACK; }
+double ground_share(const ChokeSide& s) { return (ground_power(s) * 100) / s.rc.cd.R5; }
+
+ChokeRow ChokeRun::row(std::size_t i) const {
+    const double f = freq.at(i / at.count);
+    double rch = r, xch = x;
+    if (table) {
+        const ChokeTablePoint z = table->at(std::max(f, MIN_F));
+        rch = z.r, xch = z.x;
+    }
+    const double place = at.at(i % at.count);
+    const ChokePoint p = choke_at(cd, f, rch, xch, target, z0, route, place, aim);
+    ChokeRow row{p.cd.F,
+                 place,
+                 p.cd.U3,
+                 p.rch,
+                 xch,
+                 {{p.cd, p.braid_without, 0, p.u3_field_without}, 0},
+                 {{p.cd, p.braid_with, 0, p.u3_field_with}, p.ch.P_LOAD},
+                 p.reached};
+    CaseData& w = row.with.rc.cd;
+    const ChokeFigures& c = p.ch;
+    w.R4 = c.R4, w.X4 = c.X4, w.R5 = c.R5, w.X5 = c.X5, w.I1 = c.I1, w.I2 = c.I2, w.I3 = c.I3;
+    w.P1 = c.P1, w.P2 = c.P2, w.P3 = c.P3, w.U1 = c.U1, w.U2 = c.U2, w.U3 = c.U3, w.SWR = c.SWR;
+    return row;
+}
+
 }  // namespace coaxleak::analysis

@@ -2,8 +2,13 @@
 #pragma once
 // A common-mode choke in series with the braid at its top end: the model's
 // feed network with the choke as the braid's load.
+#include <cmath>
+#include <cstddef>
 #include <limits>
+#include <optional>
 
+#include "analysis/choke_table.h"
+#include "analysis/range.h"
 #include "analysis/route.h"
 #include "model/CaseData.h"
 #include "model/feed.h"
@@ -52,5 +57,49 @@ enum class ChokeAim { u3, i3, i_shack };
 // for AIM's figure: the least resistance that brings it to TARGET or below.
 ChokePoint choke_at(const CaseData& base, double f, double rch, double xch, double target, Impedance z0,
                     const CaseRoute& route, double at, ChokeAim aim = ChokeAim::u3);
+
+// One side of a choke point, without or with the choke: the case's figures
+// along its route (the choke's where they differ) and the power dissipated
+// in the choke, W per 1 A source current.
+struct ChokeSide {
+    RoutedCase rc;
+    double p_choke = 0;
+};
+
+// The share of the power fed (R5 per 1 A source current) heating the choke,
+// and heating the ground resistance RG, %; and the power in RG, W per 1 A.
+double choke_share(const ChokeSide& s);
+double ground_share(const ChokeSide& s);
+double ground_power(const ChokeSide& s);
+
+// One row of a choke run: its frequency, the choke's place down the braid,
+// U3 without the choke, the choke R_CHOKE + jX_CHOKE, and both sides.
+struct ChokeRow {
+    double F = 0, AT = 0, U3_NO_CHOKE = 0, R_CHOKE = 0, X_CHOKE = 0;
+    ChokeSide without, with;
+    bool reached = true;  // false where no resistance meets the target
+};
+
+// A choke run: one case along its route at every frequency of FREQ and
+// every place of AT (m down the braid from the feed point), with the choke
+// R + jX, or the one a table gives at each frequency, or, with TARGET a
+// number, the least resistance (reactance X) that brings AIM's figure to it
+// at each frequency and place.
+struct ChokeRun {
+    CaseData cd;  // the six inputs; F is each frequency's
+    CaseRoute route;
+    Impedance z0 = PROGRAM_Z0;
+    double r = 0, x = 0;
+    std::optional<ChokeTable> table;
+    double target = std::numeric_limits<double>::quiet_NaN();
+    ChokeAim aim = ChokeAim::u3;
+    Range freq, at;
+
+    bool targeting() const { return !std::isnan(target); }
+    std::size_t rows() const { return freq.count * at.count; }
+    // Row I: frequency I / at.count, place I % at.count (every place at one
+    // frequency, then the next frequency).
+    ChokeRow row(std::size_t i) const;
+};
 
 }  // namespace coaxleak::analysis

@@ -221,12 +221,15 @@ RunCost advise_cost(const CaseData& base, const std::vector<Band>& bands, const 
     return c;
 }
 
-RunCost choke_cost(const CaseData& base, const Range& freq, bool targeting, const CaseRoute& route) {
+RunCost choke_cost(const CaseData& base, const Range& freq, bool targeting, const CaseRoute& route,
+                   std::size_t places) {
     const RunCost per = sweep_cost(base, freq, single_value(base.H), route);
-    const double evaluations = targeting ? CHOKE_TARGET_EVALUATIONS : CHOKE_EVALUATIONS;
+    const double evaluations = (targeting ? CHOKE_TARGET_EVALUATIONS : CHOKE_EVALUATIONS) * static_cast<double>(places);
     const Work all{per.points * evaluations, per.strips * evaluations};
-    // The frequencies go to the threads CHOKE_CHUNK at a time.
-    const double share = std::min(1.0, static_cast<double>(CHOKE_CHUNK) / static_cast<double>(freq.count));
+    // The rows (frequencies, each at every place) go to the threads
+    // CHOKE_CHUNK at a time.
+    const double rows = static_cast<double>(freq.count) * static_cast<double>(places);
+    const double share = std::min(1.0, static_cast<double>(CHOKE_CHUNK) / rows);
     RunCost c;
     c.junction_seconds_per_point = junction_seconds_per_point(route);
     c.add_stage(stage_of(all, Work{all.points * share, all.strips * share}));

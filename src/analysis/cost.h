@@ -113,9 +113,10 @@ inline constexpr std::size_t CHOKE_CHUNK = 512;
 inline constexpr double CHOKE_TARGET_EVALUATIONS = 50;
 
 // choke over the frequencies FREQ (each raised to its minimum) at BASE's
-// coax length along ROUTE, with or without a target U3; its points are
-// evaluations of the case (CHOKE_EVALUATIONS or CHOKE_TARGET_EVALUATIONS per
-// frequency).
-RunCost choke_cost(const CaseData& base, const Range& freq, bool targeting, const CaseRoute& route = CaseRoute{});
+// coax length along ROUTE, at PLACES places of the choke down the braid,
+// with or without a target; its points are evaluations of the case
+// (CHOKE_EVALUATIONS or CHOKE_TARGET_EVALUATIONS per frequency and place).
+RunCost choke_cost(const CaseData& base, const Range& freq, bool targeting, const CaseRoute& route = CaseRoute{},
+                   std::size_t places = 1);
 
 }  // namespace coaxleak::analysis

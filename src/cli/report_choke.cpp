@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// choke: a common-mode choke R + jX in series with the braid at its top end.
+// choke: a common-mode choke R + jX in series with the braid, at its top end
+// or at one or more places down it.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/choke.h"
@@ -40,8 +43,10 @@ struct ChokeArgs {
     double target_ishack = NOT_A_NUMBER;  // --target-ishack
     double power_w = NOT_A_NUMBER;        // --power-w; not given: no watts columns
     bool json = false;
+    bool csv = false;
     RouteArgs route;
-    double at = NOT_A_NUMBER;  // --choke-at-m; not given: 0, the top
+    std::optional<Range> at;  // --choke-at-m; not given: 0, the top
+    std::string at_text;      // as given
     bool rch_given = false;
     bool xch_given = false;
     std::string table;  // --choke-table: rows F:R:X, or a file of them
@@ -53,68 +58,65 @@ struct ChokeArgs {
     unsigned threads = 0;
 };
 
-// One side of a choke point, without or with the choke: the case's figures
-// (the choke's where they differ) and the power dissipated in the choke.
-struct Side {
-    RoutedCase rc;
-    double p_choke = 0;
+// What a run's records show beside the figures: the feedline of the SWR
+// (null: the program's), the power fed (NaN: none given), the junction
+// asked for, and the target (its option, empty for none, and value).
+struct Shown {
+    const Impedance* z0 = nullptr;
+    double power_w = NOT_A_NUMBER;
+    RouteArgs route;
+    std::string target;
+    double target_value = NOT_A_NUMBER;
+    bool watts() const { return !std::isnan(power_w); }
 };
 
-// One frequency of a choke run.
-struct ChokeRow {
-    double F, U3_NO_CHOKE, R_CHOKE, X_CHOKE;
-    Side without, with;
-};
-
-ChokeRow choke_row(const ChokePoint& p, double xch) {
-    ChokeRow r{p.cd.F,
-               p.cd.U3,
-               p.rch,
-               xch,
-               {{p.cd, p.braid_without, 0, p.u3_field_without}, 0},
-               {{p.cd, p.braid_with, 0, p.u3_field_with}, p.ch.P_LOAD}};
-    CaseData& w = r.with.rc.cd;
-    const ChokeFigures& c = p.ch;
-    w.R4 = c.R4, w.X4 = c.X4, w.R5 = c.R5, w.X5 = c.X5, w.I1 = c.I1, w.I2 = c.I2, w.I3 = c.I3;
-    w.P1 = c.P1, w.P2 = c.P2, w.P3 = c.P3, w.U1 = c.U1, w.U2 = c.U2, w.U3 = c.U3, w.SWR = c.SWR;
+// The choke's heat, the columns NAMES of P_CHOKE (W per 1 A fed) and, at
+// POWER_W fed, CHOKE_SHARE, P_CHOKE_W, RG_SHARE and P_RG_W.
+Record<ChokeSide> heat_columns(std::initializer_list<std::string_view> names, double power_w) {
+    Record<ChokeSide> r;
+    for (const std::string_view n : names) {
+        if (n == "P_CHOKE") {
+            r.number("P_CHOKE", "W", "power dissipated in the choke, per 1 A source current",
+                     [](const ChokeSide& s) { return s.p_choke; });
+        } else if (n == "CHOKE_SHARE") {
+            r.number("CHOKE_SHARE", "%", "the choke's share of the power fed, 100 P_CHOKE / R5", choke_share);
+        } else if (n == "P_CHOKE_W") {
+            r.number("P_CHOKE_W", "W", "watts dissipated in the choke at --power-w fed, W P_CHOKE / R5",
+                     [power_w](const ChokeSide& s) { return (power_w * s.p_choke) / s.rc.cd.R5; });
+        } else if (n == "RG_SHARE") {
+            r.number("RG_SHARE", "%", "the ground resistance's share of the power fed, 100 RG I_SHACK^2 / R5",
+                     ground_share);
+        } else {
+            r.number("P_RG_W", "W", "watts dissipated in the ground resistance at --power-w fed, W RG I_SHACK^2 / R5",
+                     [power_w](const ChokeSide& s) { return (power_w * ground_power(s)) / s.rc.cd.R5; });
+        }
+    }
     return r;
 }
 
-// The power dissipated in the ground resistance RG, W per 1 A source current.
-double p_ground(const Side& s) { return s.rc.cd.RG * s.rc.braid.I_SHACK * s.rc.braid.I_SHACK; }
+const auto CASE_ROW = [](const ChokeSide& s) { return CaseRow(s.rc); };
+const auto WITH = [](const ChokeRow& c) -> const ChokeSide& { return c.with; };
 
-// The figures of either side, labelled for the table; with POWER_W a number,
-// the choke's and RG's shares of the power fed and their watts at that power.
-Record<Side> side_record(const Impedance* z0, double power_w, const RouteArgs& route = RouteArgs{}) {
-    const auto rc = [](const Side& s) { return CaseRow(s.rc); };
-    Record<Side> r;
-    r.add(case_columns({"I2", "I3", "P1", "P2", "P3", "U1", "U2", "U3"}, z0), rc);
-    r.number("P_CHOKE", "W", "power dissipated in the choke, per 1 A source current",
-             [](const Side& s) { return s.p_choke; });
-    const bool watts = !std::isnan(power_w);
-    if (watts) {
-        r.number("CHOKE_SHARE", "%", "the choke's share of the power fed, 100 P_CHOKE / R5",
-                 [](const Side& s) { return (s.p_choke * 100) / s.rc.cd.R5; });
-        r.number("P_CHOKE_W", "W", "watts dissipated in the choke at --power-w fed, W P_CHOKE / R5",
-                 [power_w](const Side& s) { return (power_w * s.p_choke) / s.rc.cd.R5; });
-        r.number("RG_SHARE", "%", "the ground resistance's share of the power fed, 100 RG I_SHACK^2 / R5",
-                 [](const Side& s) { return (p_ground(s) * 100) / s.rc.cd.R5; });
-        r.number("P_RG_W", "W",
-                 "watts dissipated in the ground resistance at --power-w fed, W RG "
-                 "I_SHACK^2 / R5",
-                 [power_w](const Side& s) { return (power_w * p_ground(s)) / s.rc.cd.R5; });
+// The figures of either side, labelled for the table.
+Record<ChokeSide> side_record(const Shown& s) {
+    Record<ChokeSide> r;
+    r.add(case_columns({"I2", "I3", "P1", "P2", "P3", "U1", "U2", "U3"}, s.z0), CASE_ROW);
+    if (s.watts()) {
+        r.add(heat_columns({"P_CHOKE", "CHOKE_SHARE", "P_CHOKE_W", "RG_SHARE", "P_RG_W"}, s.power_w));
+    } else {
+        r.add(heat_columns({"P_CHOKE"}, s.power_w));
     }
-    r.add(case_columns({"R5", "X5", "SWR", "TX_LOSS_DB", "RX_LOSS_S", "I3MAX", "S_I3MAX", "I_SHACK"}, z0), rc);
-    const std::string swr =
-        z0 != nullptr ? "SWR on " + z0_line(*z0) + " feedline (SWR_Z0)" : std::string("SWR on 75 - j2 ohm feedline");
+    r.add(case_columns({"R5", "X5", "SWR", "TX_LOSS_DB", "RX_LOSS_S", "I3MAX", "S_I3MAX", "I_SHACK"}, s.z0), CASE_ROW);
+    const std::string swr = s.z0 != nullptr ? "SWR on " + z0_line(*s.z0) + " feedline (SWR_Z0)"
+                                            : std::string("SWR on 75 - j2 ohm feedline");
     std::string fed;
-    if (watts) append_shortest(fed, power_w);
+    if (s.watts()) append_shortest(fed, s.power_w);
     const std::string choke_w = "  in watts, at " + fed + " W fed";
     std::vector<const char*> labels = {
         "Right half-dipole current I2",         "Braid current I3",         "Power radiated, left half-dipole P1",
         "Power radiated, right half-dipole P2", "Power radiated, braid P3", "Left half-dipole share U1",
         "Right half-dipole share U2",           "Braid share U3",           "Power dissipated in the choke"};
-    if (watts) {
+    if (s.watts()) {
         labels.insert(labels.end(), {"  the choke's share of the power fed", choke_w.c_str(),
                                      "Share of the power fed heating RG", choke_w.c_str()});
     }
@@ -123,32 +125,40 @@ Record<Side> side_record(const Impedance* z0, double power_w, const RouteArgs& r
                    "Braid notional transmitting loss", "Braid notional receiving loss", "Largest braid current I3MAX",
                    "  where, down the braid S_I3MAX", "Braid current at the shack end I_SHACK"});
     for (std::size_t k = 0; k < labels.size(); ++k) r.label(k, labels[k]);
-    r.add(junction_columns(route), rc);
+    r.add(junction_columns(s.route), CASE_ROW);
     return r;
 }
 
-// The leading columns of every row of a range: frequency, U3 without the
-// choke, the choke; then the figures with it.
-Record<ChokeRow> row_record(const Impedance* z0, double power_w, const RouteArgs& route = RouteArgs{}) {
+// The choke of a row: its frequency, and the choke's resistance and
+// reactance (as given, or the least that meets the target).
+void add_choke_columns(Record<ChokeRow>& r, bool f, bool rch, bool xch, bool u3_without = false) {
+    if (f) r.number("F", "MHz", "frequency", [](const ChokeRow& c) { return c.F; });
+    if (u3_without) {
+        r.number("U3_NO_CHOKE", "%", "braid share of the radiated power without the choke",
+                 [](const ChokeRow& c) { return c.U3_NO_CHOKE; });
+    }
+    if (rch) {
+        r.number("R_CHOKE", "ohms", "choke resistance (given, or the least that meets the target)",
+                 [](const ChokeRow& c) { return c.R_CHOKE; });
+    }
+    if (xch) r.number("X_CHOKE", "ohms", "choke reactance", [](const ChokeRow& c) { return c.X_CHOKE; });
+}
+
+// A row of a range of frequencies: the choke, then the figures with it.
+Record<ChokeRow> row_record(const Shown& s) {
     Record<ChokeRow> r;
-    r.number("F", "MHz", "frequency", [](const ChokeRow& c) { return c.F; });
-    r.number("U3_NO_CHOKE", "%", "braid share of the radiated power without the choke",
-             [](const ChokeRow& c) { return c.U3_NO_CHOKE; });
-    r.number("R_CHOKE", "ohms", "choke resistance (given, or the least that meets the target)",
-             [](const ChokeRow& c) { return c.R_CHOKE; });
-    r.number("X_CHOKE", "ohms", "choke reactance", [](const ChokeRow& c) { return c.X_CHOKE; });
-    r.add(side_record(z0, power_w, route), [](const ChokeRow& c) -> const Side& { return c.with; });
+    add_choke_columns(r, true, true, true, true);
+    r.add(side_record(s), WITH);
     return r;
 }
 
-// One frequency as one JSON object: the choke, and the figures without and with
-// it.
-Record<ChokeRow> point_record(const Impedance* z0, double power_w, const RouteArgs& route = RouteArgs{}) {
+// One frequency as one JSON object: the choke, and the figures without and
+// with it.
+Record<ChokeRow> point_record(const Shown& s) {
     Record<ChokeRow> r;
-    r.number("F", "MHz", "frequency", [](const ChokeRow& c) { return c.F; });
-    r.number("R_CHOKE", "ohms", "choke resistance", [](const ChokeRow& c) { return c.R_CHOKE; });
-    r.number("X_CHOKE", "ohms", "choke reactance", [](const ChokeRow& c) { return c.X_CHOKE; });
-    const Record<Side> side = side_record(z0, power_w, route);
+    add_choke_columns(r, true, true, true);
+    r.find("R_CHOKE")->meaning = "choke resistance";
+    const Record<ChokeSide> side = side_record(s);
     r.raw(
         "without", "the figures without the choke",
         [side](std::string& o, const ChokeRow& c) { side.json_object(o, c.without); }, side.schema());
@@ -158,24 +168,105 @@ Record<ChokeRow> point_record(const Impedance* z0, double power_w, const RouteAr
     return r;
 }
 
-// The table of one frequency without and with the choke.
-void write_point_table(const ChokeRow& row, double at, const Impedance* z0, double power_w, bool feet,
-                       const RouteArgs& route, std::string& o) {
+// A row of a range of places: where the choke is and what it does there.
+// As a TABLE (lengths in feet when FEET), only the columns that change from
+// place to place, aligned: the heading of each frequency gives the rest.
+Record<ChokeRow> place_record(const Shown& s, bool table, bool feet = false) {
+    Record<ChokeRow> r;
+    r.number("AT_M", "m", "the choke's place: its distance down the braid from the feed point",
+             [](const ChokeRow& c) { return c.AT; });
+    add_choke_columns(r, !table, !table || !s.target.empty(), !table);
+    Record<CaseRow> figures = case_columns({"I3", "I3MAX", "I_SHACK", "U3"}, s.z0);
+    const Record<CaseRow> junction = junction_columns(s.route);
+    for (const Column<CaseRow>& c : junction.columns()) {
+        if (c.value) figures.number(c.name, c.unit, c.meaning, c.value);  // in a table, not the junction's name
+        if (!table && c.text) figures.text(c.name, c.meaning, c.text);
+    }
+    r.add(figures, [](const ChokeRow& c) { return CaseRow(c.with.rc); });
+    if (!table) r.add(heat_columns({"P_CHOKE"}, s.power_w), WITH);
+    r.add(heat_columns({"CHOKE_SHARE"}, s.power_w), WITH);
+    if (s.watts()) r.add(heat_columns({"P_CHOKE_W"}, s.power_w), WITH);
+    if (!table) {
+        r.number("U3_NO_CHOKE", "%", "braid share of the radiated power without the choke",
+                 [](const ChokeRow& c) { return c.U3_NO_CHOKE; });
+        r.number("I3_NO_CHOKE", "A", "braid current at its top end without the choke, per 1 A source current",
+                 [](const ChokeRow& c) { return c.without.rc.cd.I3; });
+        return r;
+    }
+    const struct {
+        const char* name;
+        const char* heading;
+        std::size_t width;
+        int decimals;
+    } cells[] = {{"AT_M", feet ? "at ft" : "at m", 7, 2},
+                 {"R_CHOKE", "R_CHOKE", 14, 0},
+                 {"I3", "I3", 8, 4},
+                 {"I3MAX", "I3MAX", 8, 4},
+                 {"I_SHACK", "I_SHACK", 9, 4},
+                 {"U3", "U3 %", 7, 2},
+                 {"U3_FIELD", "U3_FIELD", 10, 2},
+                 {"CHOKE_SHARE", "heat %", 8, 1},
+                 {"P_CHOKE_W", "heat W", 8, 1}};
+    for (const auto& c : cells) {
+        if (Column<ChokeRow>* col = r.find(c.name)) col->cell = {"", c.heading, c.width, false, c.decimals};
+    }
+    return lengths_for(std::move(r), feet, false);
+}
+
+// The choke of a row in words: "500 + j0 ohms".
+std::string choke_text(const ChokeRow& row) {
     std::string z;
     append_shortest(z, row.R_CHOKE);
     z += row.X_CHOKE < 0 ? " - j" : " + j";
     append_shortest(z, std::abs(row.X_CHOKE));
-    std::string where = "at its top end";
-    if (at > 0) {
-        where = length_text(at, feet) + " down from the feed point";
-    }
-    std::string head = "Choke of " + z + " ohms in series with the braid " + where + ", at ";
+    return z + " ohms";
+}
+
+// The table of one frequency without and with the choke.
+void write_point_table(const ChokeRow& row, const Shown& s, bool feet, std::string& o) {
+    const std::string where =
+        row.AT > 0 ? length_text(row.AT, feet) + " down from the feed point" : std::string("at its top end");
+    std::string head = "Choke of " + choke_text(row) + " in series with the braid " + where + ", at ";
     append_shortest(head, row.F);
     append_wrapped(o, head + " MHz", 80);
     append_wrapped(o, "(currents and powers per 1 A source current; the choke's power is dissipated, not radiated)",
                    80);
     o += '\n' + std::string(43, ' ') + "without choke     with choke\n";
-    lengths_for(side_record(z0, power_w, route), feet, false).table(o, {&row.without, &row.with}, 38, {16, 15});
+    lengths_for(side_record(s), feet, false).table(o, {&row.without, &row.with}, 38, {16, 15});
+}
+
+// The heading of a frequency's block of the table of places: the choke, the
+// frequency, the figures without a choke (as the columns round them) and,
+// above the first, what the columns hold.
+void write_places_heading(const ChokeRow& row, const Shown& s, bool first, std::string& o) {
+    std::string head;
+    if (s.target.empty()) {
+        head = "Choke of " + choke_text(row) + " at each place down the braid, at ";
+    } else {
+        std::string x;
+        append_shortest(x, row.X_CHOKE);
+        head = "The least choke resistance R_CHOKE (reactance " + x + " ohms) meeting " + s.target + " ";
+        append_shortest(head, s.target_value);
+        head += " at each place down the braid, at ";
+    }
+    append_shortest(head, row.F);
+    if (!first) o += '\n';
+    append_wrapped(o, head + " MHz", 80);
+    std::string fed;
+    append_shortest(fed, s.power_w);
+    if (first) {
+        append_wrapped(o,
+                       std::string("(currents per 1 A source current; heat: the choke's share of the power fed") +
+                           (s.watts() ? " and its watts at " + fed + " W fed)" : ")"),
+                       80);
+    }
+    const CaseData& w = row.without.rc.cd;
+    std::string without = "No choke: I3 " + fixed_fig(w.I3, 4) + ", I3MAX " + fixed_fig(row.without.rc.braid.I3MAX, 4) +
+                          ", I_SHACK " + fixed_fig(row.without.rc.braid.I_SHACK, 4) + " A, U3 " + fixed_fig(w.U3, 2) +
+                          " %";
+    if (s.route.junction_given) without += ", U3_FIELD " + fixed_fig(row.without.rc.U3_FIELD, 2) + " %";
+    append_wrapped(o, without, 80);
+    o += '\n';
 }
 
 constexpr const char* UNREACHED =
@@ -269,32 +360,41 @@ ChokeTable parse_choke_table(const std::string& text) {
     return ChokeTable(std::move(points));
 }
 
-void run_choke(ChokeArgs& a, RunContext& ctx) {
-    const Range fr = parse_range("--freq-mhz", a.freq);
+// A run checked and ready: what it works out, what its records show, and
+// what it costs.
+struct ChokePlan {
+    ChokeRun run;
+    Shown shown;
+    RunCost cost;
+};
+
+ChokePlan plan_choke(ChokeArgs& a, RunContext& ctx) {
+    ChokePlan p;
+    ChokeRun& run = p.run;
+    run.freq = parse_range("--freq-mhz", a.freq);
+    const Range& fr = run.freq;
     if (fr.count > 1'000'000) throw CliError{"choke: --freq-mhz has more than 1000000 points"};
     if (!(a.rch >= 0)) throw CliError{"--choke-r: a choke's resistance cannot be negative"};
     a.rch += 0.0;  // -0 is 0
     const Target target = chosen_target(a);
-    const bool targeting = !target.option.empty();
-    std::optional<ChokeTable> table;
     if (!a.table.empty()) {
         if (a.rch_given || a.xch_given) {
             throw CliError{std::string(a.rch_given ? "--choke-r" : "--choke-x") +
                            " and --choke-table do not go together: the table gives the choke"};
         }
-        if (targeting) {
+        if (!target.option.empty()) {
             throw CliError{target.option + " and --choke-table do not go together: " + target.option +
                            " finds the resistance itself"};
         }
-        table.emplace(parse_choke_table(a.table));
+        const ChokeTable& table = run.table.emplace(parse_choke_table(a.table));
         const double lo = std::max(fr.lowest(), MIN_F), hi = std::max(fr.highest(), MIN_F);
-        if (!a.extrapolate && (lo < table->lowest() || hi > table->highest())) {
+        if (!a.extrapolate && (lo < table.lowest() || hi > table.highest())) {
             std::string m = "--freq-mhz: the range reaches ";
-            append_shortest(m, lo < table->lowest() ? lo : hi);
+            append_shortest(m, lo < table.lowest() ? lo : hi);
             m += ", outside the choke table's ";
-            append_shortest(m, table->lowest());
+            append_shortest(m, table.lowest());
             m += " to ";
-            append_shortest(m, table->highest());
+            append_shortest(m, table.highest());
             m += " MHz (--choke-table-extrapolate holds its end rows beyond)";
             throw CliError{m};
         }
@@ -304,13 +404,31 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     if (!std::isnan(a.power_w) && !(a.power_w > 0 && std::isfinite(a.power_w))) {
         throw CliError{"--power-w: must be a power above 0 (W fed)"};
     }
+    if (a.csv && a.json) throw CliError{"--csv and --json do not go together: give one"};
     refuse_below_minimum(fr, MIN_F, "--freq-mhz");
     a.cd.F = MIN_F;
     apply_minima(a.cd, ctx.notices);
     note_many_waves(a.cd.L, fr.highest(), ctx.notices);
     check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
-    const double at =
-        check_choke(a.at, a.rch, a.xch, braid_length(route_path(a.route, a.cd.H), route_height(a.route, a.cd.H))).at_m;
+    // Every place on the braid: a range's ends, or the one place (the top
+    // when none is given).
+    const double braid = braid_length(route_path(a.route, a.cd.H), route_height(a.route, a.cd.H));
+    if (a.at && a.at->swept()) {
+        for (const double end : {a.at->lowest(), a.at->highest()}) {
+            if (end >= 0 && end <= braid) continue;
+            std::string m = "--choke-at-m " + quote_arg(a.at_text) + " reaches ";
+            append_shortest(m, end);
+            m += ": the choke must sit on the braid, 0 to ";
+            append_shortest(m, braid);
+            throw CliError{m + " m from the feed point"};
+        }
+        run.at = *a.at;
+    } else {
+        run.at = single_value(check_choke(a.at ? a.at->at(0) : NOT_A_NUMBER, a.rch, a.xch, braid).at_m);
+    }
+    if (static_cast<double>(fr.count) * static_cast<double>(run.at.count) > 1e6) {
+        throw CliError{"choke: --freq-mhz and --choke-at-m make more than 1000000 rows"};
+    }
     caution_slope_u3(a.route, ctx.notices);
     if (fr.lowest() < MIN_F) {
         std::string m = "--freq-mhz points below the minimum ";
@@ -320,63 +438,78 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     }
     // The cost is known before anything is written (and before the slow
     // search for a target): refused above --max-seconds.
-    const RunCost cost = choke_cost(a.cd, fr, targeting, a.route);
-    refuse_if_too_long("choke", cost, a.threads, a.max_seconds, "evaluations");
+    p.cost = choke_cost(a.cd, fr, !target.option.empty(), a.route, run.at.count);
+    refuse_if_too_long("choke", p.cost, a.threads, a.max_seconds, "evaluations");
     if (a.z0_given) note_z0(ctx.notices, a.z0);
-    const Impedance* z0 = a.z0_given ? &a.z0 : nullptr;
+    run.cd = a.cd, run.route = a.route, run.z0 = a.z0, run.r = a.rch, run.x = a.xch;
+    run.target = target.value, run.aim = target.aim;
+    p.shown = {a.z0_given ? &a.z0 : nullptr, a.power_w, a.route, target.option, target.value};
+    return p;
+}
+
+void run_choke(ChokeArgs& a, RunContext& ctx) {
+    const ChokePlan plan = plan_choke(a, ctx);
+    const ChokeRun& run = plan.run;
+    const Shown& shown = plan.shown;
     std::string& o = ctx.out.text();
-    const auto point = [&](std::size_t i, bool& reached) {
-        double rch = a.rch, xch = a.xch;
-        if (table) {
-            const ChokeTablePoint z = table->at(std::max(fr.at(i), MIN_F));
-            rch = z.r, xch = z.x;
-        }
-        const ChokePoint p = choke_at(a.cd, fr.at(i), rch, xch, target.value, a.z0, a.route, at, target.aim);
-        reached = reached && p.reached;
-        return choke_row(p, xch);
-    };
-    bool reached = true;
-    if (!fr.swept() && !targeting) {
-        const ChokeRow row = point(0, reached);
+    const bool places = run.at.swept();
+    if (!places && !run.freq.swept() && !run.targeting() && !a.csv) {
+        const ChokeRow row = run.row(0);
         if (a.json) {
-            point_record(z0, a.power_w, a.route).json_object(o, row);
+            point_record(shown).json_object(o, row);
             o += '\n';
         } else {
-            write_point_table(row, at, z0, a.power_w, ctx.feet, a.route, o);
+            write_point_table(row, shown, ctx.feet, o);
         }
         return;
     }
-    // One row per frequency, worked out in chunks on every core and written
-    // in order as they finish, so memory does not grow with the frequencies
-    // (the bisection of a target costs some hundred steps a frequency).
-    const Record<ChokeRow> record = lengths_for(row_record(z0, a.power_w, a.route), ctx.feet && !a.json, true);
-    if (!a.json) record.csv_header(o);
+    // One row per frequency (and place), worked out in chunks on every
+    // core and written in order as they finish, so memory does not grow with
+    // the rows (the bisection of a target costs some hundred steps a row).
+    const bool table = places && !a.csv && !a.json;
+    const bool csv_feet = ctx.feet && !a.json;
+    const Record<ChokeRow> record = table    ? place_record(shown, true, ctx.feet)
+                                    : places ? lengths_for(place_record(shown, false), csv_feet, true)
+                                             : lengths_for(row_record(shown), csv_feet, true);
+    if (!a.json && !table) record.csv_header(o);
+    const auto write = [&](std::string& text, std::size_t i, const ChokeRow& row) {
+        if (a.json) {
+            record.json_object(text, row);
+            text += '\n';
+        } else if (!table) {
+            record.csv_row(text, row);
+        } else {
+            if (i % run.at.count == 0) {
+                write_places_heading(row, shown, i == 0, text);
+                record.grid_header(text);
+            }
+            record.grid_row(text, row);
+        }
+    };
     constexpr std::size_t CHUNK = CHOKE_CHUNK;
+    const std::size_t rows = run.rows();
     struct Rows {
         std::string text;
         bool reached = true;
     };
-    Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, cost.seconds(a.threads),
-                      static_cast<double>(fr.count), "frequencies");
+    Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, plan.cost.seconds(a.threads),
+                      static_cast<double>(rows), places ? "rows" : "frequencies");
     double done = 0;
-    ordered_tasks((fr.count + CHUNK - 1) / CHUNK, a.threads, 2 * worker_count(a.threads),
+    bool reached = true;
+    ordered_tasks((rows + CHUNK - 1) / CHUNK, a.threads, 2 * worker_count(a.threads),
                   [&](std::size_t t) {
                       Rows r;
-                      for (std::size_t i = t * CHUNK; i < std::min(fr.count, (t + 1) * CHUNK); ++i) {
+                      for (std::size_t i = t * CHUNK; i < std::min(rows, (t + 1) * CHUNK); ++i) {
                           if (ctx.control.stop_requested()) break;
-                          const ChokeRow row = point(i, r.reached);
-                          if (a.json) {
-                              record.json_object(r.text, row);
-                              r.text += '\n';
-                          } else {
-                              record.csv_row(r.text, row);
-                          }
+                          const ChokeRow row = run.row(i);
+                          r.reached = r.reached && row.reached;
+                          write(r.text, i, row);
                       }
                       return r;
                   },
                   [&](std::size_t t, Rows&& r) {
                       reached = reached && r.reached;
-                      done += static_cast<double>(std::min(fr.count, (t + 1) * CHUNK) - t * CHUNK);
+                      done += static_cast<double>(std::min(rows, (t + 1) * CHUNK) - t * CHUNK);
                       progress.update(done);
                       return ctx.out.emit(r.text);
                   },
@@ -395,31 +528,39 @@ std::vector<OutputForm> choke_outputs() {
         return v;
     };
     using K = OutputForm::Kind;
-    RouteArgs asked;
-    asked.junction_given = true;
+    Shown asked;
+    asked.route.junction_given = true;
+    Shown z50;
+    z50.z0 = &PROGRAM_Z0;
+    Shown fed;
+    fed.power_w = 100;
+    Shown target = fed;
+    target.target = "--target-i3";
     return {
-        {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--json"}),
-         point_record(nullptr, NOT_A_NUMBER).schema()},
-        {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--z0", "50", "--json"}),
-         point_record(&PROGRAM_Z0, NOT_A_NUMBER).schema()},
-        {K::json_lines, with({"--freq-mhz", "7:7.2:0.1", "--choke-r", "300", "--json"}),
-         row_record(nullptr, NOT_A_NUMBER).schema()},
-        {K::json_lines, with({"--freq-mhz", "7.1", "--target-u3", "1", "--json"}),
-         row_record(nullptr, NOT_A_NUMBER).schema()},
-        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--target-u3", "1", "--z0", "50"}),
-         row_record(&PROGRAM_Z0, NOT_A_NUMBER).schema()},
-        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--target-ishack", "0.05"}),
-         row_record(nullptr, NOT_A_NUMBER).schema()},
+        {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--json"}), point_record({}).schema()},
+        {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--z0", "50", "--json"}), point_record(z50).schema()},
+        {K::json_lines, with({"--freq-mhz", "7:7.2:0.1", "--choke-r", "300", "--json"}), row_record({}).schema()},
+        {K::json_lines, with({"--freq-mhz", "7.1", "--target-u3", "1", "--json"}), row_record({}).schema()},
+        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--target-u3", "1", "--z0", "50"}), row_record(z50).schema()},
+        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--target-ishack", "0.05"}), row_record({}).schema()},
         {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--power-w", "100", "--json"}),
-         point_record(nullptr, 100).schema()},
+         point_record(fed).schema()},
         {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--choke-table", "1.8:40:120,7:400:600,14:1200:-300"}),
-         row_record(nullptr, NOT_A_NUMBER).schema()},
-        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--target-i3", "0.1", "--power-w", "100"}),
-         row_record(nullptr, 100).schema()},
+         row_record({}).schema()},
+        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--target-i3", "0.1", "--power-w", "100"}), row_record(fed).schema()},
         {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--junction", "field", "--json"}),
-         point_record(nullptr, NOT_A_NUMBER, asked).schema()},
+         point_record(asked).schema()},
         {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--choke-r", "300", "--junction", "line"}),
-         row_record(nullptr, NOT_A_NUMBER, asked).schema()},
+         row_record(asked).schema()},
+        {K::csv, with({"--freq-mhz", "7.1", "--choke-r", "500", "--csv"}), row_record({}).schema()},
+        {K::csv, with({"--freq-mhz", "7.1", "--choke-r", "500", "--choke-at-m", "0:10:2.5", "--csv"}),
+         place_record({}, false).schema()},
+        {K::json_lines,
+         with({"--freq-mhz", "7,7.1", "--target-i3", "0.1", "--power-w", "100", "--choke-at-m", "0:10:5", "--json"}),
+         place_record(target, false).schema()},
+        {K::json_lines,
+         with({"--freq-mhz", "7.1", "--choke-r", "500", "--choke-at-m", "1,4", "--junction", "field", "--json"}),
+         place_record(asked, false).schema()},
     };
 }
 
@@ -478,19 +619,36 @@ void setup_choke(CLI::App& sub, RunContext& ctx) {
     k->get_option("--power-w")->type_name("W");
     add_z0_option(k, ck.z0, ck.z0_given);
     k->add_flag("--json", ck.json, "JSON (one object, or one per frequency) instead of the table or CSV");
-    add_choke_at_option(*k, ck.at);
+    k->add_flag("--csv", ck.csv,
+                "CSV rows instead of a table (of one frequency, or of the places of a --choke-at-m range)");
+    k->add_option_function<std::string>(
+         "--choke-at-m",
+         [&ck](const std::string& t) {
+             ck.at = parse_range("--choke-at-m", t);
+             ck.at_text = t;
+         },
+         "distance of the choke down the braid from the feed point, m (default 0, at the top; at most the coax "
+         "length); a range start:stop:step or a list gives a table of what the choke does at each place")
+        ->type_name("NUM|RANGE");
     add_route_options(*k, ck.route);
     add_threads_option(k, ck.threads);
     add_cost_options(k, ck.quiet, ck.max_seconds);
+    Shown fed;
+    fed.power_w = 1;
     k->footer(example(sub, " --freq-mhz 7.1 --choke-r 500") +
               "\nOne frequency gives a table with and without the choke; a range or a "
               "target gives CSV rows\n"
               "(JSON lines with --json) of these columns, the figures after X_CHOKE "
               "with the choke:\n" +
-              row_record(nullptr, 1).help() + "With --junction, after them: JUNCTION and U3_FIELD.\n" +
+              row_record(fed).help() + "With --junction, after them: JUNCTION and U3_FIELD.\n" +
               "Currents and powers per 1 A source current; the choke's power P_CHOKE "
               "is dissipated, not radiated.\n"
-              "CHOKE_SHARE, P_CHOKE_W, RG_SHARE and P_RG_W only with --power-w.\n");
+              "CHOKE_SHARE, P_CHOKE_W, RG_SHARE and P_RG_W only with --power-w.\n"
+              "A range of places (--choke-at-m 0:20:0.5) gives, at each frequency, a table of them (CSV rows\n"
+              "with --csv, JSON lines with --json) of these columns, the figures with the choke there:\n" +
+              place_record(fed, false).help() +
+              "JUNCTION and U3_FIELD after U3 with --junction, P_CHOKE_W only with --power-w; a target\n"
+              "finds the least resistance at each place.\n");
 
     k->callback([args, &ctx] { run_choke(*args, ctx); });
 }
