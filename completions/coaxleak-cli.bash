@@ -16,7 +16,7 @@ _coaxleak_cli_options() {
         sweep)  echo "-h --help $case_h --freq-mhz --coax-m --jsonl --plot --u3-max --z0 --region --threads --quiet --max-seconds $route --units" ;;
         bands)  echo "-h --help $case_h --coax-m --bands --region --json --wide --threads --quiet --max-seconds $route --units" ;;
         advise) echo "-h --help $case_h --coax-m --bands --region --top --json --wide --fold-m --by --avoid --threads --quiet --max-seconds $route --units" ;;
-        choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --target-i3 --target-ishack --power-w --choke-table --choke-table-extrapolate --z0 --json --choke-at-m --threads --quiet --max-seconds $route --units" ;;
+        choke)  echo "-h --help $case_f --choke-r --choke-x --target-u3 --target-i3 --target-ishack --power-w --choke-table --choke-table-extrapolate --z0 --json --csv --choke-at-m --threads --quiet --max-seconds $route --units" ;;
         profile) echo "-h --help $case_f $route --units --choke-at-m --choke-r --choke-x --points --json --plot" ;;
         nec)    echo "-h --help $case_f -o --output --run --csv --z0 $route --units --choke-at-m --choke-r --choke-x" ;;
         types)  echo "-h --help --json --csv" ;;

@@ -559,7 +559,7 @@ std::vector<OutputForm> choke_outputs() {
          with({"--freq-mhz", "7,7.1", "--target-i3", "0.1", "--power-w", "100", "--choke-at-m", "0:10:5", "--json"}),
          place_record(target, false).schema()},
         {K::json_lines,
-         with({"--freq-mhz", "7.1", "--choke-r", "500", "--choke-at-m", "1,4", "--junction", "field", "--json"}),
+         with({"--freq-mhz", "7.1", "--choke-r", "500", "--choke-at-m", "1,4,8", "--junction", "field", "--json"}),
          place_record(asked, false).schema()},
     };
 }

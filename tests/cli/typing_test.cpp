@@ -129,7 +129,19 @@ TEST(Readme, EveryTableItShowsFitsEightyColumns) {
             has("--plot") || has(">")) {
             continue;
         }
-        if (args[0] == "choke" && cmd.find(':') != std::string::npos) continue;  // a range: CSV
+        if (args[0] == "choke") {
+            // A range of frequencies or a target gives CSV rows; a range of
+            // places (--choke-at-m) a table.
+            const auto value = [&](const char* o) {
+                const auto at = std::find(args.begin(), args.end(), o);
+                return at == args.end() || at + 1 == args.end() ? std::string() : *(at + 1);
+            };
+            const auto ranged = [](const std::string& v) { return v.find_first_of(":,") != std::string::npos; };
+            if (!ranged(value("--choke-at-m")) &&
+                (ranged(value("--freq-mhz")) || has("--target-u3") || has("--target-i3") || has("--target-ishack"))) {
+                continue;
+            }
+        }
         if (args[0] == "nec" && !nec::find_solver("nec2c")) continue;
         SCOPED_TRACE(cmd);
         const CliRun r = run(args);
