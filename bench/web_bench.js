@@ -4,7 +4,9 @@
 //     of floating-point arithmetic), so that every time below is also given
 //     as a ratio to it: figures from a loaded machine compare;
 //   - a change in the feedline panel to its updated figures and picture,
-//     under each junction the panel offers;
+//     under each junction the panel offers, and the panel's entry alone (the
+//     program's work and the page showing it), timed over many calls, since
+//     the page's clock counts in steps of 0.1 ms;
 //   - key to updated screen: from the key event's time stamp to the moment
 //     the program waits for the next key with its frame in the DOM; and key
 //     to updated screen and pictures: until every shown picture is the one
@@ -118,6 +120,22 @@ const CYCLE = ["2", "1", "4", "3", "6", "5", "8", "7", "0", "9", "=", "-"];
     };
     const tc = await panelChanges("screen");
     const tcf = await panelChanges("field");
+    // The entry alone, the worked example along the ground at 6 to 9.5 m:
+    // junction 0 (no U3_FIELD, the panel as it was before the choice), 2 (as
+    // the screen, with U3_FIELD) and 1 (the field junction); mean ms a call.
+    const entry = await page.evaluate((calls) => {
+      const m = window.coaxleakPage.module, v = window.coaxleakPage.inputs.map(Number), out = {};
+      for (const j of [0, 2, 1]) {
+        const t0 = performance.now();
+        for (let i = 0; i < calls; i++) {
+          m._coaxleak_panel(v[0], v[1], v[2], v[3], v[4], v[5], 1, 6 + (i % 8) * 0.5, 0.3, 0, 0, 0, 0, 0, 75, -2, j);
+        }
+        out[j] = (performance.now() - t0) / calls;
+      }
+      return out;
+    }, 400);
+    await page.fill("#height-m", "7");
+    await web.settlePictures(page);
     await page.selectOption("#junction", "screen");
     await page.selectOption("#route", "down");
     await page.fill("#height-m", "");
@@ -169,6 +187,9 @@ const CYCLE = ["2", "1", "4", "3", "6", "5", "8", "7", "0", "9", "=", "-"];
       " (" + r(quantile(a, 0.95)) + ") | max " + ms(a[a.length - 1]) + " (" + r(a[a.length - 1]) + ") |");
     changes("Panel change to updated figures and picture, junction as the screen", tc);
     changes("Panel change to updated figures and picture, field junction", tcf);
+    console.log("| The panel's entry alone, mean of 400 calls | without U3_FIELD " + ms(entry[0]) + " (" + r(entry[0]) +
+                ") | as the screen " + ms(entry[2]) + " (" + r(entry[2]) + ") | field junction " + ms(entry[1]) + " (" +
+                r(entry[1]) + ") |");
     console.log("| Navigation to first screen, hosted, loopback (" + LOADS + " loads) | median " +
                 ms(quantile(hosted, 0.5)) + " | min " + ms(hosted[0]) + " | max " + ms(hosted[hosted.length - 1]) + " |");
     console.log("| Navigation to first screen, single file, file:// (" + LOADS + " loads) | median " +
