@@ -212,7 +212,13 @@ int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err
 
     std::ostringstream notices;
     RunContext ctx{out, notices, err, control};
+    // A command line that starts with a subcommand's name needs that one's
+    // options alone (every other word is an option of it or a value); the
+    // others are set up only for the list of them, an unknown name or help.
+    const auto named = std::find_if(subcommands().begin(), subcommands().end(),
+                                    [&args](const Subcommand& s) { return !args.empty() && args[0] == s.name; });
     for (const Subcommand& s : subcommands()) {
+        if (named != subcommands().end() && &s != &*named) continue;
         CLI::App* sub = app.add_subcommand(s.name, s.summary);
         s.setup(*sub, ctx);
         // Every subcommand of a case shows its lengths in metres or feet.
