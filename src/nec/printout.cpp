@@ -3,10 +3,12 @@
 #include "nec/printout.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -14,14 +16,25 @@ namespace coaxleak::nec {
 
 namespace {
 
-std::vector<std::string_view> tokens(std::string_view line) {
-    std::vector<std::string_view> out;
+// The first words of a line (at most MOST_WORDS of them, which is all that any
+// line read uses), split at blanks and tabs, with no allocation.
+constexpr std::size_t MOST_WORDS = 8;
+struct Words {
+    std::array<std::string_view, MOST_WORDS> word{};
+    std::size_t count = 0;
+    bool empty() const { return count == 0; }
+    std::size_t size() const { return count; }
+    std::string_view operator[](std::size_t k) const { return word[k]; }
+};
+
+Words tokens(std::string_view line, std::size_t most = MOST_WORDS) {
+    Words out;
     std::size_t i = 0;
-    while (i < line.size()) {
+    while (i < line.size() && out.count < most) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
         const std::size_t start = i;
         while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-        if (i > start) out.push_back(line.substr(start, i - start));
+        if (i > start) out.word[out.count++] = line.substr(start, i - start);
     }
     return out;
 }
@@ -51,7 +64,7 @@ std::optional<double> to_double(std::string_view t) {
 }
 
 bool first_is_int(std::string_view line) {
-    const auto t = tokens(line);
+    const Words t = tokens(line, 1);
     return !t.empty() && to_int(t[0]).has_value();
 }
 
@@ -265,19 +278,27 @@ private:
 void for_each_line(std::istream& in, const std::function<void(std::string_view)>& each) {
     std::string line;
     line.reserve(256);
-    std::vector<char> buf(1 << 16);
+    // Left uninitialised: only what a read fills is looked at.
+    constexpr std::size_t BUF = 1 << 16;
+    const std::unique_ptr<char[]> storage(new char[BUF]);
+    char* const data = storage.get();
     while (in) {
-        in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+        in.read(data, static_cast<std::streamsize>(BUF));
         const std::size_t got = static_cast<std::size_t>(in.gcount());
         std::size_t i = 0;
         while (i < got) {
-            const void* nl = std::memchr(buf.data() + i, '\n', got - i);
-            const std::size_t end =
-                nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - buf.data()) : got;
+            const void* nl = std::memchr(data + i, '\n', got - i);
+            const std::size_t end = nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - data) : got;
             const std::size_t room = NEC_MAX_LINE - std::min(NEC_MAX_LINE, line.size());
-            line.append(buf.data() + i, std::min(room, end - i));
-            if (nl == nullptr) break;
-            std::string_view v(line);
+            std::string_view v;
+            if (nl != nullptr && line.empty()) {
+                // A whole line in the buffer is read where it lies.
+                v = std::string_view(data + i, std::min(room, end - i));
+            } else {
+                line.append(data + i, std::min(room, end - i));
+                if (nl == nullptr) break;
+                v = line;
+            }
             if (!v.empty() && v.back() == '\r') v.remove_suffix(1);
             each(v);
             line.clear();

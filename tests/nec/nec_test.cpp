@@ -487,6 +487,19 @@ TEST(NecOutput, AStreamReadsAsTheStringAndLongLinesAreCut) {
     std::istringstream lines("short\r\n" + std::string(NEC_MAX_LINE + 10, 'y') + "\n\nlast, no newline");
     for_each_line(lines, [&](std::string_view l) { lengths.push_back(l.size()); });
     EXPECT_EQ(lengths, (std::vector<std::size_t>{5, NEC_MAX_LINE, 0, 16}));
+
+    // Lines that straddle the reader's 64 KiB blocks come out whole, CR LF
+    // ones included.
+    std::vector<std::string> want;
+    std::string many;
+    for (int k = 0; k < 3000; ++k) {
+        want.push_back("line " + std::to_string(k) + std::string(static_cast<std::size_t>(k % 97), '.'));
+        many += want.back() + (k % 3 == 0 ? "\r\n" : "\n");
+    }
+    std::istringstream blocks(many);
+    std::vector<std::string> got;
+    for_each_line(blocks, [&](std::string_view l) { got.emplace_back(l); });
+    EXPECT_EQ(got, want);
 }
 
 TEST(NecCompare, PairsEachSolutionWithTheModelAtTheFrequencyAskedFor) {
