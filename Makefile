@@ -15,7 +15,7 @@ CMAKE_GEN  := -G Ninja
 
 .PHONY: all deps deps-run deps-test deps-windows deps-bench deps-fuzz deps-package deps-validate deps-web \
         build run install package test test-fast test-asan test-web test-windows web serve windows bench bench-smoke \
-        bench-web fuzz fuzz-build validate format format-check lint tidy clean
+        bench-web bench-windows fuzz fuzz-build validate format format-check lint tidy clean
 
 all: build
 
@@ -126,17 +126,27 @@ test-windows: deps-test $(BUILD)/build.ninja $(WIN_BUILD)/build.ninja
 	ctest --test-dir $(WIN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 # Benchmarks: the model, a command-loop pass and number fields (Google
-# Benchmark), then the real binary in a pseudo-terminal (bytes and latency per key).
+# Benchmark), then the real binary in a pseudo-terminal (bytes and latency per
+# key), the overhead of nec --run over nec2c alone and, where the Windows build
+# has been made (make windows or make test), its keys under wine beside this
+# build's (bench-windows builds it first).
 bench: deps-bench $(BUILD)/build.ninja
 	$(call reconfigure_for,COAXLEAK_HAVE_BENCHMARK)
 	cmake --build $(BUILD) -j $(JOBS)
-	scripts/run-bench $(BUILD)
+	scripts/run-bench $(BUILD) --windows $(WIN_BUILD)
 
 # A few iterations of every benchmark, so they cannot rot.
 bench-smoke: deps-bench $(BUILD)/build.ninja
 	$(call reconfigure_for,COAXLEAK_HAVE_BENCHMARK)
 	cmake --build $(BUILD) -j $(JOBS)
-	scripts/run-bench $(BUILD) --smoke
+	scripts/run-bench $(BUILD) --smoke --windows $(WIN_BUILD)
+
+# The Windows build's every vary key under wine beside this build's, on the
+# long-conductor case (figures in docs/windows.md).
+bench-windows: deps-test $(BUILD)/build.ninja $(WIN_BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target keytime
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target keytime
+	bench/windows_keys.py $(BUILD) $(WIN_BUILD)
 
 # libFuzzer targets (clang), each run for FUZZ_SECONDS, side by side.
 FUZZ_SECONDS ?= 60
