@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace coaxleak::cli {
 
@@ -31,9 +32,11 @@ public:
     // opened and to_stdout() is true.
     static OutputFile open(const std::string& path);
 
-    OutputFile(OutputFile&&) noexcept;
-    OutputFile& operator=(OutputFile&&) noexcept;
-    ~OutputFile();  // not committed: the temporary file is removed
+    // Not committed: the temporary file is removed (also when another is
+    // moved in over it).
+    OutputFile(OutputFile&&) noexcept = default;
+    OutputFile& operator=(OutputFile&&) noexcept = default;
+    ~OutputFile() = default;
 
     bool to_stdout() const { return to_stdout_; }
 
@@ -46,13 +49,19 @@ public:
     void commit();
 
     // Removes the temporary file; the name is left as it was.
-    void abandon() noexcept;
+    void abandon() noexcept { state_.reset(); }
 
+    // The platform's open file; released, it closes the file and removes
+    // the temporary file unless commit() has put it in place.
     struct State;
+    struct Release {
+        void operator()(State* state) const noexcept;
+    };
+    using StatePtr = std::unique_ptr<State, Release>;
 
 private:
-    OutputFile(std::unique_ptr<State> state, bool to_stdout);
-    std::unique_ptr<State> state_;
+    OutputFile(StatePtr state, bool to_stdout) : state_(std::move(state)), to_stdout_(to_stdout) {}
+    StatePtr state_;
     bool to_stdout_ = false;
 };
 

@@ -92,18 +92,10 @@ struct OutputFile::State {
     }
 };
 
-OutputFile::OutputFile(std::unique_ptr<State> state, bool to_stdout)
-    : state_(std::move(state)), to_stdout_(to_stdout) {}
-OutputFile::OutputFile(OutputFile&&) noexcept = default;
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-    if (this != &other) {
-        abandon();
-        state_ = std::move(other.state_);
-        to_stdout_ = other.to_stdout_;
-    }
-    return *this;
+void OutputFile::Release::operator()(State* state) const noexcept {
+    state->drop();
+    delete state;
 }
-OutputFile::~OutputFile() { abandon(); }
 
 OutputFile OutputFile::open(const std::string& path) {
     if (path == "-") return OutputFile{nullptr, true};
@@ -129,7 +121,7 @@ OutputFile OutputFile::open(const std::string& path) {
     }
     if (path.back() == '/') throw OutputFileError{reason_of(EISDIR)};
 
-    auto st = std::make_unique<State>();
+    StatePtr st(new State);
     st->path = path;
     const std::string dir = directory_of(path);
     for (int attempt = 0; attempt < 100 && st->fd < 0; ++attempt) {
@@ -184,12 +176,6 @@ void OutputFile::commit() {
     st.temp.clear();  // it is the file now
     free_slot(st.slot);
     st.slot = -1;
-    state_.reset();
-}
-
-void OutputFile::abandon() noexcept {
-    if (state_ == nullptr) return;
-    state_->drop();
     state_.reset();
 }
 

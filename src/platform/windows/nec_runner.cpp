@@ -8,14 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "nec/printout.h"
 #include "nec/solver.h"
+#include "nec/solver_run.h"
 #include "platform/windows/process.h"
 
 namespace coaxleak::nec {
@@ -27,28 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace win = coaxleak::windows;
-
-std::string last_line(std::istream& in) {
-    std::string last;
-    for_each_line(in, [&last](std::string_view line) {
-        const std::size_t b = line.find_first_not_of(" \t\r");
-        if (b == std::string_view::npos) return;
-        const std::size_t e = line.find_last_not_of(" \t\r");
-        last.assign(line.substr(b, std::min(e + 1 - b, NEC_RUN_SAID_MAX)));
-    });
-    return last;
-}
-
-std::string last_line_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return in ? last_line(in) : std::string();
-}
-
-std::string seconds_text(std::chrono::milliseconds t) {
-    const auto ms = t.count();
-    if (ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
-    return std::to_string(ms / 1000) + "." + std::to_string((ms % 1000) / 100) + " s";
-}
 
 // A directory of its own under the user's temporary folder, with a fresh
 // random name, removed with everything in it when its owner goes.
@@ -90,46 +67,29 @@ private:
 void run_in(const PrivateDir& dir, const std::string& exe, const std::string& deck, std::chrono::milliseconds limit,
             const std::function<void(std::istream&)>& read) {
     const fs::path in_path = dir.path() / L"case.nec";
-    const fs::path out_path = dir.path() / L"case.out";
-    const fs::path log_path = dir.path() / L"log.txt";
-    {
-        std::ofstream f(in_path, std::ios::binary);
-        f << deck;
-        f.close();
-        if (!f) throw NecRunError{"nec: cannot write the deck to " + win::narrow(in_path.wstring()), {}};
-    }
+    write_deck(in_path, deck, win::narrow(in_path.wstring()));
 
     win::SpawnRequest request;
     request.program = exe;
     request.argv = {exe, "-icase.nec", "-ocase.out"};
-    request.output_file = win::narrow(log_path.wstring());
+    request.output_file = win::narrow((dir.path() / L"log.txt").wstring());
     request.dir = win::narrow(dir.path().wstring());
     DWORD error = 0;
     std::optional<win::Child> child = win::Child::spawn(request, error);
-    if (!child) throw NecRunError{"nec: cannot run " + exe + ": " + win::error_text(error), {}};
+    if (!child) throw solver_not_started(exe, win::error_text(error));
     const win::WaitResult end = child->wait_until(win::Clock::now() + limit, true);
     switch (end.kind) {
-        case win::WaitResult::interrupted: throw NecRunError{"nec: interrupted", {}, SIGNAL_INTERRUPT};
-        case win::WaitResult::timed_out:
-            throw NecRunError{"nec: " + exe + " was stopped after " + seconds_text(limit) +
-                                  ", the longest a deck of this size may take",
-                              {}};
+        case win::WaitResult::interrupted: throw run_interrupted(SIGNAL_INTERRUPT);
+        case win::WaitResult::timed_out: throw solver_stopped_at_limit(exe, limit);
         case win::WaitResult::exited: break;
     }
-    std::ifstream out(out_path, std::ios::binary);
-    if (end.code != 0) {
-        std::string why = last_line_of(log_path);
-        if (why.empty() && out) why = last_line(out);
-        // An exception that ended it shows as its NTSTATUS, in hex.
-        char code[16];
-        if (end.code >= 0xC0000000u)
-            std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(end.code));
-        else
-            std::snprintf(code, sizeof code, "%lu", static_cast<unsigned long>(end.code));
-        throw NecRunError{"nec: " + exe + " failed (exit status " + code + ")", why};
-    }
-    if (!out) throw NecRunError{"nec: " + exe + " wrote no output file", {}};
-    read(out);
+    // An exception that ended it shows as its NTSTATUS, in hex.
+    char code[16];
+    if (end.code >= 0xC0000000u)
+        std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(end.code));
+    else
+        std::snprintf(code, sizeof code, "%lu", static_cast<unsigned long>(end.code));
+    read_exited_run(exe, end.code == 0, code, dir.path() / L"log.txt", dir.path() / L"case.out", read);
 }
 
 }  // namespace

@@ -60,18 +60,10 @@ struct OutputFile::State {
     }
 };
 
-OutputFile::OutputFile(std::unique_ptr<State> state, bool to_stdout)
-    : state_(std::move(state)), to_stdout_(to_stdout) {}
-OutputFile::OutputFile(OutputFile&&) noexcept = default;
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-    if (this != &other) {
-        abandon();
-        state_ = std::move(other.state_);
-        to_stdout_ = other.to_stdout_;
-    }
-    return *this;
+void OutputFile::Release::operator()(State* state) const noexcept {
+    state->drop();
+    delete state;
 }
-OutputFile::~OutputFile() { abandon(); }
 
 OutputFile OutputFile::open(const std::string& path) {
     if (path == "-") return OutputFile{nullptr, true};
@@ -95,7 +87,7 @@ OutputFile OutputFile::open(const std::string& path) {
         if (type != FILE_TYPE_DISK) throw OutputFileError{"it is a device"};
     }
 
-    auto st = std::make_unique<State>();
+    StatePtr st(new State);
     st->path = wpath;
     const std::wstring dir = directory_of(wpath);
     std::random_device rd;
@@ -159,12 +151,6 @@ void OutputFile::commit() {
         temps().erase(st.temp);
     }
     st.temp.clear();  // it is the file now
-    state_.reset();
-}
-
-void OutputFile::abandon() noexcept {
-    if (state_ == nullptr) return;
-    state_->drop();
     state_.reset();
 }
 
