@@ -103,7 +103,7 @@ var CoaxleakPanel = (function () {
   }
 
   function label(name, z0) {
-    if (name === "SWR") return "SWR on 75 \u2212 j2 ohms, as the screen";
+    if (name === "SWR") return "SWR on 75 \u2212 j2 ohms, the screen's line";
     if (name === "SWR_Z0") {
       return "SWR on " + z0.r + (z0.x ? (z0.x < 0 ? " \u2212 j" : " + j") + Math.abs(z0.x) : "") + " ohms";
     }
