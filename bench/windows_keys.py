@@ -89,8 +89,11 @@ def measure(native_build, windows_build, rounds, presses, cpu):
     env.setdefault("WINEDEBUG", "-all")
     cpu = pick_cpu(cpu)
     pin = ["taskset", "-c", str(cpu)] if shutil.which("taskset") else []
-    # A first start of wine sets up its prefix and its server: not timed.
-    run_keytime(pin + [w, exe], env, 1, CASES["150"])
+    # A first start of wine sets up its prefix and its server: not timed, and
+    # its status not looked at (in a new prefix wine64 alone sometimes fails
+    # at the end of setting it up, though the prefix is made).
+    subprocess.run(pin + [w, exe, "1"] + CASES["150"], env=env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=600)
     result = {"cpu": cpu if pin else None, "rounds": rounds, "presses": presses, "cases": {}}
     for f, inputs in CASES.items():
         linux, windows = [], []
