@@ -6,7 +6,8 @@
 
 Writes the worked example's deck once, then times RUNS whole runs (default
 300) of each of these, in turns so that a change of load hits all alike,
-every one pinned to the same processor:
+every one pinned to the same processor (--cpu, else the one that was idle
+the longest a moment before):
 
   nec2c alone          nec2c on the deck, started directly
   nec --run            coaxleak-cli nec CASE --run: the program's start, the
@@ -30,6 +31,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from pinning import quietest_cpu
 
 CASE = ["--length-m", "20", "--wire-mm", "2", "--coax-m", "10", "--braid-mm", "6.4",
         "--ground-ohm", "10", "--freq-mhz", "7.1"]
@@ -66,8 +69,7 @@ def measure(cli, runs, cpu):
     if nec2c is None:
         raise FileNotFoundError("nec2c is not on PATH (scripts/install-deps validate)")
     true = shutil.which("true") or "/bin/true"
-    allowed = sorted(os.sched_getaffinity(0))
-    cpu = allowed[-1] if cpu is None else cpu
+    cpu = quietest_cpu(cpu)
     old_affinity = os.sched_getaffinity(0)
     os.sched_setaffinity(0, {cpu})  # the children inherit it
     try:
@@ -115,7 +117,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("cli", help="coaxleak-cli, e.g. build/src/cli/coaxleak-cli")
     ap.add_argument("--runs", type=int, default=300)
-    ap.add_argument("--cpu", type=int, help="the processor every run is pinned to (default: the last one allowed)")
+    ap.add_argument("--cpu", type=int, help="the processor every run is pinned to (default: the idlest one a moment before)")
     ap.add_argument("--json", help="also write the figures to this file")
     args = ap.parse_args()
     try:

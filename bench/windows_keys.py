@@ -12,7 +12,8 @@ WINDOWS_BUILD/bench/keytime.exe under wine) in turns, ROUNDS times each
 conductors just below the length from which the radiation integral takes
 its closed form at 300 MHz, at 150 MHz and at 300 MHz. Each key is timed
 in-process by the wall clock (QueryPerformanceCounter under wine,
-CLOCK_MONOTONIC on Linux), both programs pinned to the same processor.
+CLOCK_MONOTONIC on Linux), both programs pinned to the same processor (--cpu,
+else the one that was idle the longest a moment before).
 
 Prints, for each build and case, the slowest key (by its median over every
 press of every round), its median and largest time, the ratio of the Windows
@@ -32,6 +33,8 @@ import statistics
 import subprocess
 import sys
 
+from pinning import quietest_cpu
+
 
 # The exit status when what this needs is missing (scripts/run-bench: a SKIP).
 SKIPPED = 77
@@ -44,11 +47,6 @@ def wine():
         if path and os.access(path, os.X_OK):
             return path
     return None
-
-
-def pick_cpu(asked):
-    cpus = sorted(os.sched_getaffinity(0))
-    return asked if asked is not None else cpus[-1]
 
 
 def run_keytime(cmd, env, presses, inputs):
@@ -87,7 +85,7 @@ def measure(native_build, windows_build, rounds, presses, cpu):
     env = dict(os.environ)
     env.setdefault("WINEPREFIX", os.path.join(os.path.abspath(windows_build), "wineprefix"))
     env.setdefault("WINEDEBUG", "-all")
-    cpu = pick_cpu(cpu)
+    cpu = quietest_cpu(cpu)
     pin = ["taskset", "-c", str(cpu)] if shutil.which("taskset") else []
     # A first start of wine sets up its prefix and its server: not timed, and
     # its status not looked at (in a new prefix wine64 alone sometimes fails
@@ -140,7 +138,7 @@ def main():
     ap.add_argument("windows_build")
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--presses", type=int, default=40)
-    ap.add_argument("--cpu", type=int, help="the processor both run on (default: the last one this may use)")
+    ap.add_argument("--cpu", type=int, help="the processor both run on (default: the idlest one a moment before)")
     ap.add_argument("--json", help="also write the figures to this file")
     args = ap.parse_args()
     try:
