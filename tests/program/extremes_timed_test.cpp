@@ -51,18 +51,17 @@ double thread_ms() {
 #endif
 #endif
 //
-// The Windows build's cos is mingw-w64's, the x87 instruction: 28 ns a call
-// under wine against glibc's 8 ns, and neither Debian nor the compiler has a
-// faster one for that target; its optimised budgets are three times these
-// (the slowest keys, both conductors just below the closed form's switch,
-// take 30 to 40 ms there against 10 ms on Linux).
+// The Windows build (under wine, whose thread clock moves in steps of 10 ms)
+// does the same arithmetic as fast as the Linux build (bench/windows_keys.py);
+// its optimised budgets are 1.5 times these, the most it may take beside the
+// Linux build.
 #if defined(_WIN32)
-constexpr double SLOW_MATHS = 3;
+constexpr double WINDOWS_SLACK = 1.5;
 #else
-constexpr double SLOW_MATHS = 1;
+constexpr double WINDOWS_SLACK = 1;
 #endif
 #if defined(NDEBUG) && !defined(COAXLEAK_INSTRUMENTED)
-constexpr double KEY_BUDGET_MS = 100 * SLOW_MATHS;
+constexpr double KEY_BUDGET_MS = 100 * WINDOWS_SLACK;
 #else
 constexpr double KEY_BUDGET_MS = 300;
 #endif
@@ -283,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Program, ExtremeInputs, ::testing::ValuesIn(extremes())
 // strip sum. Each key must answer within FAST_KEY_MS (instrumented builds:
 // three times that), where the strip sum used to take up to two minutes.
 #if defined(NDEBUG) && !defined(COAXLEAK_INSTRUMENTED)
-constexpr double FAST_KEY_MS = 25 * SLOW_MATHS;
+constexpr double FAST_KEY_MS = 25 * WINDOWS_SLACK;
 #else
 constexpr double FAST_KEY_MS = 75;
 #endif
