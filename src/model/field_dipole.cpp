@@ -23,13 +23,16 @@ constexpr double PI = std::numbers::pi;
 void galerkin_self(double h, double a, double k, Cx* zs) {
     const GaussRule outer = gauss_rule(SELF_OUTER);
     const GaussRule inner = gauss_rule(SELF_INNER);
-    const double k2 = k * k, kh = k * h, skh = f_sin(kh), ckh = f_cos(kh);
+    const double k2 = k * k, kh = k * h;
+    const maths::SinCos tkh = f_sincos(kh);
+    const double skh = tkh.sin, ckh = tkh.cos;
     // b1, b1', b2, b2' at s from sin ks and cos ks.
     struct Basis {
         double b[2], db[2];
     };
     auto basis = [k, skh, ckh](double s) {
-        const double sn = f_sin(k * s), cs = f_cos(k * s);
+        const maths::SinCos ts = f_sincos(k * s);
+        const double sn = ts.sin, cs = ts.cos;
         // sin k(h - s) = sin kh cos ks - cos kh sin ks, and likewise the cosine.
         const double s1 = skh * cs - ckh * sn, c1 = ckh * cs + skh * sn;
         return Basis{{s1, cs - ckh}, {-k * c1, -k * sn}};
@@ -47,7 +50,8 @@ void galerkin_self(double h, double a, double k, Cx* zs) {
             const double ds = ad * (x * x);
             const double R = f_sqrt(ds * ds + a * a);
             const double kR = k * R;
-            kern[static_cast<std::size_t>(i * SELF_INNER + mi)] = {f_cos(kR) - 1, -f_sin(kR), 1 / R};
+            const maths::SinCos t = f_sincos(kR);
+            kern[static_cast<std::size_t>(i * SELF_INNER + mi)] = {t.cos - 1, -t.sin, 1 / R};
         }
     }
     Cx total[3];
@@ -129,7 +133,8 @@ void ci_si(double x, double& ci, double& si) {
         f = mul(f, delta);
         if (mag(delta - Cx{1, 0}) < 1e-16) break;
     }
-    const Cx e1 = mul(f, Cx{f_cos(x), -f_sin(x)});
+    const maths::SinCos tx = f_sincos(x);
+    const Cx e1 = mul(f, Cx{tx.cos, -tx.sin});
     ci = -e1.re;
     si = PI / 2 + e1.im;
 }
@@ -140,7 +145,8 @@ Cx closed_self(double len, double a, double k) {
     ci_si(u, ciu, siu);
     ci_si(2 * u, ci2u, si2u);
     ci_si((2 * k * (a * a)) / len, cia, sia);
-    const double su = f_sin(u), cu = f_cos(u);
+    const maths::SinCos tu = f_sincos(u);
+    const double su = tu.sin, cu = tu.cos;
     const double R = (ETA / (2 * PI)) * ((((EULER_GAMMA + f_log(u)) - ciu) + (0.5 * su) * (si2u - 2 * siu)) +
                                          (0.5 * cu) * (((EULER_GAMMA + f_log(u / 2)) + ci2u) - 2 * ciu));
     const double X = (ETA / (4 * PI)) * ((2 * siu + cu * (2 * siu - si2u)) - su * ((2 * ciu - ci2u) - cia));
@@ -157,9 +163,10 @@ Cx side_by_side(double half, double d, double k) {
         const double R2 = f_sqrt(d2 + (z + h) * (z + h));
         const double R0 = f_sqrt(d2 + z * z);
         // e^(-jkR1)/R1 + e^(-jkR2)/R2 - 2 cos(kh) e^(-jkR0)/R0.
-        const Cx e1 = mul(Cx{f_cos(k * R1), -f_sin(k * R1)}, 1 / R1);
-        const Cx e2 = mul(Cx{f_cos(k * R2), -f_sin(k * R2)}, 1 / R2);
-        const Cx e0 = mul(Cx{f_cos(k * R0), -f_sin(k * R0)}, (2 * ckh) / R0);
+        const maths::SinCos t1 = f_sincos(k * R1), t2 = f_sincos(k * R2), t0 = f_sincos(k * R0);
+        const Cx e1 = mul(Cx{t1.cos, -t1.sin}, 1 / R1);
+        const Cx e2 = mul(Cx{t2.cos, -t2.sin}, 1 / R2);
+        const Cx e0 = mul(Cx{t0.cos, -t0.sin}, (2 * ckh) / R0);
         sum = sum + mul((e1 + e2) - e0, f_sin(k * (h - z)) * w);
     }
     // j (eta/4pi) 2 times the integral.
@@ -191,10 +198,15 @@ DipoleParts dipole_parts(double L, double DIA, double H, double F) {
     // The two basis currents along a half, s from the feed point:
     // b1 = sin k(h - s), b2 = cos ks - cos kh; each flows in +x on both halves
     // (-b_n along the left half's direction -x, +b_n along the right's +x).
-    const double ckh = f_cos(kh);
+    const maths::SinCos tkh = f_sincos(kh);
+    const double skh = tkh.sin, ckh = tkh.cos;
     auto basis = [k, h, ckh](int n, double s) -> CurrentAt {
-        if (n == 0) return {{f_sin(k * (h - s)), 0}, {-k * f_cos(k * (h - s)), 0}};
-        return {{f_cos(k * s) - ckh, 0}, {-k * f_sin(k * s), 0}};
+        if (n == 0) {
+            const maths::SinCos t = f_sincos(k * (h - s));
+            return {{t.sin, 0}, {-k * t.cos, 0}};
+        }
+        const maths::SinCos t = f_sincos(k * s);
+        return {{t.cos - ckh, 0}, {-k * t.sin, 0}};
     };
     auto left_basis = [&basis](int n) {
         return [&basis, n](double s) {
@@ -229,7 +241,7 @@ DipoleParts dipole_parts(double L, double DIA, double H, double F) {
     p.Z12 = entry(0, 1, self[1]);
     p.Z22 = entry(1, 1, self[2]);
     // Z c = v with v = (b1(0), b2(0)) by Cramer's rule; ZD = 1 / (c1 v1 + c2 v2).
-    p.v1 = f_sin(kh);
+    p.v1 = skh;
     p.v2 = 1 - ckh;
     const Cx det = mul(p.Z11, p.Z22) - mul(p.Z12, p.Z12);
     const Cx c1 = div(mul(p.Z22, p.v1) - mul(p.Z12, p.v2), det);
@@ -239,9 +251,9 @@ DipoleParts dipole_parts(double L, double DIA, double H, double F) {
 
     // The halves with the current f(s) = sin k(h - s) / sin kh (1 A at the
     // feed point), both flowing in +x: Z_LR = Z(L, R) + Z(L, R').
-    const double skh = f_sin(kh);
     auto f_east = [k, h, skh](double s) -> CurrentAt {
-        return {{f_sin(k * (h - s)) / skh, 0}, {(-k * f_cos(k * (h - s))) / skh, 0}};
+        const maths::SinCos t = f_sincos(k * (h - s));
+        return {{t.sin / skh, 0}, {(-k * t.cos) / skh, 0}};
     };
     auto f_west = [&f_east](double s) {
         const CurrentAt c = f_east(s);
@@ -255,12 +267,20 @@ DipoleParts dipole_parts(double L, double DIA, double H, double F) {
     // Gauss-Legendre points, current sin k(h - x) / sin kh.
     const int nd = far_points(h, lambda);
     p.half_nodes = nd;
-    std::vector<double> t(static_cast<std::size_t>(nd)), w(static_cast<std::size_t>(nd));
-    gauss_legendre(nd, t.data(), w.data());
+    // The tabulated rule where there is one (the same numbers as worked out).
+    std::vector<double> tw;
+    GaussRule g;
+    if (nd <= GAUSS_TABLED) {
+        g = gauss_rule(nd);
+    } else {
+        tw.resize(2 * static_cast<std::size_t>(nd));
+        gauss_legendre(nd, tw.data(), tw.data() + nd);
+        g = {nd, tw.data(), tw.data() + nd};
+    }
     std::vector<FarNode> nodes(static_cast<std::size_t>(nd));
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const double x = h * t[i];
-        nodes[i] = {{-x, 0, H}, west, h * w[i], {f_sin(k * (h - x)) / skh, 0}};
+        const double x = h * g.t[i];
+        nodes[i] = {{-x, 0, H}, west, h * g.w[i], {f_sin(k * (h - x)) / skh, 0}};
     }
     std::vector<double> share(nodes.size());
     p.P_L = node_power(nodes.data(), nodes.size(), k, share.data());

@@ -202,7 +202,9 @@ struct Exps {
     Cx up, down;
 };
 inline Exps exps(double A, double B, double t) {
-    const double g = field::f_exp(A * t), c = field::f_cos(B * t), s = field::f_sin(B * t);
+    const double g = field::f_exp(A * t);
+    const maths::SinCos bt = field::f_sincos(B * t);
+    const double c = bt.cos, s = bt.sin;
     return {{g * c, g * s}, {c / g, -s / g}};
 }
 

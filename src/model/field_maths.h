@@ -23,6 +23,8 @@ inline double f_sqrt(double x) { return std::sqrt(x); }
 inline double f_asinh(double x) { return maths::asinh(x); }
 inline double f_abs(double x) { return std::fabs(x); }
 inline double f_hypot(double x, double y) { return maths::hypot(x, y); }
+// sin x and cos x from one reduction of x: the bits of f_sin(x) and f_cos(x).
+inline maths::SinCos f_sincos(double x) { return maths::sincos(x); }
 
 // A complex number re + j im.
 struct Cx {
@@ -52,12 +54,12 @@ inline double mag(Cx a) { return f_hypot(a.re, a.im); }
 // f_cos(y) and f_sin(y)).
 inline Cx cexp(double x, double y) {
     const double g = f_exp(x);
-    const maths::SinCos t = maths::sincos(y);
+    const maths::SinCos t = f_sincos(y);
     return {g * t.cos, g * t.sin};
 }
 // e^(jy).
 inline Cx cis(double y) {
-    const maths::SinCos t = maths::sincos(y);
+    const maths::SinCos t = f_sincos(y);
     return {t.cos, t.sin};
 }
 

@@ -19,7 +19,8 @@ KernelAB kernel_ab(double x) {
         const double x2 = x * x, x4 = x2 * x2;
         return {(2.0 / 3 - (2 * x2) / 15) + x4 / 140, x2 / 15 - x4 / 210};
     }
-    const double s = f_sin(x), c = f_cos(x);
+    const maths::SinCos t = f_sincos(x);
+    const double s = t.sin, c = t.cos;
     const double j0 = s / x;
     const double j1 = s / (x * x) - c / x;
     const double j2 = (3 / (x * x) - 1) * (s / x) - (3 * c) / (x * x);
@@ -80,8 +81,9 @@ PairKernel pair_kernel(const WireSamples& p, const WireSamples& q, double k) {
         if (dir != 0) {
             std::array<Cx, PAIR_POINTS> et{}, es{};
             for (std::size_t i = 0; i < tau.size(); ++i) {
-                et[i] = {f_cos(k * tau[i]), dir * f_sin(k * tau[i])};   // e^(j dir k tau)
-                es[i] = {f_cos(k * sig[i]), -dir * f_sin(k * sig[i])};  // e^(-j dir k sigma)
+                const maths::SinCos tt = f_sincos(k * tau[i]), ts = f_sincos(k * sig[i]);
+                et[i] = {tt.cos, dir * tt.sin};   // e^(j dir k tau)
+                es[i] = {ts.cos, -dir * ts.sin};  // e^(-j dir k sigma)
             }
             for (std::size_t i = 0; i < p.r.size(); ++i) {
                 for (std::size_t j = 0; j < q.r.size(); ++j) {
@@ -100,7 +102,8 @@ PairKernel pair_kernel(const WireSamples& p, const WireSamples& q, double k) {
             Cx G;
             if (R > 0) {
                 const double kR = k * R, inv_R = 1 / R;
-                G = {f_cos(kR) * inv_R, -f_sin(kR) * inv_R};
+                const maths::SinCos t = f_sincos(kR);
+                G = {t.cos * inv_R, -t.sin * inv_R};
             }
             g.G[i * PAIR_POINTS + j] = G;
         }
@@ -138,7 +141,8 @@ Cx pair_term(const WireSamples& p, const WireSamples& q, double k) {
             const double R = f_sqrt((dx * dx + dy * dy) + dz * dz);
             if (!(R > 0)) continue;
             const double kR = k * R, inv_R = 1 / R;
-            const Cx G{f_cos(kR) * inv_R, -f_sin(kR) * inv_R};
+            const maths::SinCos t = f_sincos(kR);
+            const Cx G{t.cos * inv_R, -t.sin * inv_R};
             accI = accI + mul(q.WI[j], G);
             accD = accD + mul(q.WdI[j], G);
         }

@@ -129,7 +129,8 @@ Cx self_term(double len, CurP&& cp, CurQ&& cq, double rho, double sigma, double 
             const double ds = ad * (x * x);
             const double R = f_sqrt(ds * ds + rho * rho);
             const double kR = k * R, inv_R = 1 / R;
-            kern[static_cast<std::size_t>(i * SELF_INNER + m)] = {{(f_cos(kR) - 1) * inv_R, -f_sin(kR) * inv_R}, inv_R};
+            const maths::SinCos t = f_sincos(kR);
+            kern[static_cast<std::size_t>(i * SELF_INNER + m)] = {{(t.cos - 1) * inv_R, -t.sin * inv_R}, inv_R};
         }
     }
     Cx total;
