@@ -208,13 +208,14 @@ inline Exps exps(double A, double B, double t) {
     return {{g * c, g * s}, {c / g, -s / g}};
 }
 
-inline CurrentAt wave_at(const PieceWave& w, double s) {
-    const double t = (s - w.start) / w.l;
-    const Exps e = exps(w.A, w.B, t);
+// The current of wave W from its e^(+-gt) at the point.
+inline CurrentAt wave_from(const PieceWave& w, const Exps& e) {
     const Cx ae = field::mul(w.a, e.up), be = field::mul(w.b, e.down);
     const Cx gl{w.A / w.l, w.B / w.l};
     return {ae + be, field::mul(gl, ae - be)};
 }
+
+inline CurrentAt wave_at(const PieceWave& w, double s) { return wave_from(w, exps(w.A, w.B, (s - w.start) / w.l)); }
 
 Shape propagate(const Layout& lay, Cx I, Cx V) {
     Shape sh;
@@ -248,11 +249,12 @@ Shape propagate(const Layout& lay, Cx I, Cx V) {
 
 // The current at arc length s: at a boundary between two pieces the upper
 // one's formula.
-inline CurrentAt shape_at(const Shape& sh, double s) {
+inline std::size_t piece_at(const Shape& sh, double s) {
     std::size_t j = 0;
     while (j + 1 < sh.n && s > sh.w[j].start + sh.w[j].l) ++j;
-    return wave_at(sh.w[j], s);
+    return j;
 }
+inline CurrentAt shape_at(const Shape& sh, double s) { return wave_at(sh.w[piece_at(sh, s)], s); }
 
 // The current along one braid wire for the self term, from the arc length
 // S of its start. Where the wire lies on one piece, the current at the
@@ -266,18 +268,26 @@ struct WireCurrent {
     const PieceWave* on = nullptr;  // the one piece holding the wire, or null
     std::array<Exps, field::SELF_OUTER> outer{};
     std::array<Exps, field::SELF_OUTER * field::SELF_INNER> in{};
+    std::array<CurrentAt, field::SELF_OUTER> at_outer{};  // the current at the outer points
 
     WireCurrent(const Shape& shape, const BraidWire& w) : sh(&shape), S(w.S) {
         for (std::size_t j = 0; j < shape.n; ++j) {
             const PieceWave& pw = shape.w[j];
             if (pw.start <= w.S && w.S + w.len <= pw.start + pw.l) on = &pw;
         }
-        if (on == nullptr) return;
         const field::GaussRule go = field::gauss_rule(field::SELF_OUTER);
         const field::GaussRule gi = field::gauss_rule(field::SELF_INNER);
         for (int i = 0; i < go.n; ++i) {
+            const auto ui = static_cast<std::size_t>(i);
             const double s = w.len * go.t[i];
-            outer[static_cast<std::size_t>(i)] = exps(on->A, on->B, ((w.S + s) - on->start) / on->l);
+            // shape_at(S + s): from the table where it takes the same piece.
+            const PieceWave& pw = shape.w[piece_at(shape, S + s)];
+            if (on == nullptr) {
+                at_outer[ui] = wave_at(pw, S + s);
+                continue;
+            }
+            outer[ui] = exps(on->A, on->B, ((w.S + s) - on->start) / on->l);
+            at_outer[ui] = &pw == on ? wave_from(pw, outer[ui]) : wave_at(pw, S + s);
             for (int m = 0; m < gi.n; ++m) {
                 const double x = gi.t[m];
                 in[static_cast<std::size_t>(i * gi.n + m)] = exps(on->A, on->B, (s * (x * x)) / on->l);
@@ -285,6 +295,7 @@ struct WireCurrent {
         }
     }
     CurrentAt operator()(double s) const { return shape_at(*sh, S + s); }
+    CurrentAt outer_at(int i, double /*s*/) const { return at_outer[static_cast<std::size_t>(i)]; }
     CurrentAt inner(int i, int side, int m, double sp) const {
         if (on == nullptr) return shape_at(*sh, S + sp);
         const int row = side == 0 ? i : field::SELF_OUTER - 1 - i;
@@ -292,9 +303,7 @@ struct WireCurrent {
         const Exps& ei = in[static_cast<std::size_t>(row * field::SELF_INNER + m)];
         const Cx up = side == 0 ? field::mul(eo.up, ei.down) : field::mul(eo.up, ei.up);
         const Cx down = side == 0 ? field::mul(eo.down, ei.up) : field::mul(eo.down, ei.down);
-        const Cx ae = field::mul(on->a, up), be = field::mul(on->b, down);
-        const Cx gl{on->A / on->l, on->B / on->l};
-        return {ae + be, field::mul(gl, ae - be)};
+        return wave_from(*on, {up, down});
     }
 };
 
@@ -333,10 +342,14 @@ std::size_t braid_nodes(const RouteWires& rw, const Shape& sh, double lambda, Fi
         if (n <= field::GAUSS_TABLED) {
             g = field::gauss_rule(n);
         } else {
-            ws.rule_t.resize(static_cast<std::size_t>(n));
-            ws.rule_w.resize(static_cast<std::size_t>(n));
-            field::gauss_legendre(n, ws.rule_t.data(), ws.rule_w.data());
-            g = {n, ws.rule_t.data(), ws.rule_w.data()};
+            // A longer rule, worked out once per cache: nodes, then weights.
+            ws.long_rules.resize(field::FAR_POINTS_MAX - field::GAUSS_TABLED);
+            std::vector<double>& r = ws.long_rules[static_cast<std::size_t>(n - field::GAUSS_TABLED - 1)];
+            if (r.empty()) {
+                r.resize(2 * static_cast<std::size_t>(n));
+                field::gauss_legendre(n, r.data(), r.data() + n);
+            }
+            g = {n, r.data(), r.data() + n};
         }
         for (int m = 0; m < n; ++m) {
             const double s = s0 + (s1 - s0) * g.t[m];
@@ -372,6 +385,100 @@ double braid_share(double P_B, double P_L, Cx I3c) {
     return (100 * P_B) / ((P_L + P_R) + P_B);
 }
 
+// The kernels of the braid's reaction sums (model/field_reaction.h), each
+// depending on the places of the points it joins alone: for wire p with
+// itself on its radius A3; with its image (a self term at 2 h0 for a
+// horizontal wire, a pair kernel for another); with wire q > p and q's image;
+// and the dipole's left half with wire q and q's image.
+struct RouteKernels {
+    std::array<const field::SelfKernel*, 3> radius{}, image_self{};
+    std::array<const field::PairKernel*, 3> image{}, lb{}, lbi{};
+    std::array<std::array<const field::PairKernel*, 3>, 3> bb{}, bbi{};
+};
+
+// Room for the route key: k, the dipole's (L, DIA, H, F), h0, the wire count
+// and each wire's start, direction and length.
+constexpr std::size_t ROUTE_KEY = 7 + 3 * 7;
+
+// True when KEY (N values) is the one kept in KEPT, which then becomes it.
+bool same_key(const double* key, std::size_t n, std::vector<double>& kept) {
+    bool same = kept.size() == n;
+    for (std::size_t i = 0; same && i < n; ++i) same = kept[i] == key[i];
+    if (!same) kept.assign(key, key + n);
+    return same;
+}
+
+RouteKernels route_kernels(const RouteWires& rw, const field::DipoleParts& dp, const std::array<WireSamples, 3>& bw,
+                           const std::array<WireSamples, 3>& bi, double k, double a3, FieldCache& ws) {
+    // Slots: per wire p its image's and the left half's two at 3p; per
+    // unordered pair (p, q) two at 9 + 2 (p + q - 1).
+    constexpr std::size_t IMAGE = 0, LB = 1, LBI = 2, BB = 9, BBI = 10;
+    auto pair_slot = [](std::size_t p, std::size_t q) { return 2 * (p + q - 1); };
+    double key[ROUTE_KEY + 1];  // and the radius
+    std::size_t n = 0;
+    for (const double v : {k, dp.L, dp.DIA, dp.H, dp.F, rw.h0, static_cast<double>(rw.n)}) key[n++] = v;
+    for (std::size_t i = 0; i < rw.n; ++i) {
+        const BraidWire& w = rw.w[i];
+        for (const double v : {w.r0.x, w.r0.y, w.r0.z, w.u.x, w.u.y, w.u.z, w.len}) key[n++] = v;
+    }
+    if (!same_key(key, n, ws.route_key)) {
+        ws.pair_kernels.resize(rw.n > 1 ? BBI + pair_slot(rw.n - 2, rw.n - 1) + 1 : 3 * rw.n);
+        ws.image_kernels.resize(3);
+        for (std::size_t p = 0; p < rw.n; ++p) {
+            const BraidWire& w = rw.w[p];
+            if (w.flat) {
+                ws.image_kernels[p] = field::self_kernel(w.len, 2 * rw.h0, k);
+            } else {
+                ws.pair_kernels[3 * p + IMAGE] = field::pair_kernel(bw[p], bi[p], k);
+            }
+            for (std::size_t q = p + 1; q < rw.n; ++q) {
+                ws.pair_kernels[BB + pair_slot(p, q)] = field::direct_kernel(bw[p], bw[q], k);
+                ws.pair_kernels[BBI + pair_slot(p, q)] = field::direct_kernel(bw[p], bi[q], k);
+            }
+            ws.pair_kernels[3 * p + LB] = field::direct_kernel(dp.left, bw[p], k);
+            ws.pair_kernels[3 * p + LBI] = field::direct_kernel(dp.left, bi[p], k);
+        }
+        ws.radius_key.clear();  // worked out again below
+    }
+    // The wires' own self terms, on the braid's radius: also kept by it.
+    key[n++] = a3;
+    if (!same_key(key, n, ws.radius_key)) {
+        ws.radius_kernels.resize(3);
+        for (std::size_t p = 0; p < rw.n; ++p) ws.radius_kernels[p] = field::self_kernel(rw.w[p].len, a3, k);
+    }
+    RouteKernels rk;
+    for (std::size_t p = 0; p < rw.n; ++p) {
+        rk.radius[p] = &ws.radius_kernels[p];
+        rk.image_self[p] = &ws.image_kernels[p];
+        rk.image[p] = &ws.pair_kernels[3 * p + IMAGE];
+        rk.lb[p] = &ws.pair_kernels[3 * p + LB];
+        rk.lbi[p] = &ws.pair_kernels[3 * p + LBI];
+        for (std::size_t q = p + 1; q < rw.n; ++q) {
+            rk.bb[p][q] = &ws.pair_kernels[BB + pair_slot(p, q)];
+            rk.bbi[p][q] = &ws.pair_kernels[BBI + pair_slot(p, q)];
+        }
+    }
+    return rk;
+}
+
+// The far-field kernels for the NN points in WS.nodes: those kept, where
+// the points' places and directions and k are those they were worked out for.
+const double* far_kernels_of(FieldCache& ws, std::size_t nn, double k) {
+    bool same = ws.kernels_valid && ws.kernel_k == k && ws.kernel_nodes.size() == nn;
+    for (std::size_t i = 0; same && i < nn; ++i) {
+        const FarNode &a = ws.nodes[i], &b = ws.kernel_nodes[i];
+        same = a.r.x == b.r.x && a.r.y == b.r.y && a.r.z == b.r.z && a.u.x == b.u.x && a.u.y == b.u.y && a.u.z == b.u.z;
+    }
+    if (!same) {
+        ws.kernels.resize(nn * (nn + 1) / 2);
+        field::far_kernels(ws.nodes.data(), nn, k, ws.kernels.data());
+        ws.kernel_nodes.assign(ws.nodes.begin(), ws.nodes.begin() + static_cast<std::ptrdiff_t>(nn));
+        ws.kernel_k = k;
+        ws.kernels_valid = true;
+    }
+    return ws.kernels.data();
+}
+
 void field_case(const CaseData& cd, const BraidPath& path, const BraidChoke* choke, FieldFigures& out, FieldCache& ws) {
     out = FieldFigures{};
     const double H = cd.H, F = cd.F, DIA2 = cd.DIA2, RG = cd.RG;
@@ -405,12 +512,10 @@ void field_case(const CaseData& cd, const BraidPath& path, const BraidChoke* cho
         Zline = line_input(lay, RG);
         sh = propagate(lay, {1, 0}, Zline);
         const std::size_t nn = braid_nodes(rw, sh, lambda, ws);
-        // The nodes' places are the same in every pass: their kernels once.
-        if (pass == 0) {
-            ws.kernels.resize(nn * (nn + 1) / 2);
-            field::far_kernels(ws.nodes.data(), nn, k, ws.kernels.data());
-        }
-        P_B1 = field::node_power(ws.kernels.data(), ws.nodes.data(), nn, k, ws.share.data());
+        // The nodes' places are the same in every pass: their kernels once
+        // (or kept from the call before).
+        const double* ks = pass == 0 ? far_kernels_of(ws, nn, k) : ws.kernels.data();
+        P_B1 = field::node_power(ks, ws.nodes.data(), nn, k, ws.share.data());
         if (pass == 2) break;
         // Per piece: its radiated share P_j and M_j = sum w |I|^2; the
         // negative shares (a run's image cancelling it) clipped to zero and
@@ -451,6 +556,9 @@ void field_case(const CaseData& cd, const BraidPath& path, const BraidChoke* cho
         bi[i] = field::image_of(bw[i]);
     }
 
+    // The kernels of the sums below, kept while the wires' places are.
+    const RouteKernels rk = route_kernels(rw, dp, bw, bi, k, a3, ws);
+
     // Z_bb: the braid's reaction on itself, its image included. Each wire
     // with itself by the self term on its radius; a horizontal wire with its
     // own image by the self term at distance 2 h0 (sigma = -1); every other
@@ -460,20 +568,27 @@ void field_case(const CaseData& cd, const BraidPath& path, const BraidChoke* cho
     for (std::size_t p = 0; p < rw.n; ++p) {
         const BraidWire& w = rw.w[p];
         const WireCurrent cur(sh, w);
-        Z_bb = Z_bb + field::self_term(w.len, cur, cur, a3, 1.0, k);
         if (w.flat) {
-            Z_bb = Z_bb + field::self_term(w.len, cur, cur, 2 * rw.h0, -1.0, k);
+            // Both self terms of the wire's one current at once.
+            std::array<Cx, 2> Zs;
+            field::self_terms<2>({rk.radius[p], rk.image_self[p]}, {1.0, -1.0}, w.len, cur, cur, k, Zs);
+            Z_bb = Z_bb + Zs[0];
+            Z_bb = Z_bb + Zs[1];
         } else {
-            Z_bb = Z_bb + field::pair_term(field::pair_kernel(bw[p], bi[p], k), bw[p], bi[p], k);
+            Z_bb = Z_bb + field::self_term(*rk.radius[p], w.len, cur, cur, 1.0, k);
+            Z_bb = Z_bb + field::pair_term(*rk.image[p], bw[p], bi[p], k);
         }
         for (std::size_t q = p + 1; q < rw.n; ++q) {
-            Z_bb = Z_bb + field::mul(field::pair_term(bw[p], bw[q], k) + field::pair_term(bw[p], bi[q], k), 2.0);
+            Z_bb = Z_bb + field::mul(field::pair_term(*rk.bb[p][q], bw[p], bw[q], k) +
+                                         field::pair_term(*rk.bbi[p][q], bw[p], bi[q], k),
+                                     2.0);
         }
     }
     // Z_bL: the left half (current -f, flowing in +x) on the braid and its image.
     Cx Z_bL;
     for (std::size_t q = 0; q < rw.n; ++q) {
-        Z_bL = Z_bL + (field::pair_term(dp.left, bw[q], k) + field::pair_term(dp.left, bi[q], k));
+        Z_bL =
+            Z_bL + (field::pair_term(*rk.lb[q], dp.left, bw[q], k) + field::pair_term(*rk.lbi[q], dp.left, bi[q], k));
     }
     // Z_ld: the loads on the braid current, as reactions (I^2, not |I|^2):
     // the ground resistance (and a choke at the foot), a choke inside, and
@@ -609,7 +724,7 @@ double line_field_share(const CaseData& cd, const BraidPath& path, const BraidFi
     const Shape sh = propagate(lay, I3c, field::mul(Cx{bf.LINE_R, bf.LINE_X}, I3c));
     const RouteWires rw = route_wires(cd.H, path);
     const std::size_t nn = braid_nodes(rw, sh, lambda, ws);
-    const double P_B = field::node_power(ws.nodes.data(), nn, k, ws.share.data());
+    const double P_B = field::node_power(far_kernels_of(ws, nn, k), ws.nodes.data(), nn, k, ws.share.data());
     return braid_share(P_B, dp.P_L, I3c);
 }
 

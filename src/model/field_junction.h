@@ -69,8 +69,12 @@ struct FieldFigures {
 };
 
 // What calculate_field keeps between calls: the dipole's parts for the last
-// (L, DIA, H, F), worked out again only when one of those changes, and the
-// storage of the far-field sums.
+// (L, DIA, H, F), worked out again only when one of those changes; the
+// kernels of the braid's reaction sums, which depend on the places of the
+// wires (the route, its lengths and heights, the dipole's half, the
+// frequency and, for the wires' own self terms, the braid's radius) but not
+// on their currents; the far-field kernels for the last far-field points;
+// and the storage of the far-field sums.
 struct FieldCache {
     bool valid = false;
     field::DipoleParts dipole;
@@ -78,7 +82,15 @@ struct FieldCache {
     std::vector<double> share;
     std::vector<double> kernels;
     std::vector<std::size_t> node_piece;
-    std::vector<double> rule_t, rule_w;
+    std::vector<std::vector<double>> long_rules;  // far-field rules above GAUSS_TABLED points, by order
+    // The reaction kernels and what they were worked out for.
+    std::vector<double> route_key, radius_key;
+    std::vector<field::PairKernel> pair_kernels;
+    std::vector<field::SelfKernel> image_kernels, radius_kernels;
+    // The far-field points (places and directions) and k of KERNELS.
+    std::vector<field::FarNode> kernel_nodes;
+    double kernel_k = 0;
+    bool kernels_valid = false;
 };
 
 // \brief The field junction for the inputs of CD (L, DIA, H, DIA2, RG, F;

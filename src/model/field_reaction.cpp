@@ -111,16 +111,44 @@ PairKernel pair_kernel(const WireSamples& p, const WireSamples& q, double k) {
     return g;
 }
 
+PairKernel direct_kernel(const WireSamples& p, const WireSamples& q, double k) {
+    PairKernel g;
+    for (std::size_t i = 0; i < p.r.size(); ++i) {
+        const Vec3 ri = p.r[i];
+        for (std::size_t j = 0; j < q.r.size(); ++j) {
+            const double dx = ri.x - q.r[j].x, dy = ri.y - q.r[j].y, dz = ri.z - q.r[j].z;
+            const double R = f_sqrt((dx * dx + dy * dy) + dz * dz);
+            const std::size_t ij = i * PAIR_POINTS + j;
+            if (!(R > 0)) {
+                g.skip[ij] = g.skips = true;
+                continue;
+            }
+            const double kR = k * R, inv_R = 1 / R;
+            const maths::SinCos t = f_sincos(kR);
+            g.G[ij] = {t.cos * inv_R, -t.sin * inv_R};
+        }
+    }
+    return g;
+}
+
 Cx pair_term(const PairKernel& g, const WireSamples& p, const WireSamples& q, double k) {
     const double k2uu = (k * k) * dot(p.u, q.u);
     Cx total;
     for (std::size_t i = 0; i < p.r.size(); ++i) {
         // Sums over q of W_j I_q(s_j) G_ij and W_j I_q'(s_j) G_ij.
         Cx accI, accD;
-        for (std::size_t j = 0; j < q.r.size(); ++j) {
-            const Cx G = g.G[i * PAIR_POINTS + j];
-            accI = accI + mul(q.WI[j], G);
-            accD = accD + mul(q.WdI[j], G);
+        const Cx* G = g.G.data() + i * PAIR_POINTS;
+        if (!g.skips) {
+            for (std::size_t j = 0; j < q.r.size(); ++j) {
+                accI = accI + mul(q.WI[j], G[j]);
+                accD = accD + mul(q.WdI[j], G[j]);
+            }
+        } else {
+            for (std::size_t j = 0; j < q.r.size(); ++j) {
+                if (g.skip[i * PAIR_POINTS + j]) continue;
+                accI = accI + mul(q.WI[j], G[j]);
+                accD = accD + mul(q.WdI[j], G[j]);
+            }
         }
         total = total + (mul(mul(p.WI[i], accI), k2uu) - mul(p.WdI[i], accD));
     }
@@ -130,27 +158,28 @@ Cx pair_term(const PairKernel& g, const WireSamples& p, const WireSamples& q, do
 }
 
 Cx pair_term(const WireSamples& p, const WireSamples& q, double k) {
-    const double k2uu = (k * k) * dot(p.u, q.u);
-    Cx total;
-    for (std::size_t i = 0; i < p.r.size(); ++i) {
-        // Sums over q of W_j I_q(s_j) G_ij and W_j I_q'(s_j) G_ij, G = e^(-jkR)/R.
-        Cx accI, accD;
-        const Vec3 ri = p.r[i];
-        for (std::size_t j = 0; j < q.r.size(); ++j) {
-            const double dx = ri.x - q.r[j].x, dy = ri.y - q.r[j].y, dz = ri.z - q.r[j].z;
-            const double R = f_sqrt((dx * dx + dy * dy) + dz * dz);
-            if (!(R > 0)) continue;
+    return pair_term(direct_kernel(p, q, k), p, q, k);
+}
+
+SelfKernel self_kernel(double len, double rho, double k) {
+    const GaussRule outer = gauss_rule(SELF_OUTER);
+    const GaussRule inner = gauss_rule(SELF_INNER);
+    SelfKernel g;
+    for (int i = 0; i < SELF_OUTER; ++i) {
+        const double ad = len * outer.t[i];
+        for (int m = 0; m < SELF_INNER; ++m) {
+            const double x = inner.t[m];
+            const double ds = ad * (x * x);
+            const double R = f_sqrt(ds * ds + rho * rho);
             const double kR = k * R, inv_R = 1 / R;
             const maths::SinCos t = f_sincos(kR);
-            const Cx G{t.cos * inv_R, -t.sin * inv_R};
-            accI = accI + mul(q.WI[j], G);
-            accD = accD + mul(q.WdI[j], G);
+            g.kern[static_cast<std::size_t>(i * SELF_INNER + m)] = {{(t.cos - 1) * inv_R, -t.sin * inv_R}, inv_R};
         }
-        total = total + (mul(mul(p.WI[i], accI), k2uu) - mul(p.WdI[i], accD));
+        // s_i is the same product as ad above.
+        const double s = len * outer.t[i];
+        g.ends[static_cast<std::size_t>(i)] = f_asinh((len - s) / rho) + f_asinh(s / rho);
     }
-    // j eta/(4 pi k) times the sum.
-    const double c = ETA / ((4 * std::numbers::pi) * k);
-    return {-total.im * c, total.re * c};
+    return g;
 }
 
 void far_kernels(const FarNode* nodes, std::size_t n, double k, double* ks) {

@@ -82,18 +82,47 @@ WireSamples image_of(const WireSamples& w);
 // Products are I I, not I I*: a reaction, not a power.
 Cx pair_term(const WireSamples& p, const WireSamples& q, double k);
 
-// The kernel e^(-jkR_ij) / R_ij between the points of two sampled wires
-// (0 for a coincident pair): what every pair term between wires on the same
-// two lines shares, whatever their currents.
+// The kernel e^(-jkR_ij) / R_ij between the points of two sampled wires:
+// what every pair term between wires on the same two lines shares, whatever
+// their currents. It depends on the points' places alone, so that a caller
+// may keep it while only the currents change.
 struct PairKernel {
     std::array<Cx, PAIR_POINTS * PAIR_POINTS> G;
+    // Coincident pairs: left out of the sum (SKIP[ij], for a kernel of
+    // direct_kernel) rather than counted with G = 0 (pair_kernel's).
+    bool skips = false;
+    std::array<bool, PAIR_POINTS * PAIR_POINTS> skip{};
 };
+// \brief The kernel for the pair terms of the dipole and of a vertical braid
+// wire with its image: two wires on one line take their phases as products
+// (e^(-jk sigma_j) e^(jk tau_i)), any other pair each its own; 0 for a
+// coincident pair.
 PairKernel pair_kernel(const WireSamples& p, const WireSamples& q, double k);
+// \brief The kernel of pair_term(P, Q, k): each pair's own phase, coincident
+// pairs skipped; pair_term(direct_kernel(p, q, k), p, q, k) has its bits.
+PairKernel direct_kernel(const WireSamples& p, const WireSamples& q, double k);
 
 // \brief The pair term Z(p, q) with the kernel of P's and Q's lines given.
 Cx pair_term(const PairKernel& g, const WireSamples& p, const WireSamples& q, double k);
 
-// \brief Self term Zs(p, q; rho, sigma): two currents CP and CQ on the line of
+// What a self term takes of its wire's length, the distance RHO and k alone:
+// the kernel's part at every inner point, (e^(-jkR) - 1) / R and 1 / R,
+// which depends on the distance |e - s_i| to the end alone (the outer points
+// lie symmetrically, l - s_i being s_(n-1-i), so the distances s_i serve
+// both sides), and at every outer point the closed-form integral of 1/R over
+// the whole wire, asinh((LEN - s_i)/rho) + asinh(s_i/rho).
+struct SelfKernel {
+    struct Kern {
+        Cx em1;  // (e^(-jkR) - 1) / R
+        double inv_R;
+    };
+    std::array<Kern, SELF_OUTER * SELF_INNER> kern;
+    std::array<double, SELF_OUTER> ends;
+};
+// \brief The self term's kernel for a wire of length LEN at distance RHO.
+SelfKernel self_kernel(double len, double rho, double k);
+
+// \brief Self terms Zs(p, q; rho, sigma): two currents CP and CQ on the line of
 // one wire of length LEN, source and field lines RHO apart (the wire's radius
 // for a wire with itself; twice the height for a horizontal wire with its own
 // image, SIGMA = -1 then for the image's negated current). With
@@ -106,42 +135,38 @@ Cx pair_term(const PairKernel& g, const WireSamples& p, const WireSamples& q, do
 //    Gauss-Legendre points x_m on each side of s_i towards the end e, mapped
 //    s' = s_i + (e - s_i) x_m^2 with weight 2 |e - s_i| x_m w_m (dense near s_i);
 //  - Zs = sigma (j eta / (4 pi k)) sum_i LEN w_i S_i.
-// CQ may offer inner(i, side, m, s'): its value at inner point m on side 0
-// (towards s = 0) or 1 of outer point i, which lies at s', worked out in a
-// way of its own.
-template <class CurP, class CurQ>
-Cx self_term(double len, CurP&& cp, CurQ&& cq, double rho, double sigma, double k) {
+// N terms of one pair of currents at once, term e with the kernel G[e] of
+// its distance and SIGMA[e], into Z[e]: the currents and F are worked out once
+// for all of them, each term summed as if alone.
+// CP may offer outer_at(i, s): its value at outer point i, which lies at s; CQ
+// may offer that and inner(i, side, m, s'): its value at inner point m on
+// side 0 (towards s = 0) or 1 of outer point i, which lies at s', each worked
+// out in a way of its own.
+template <std::size_t N, class CurP, class CurQ>
+void self_terms(const std::array<const SelfKernel*, N>& G, const std::array<double, N>& sigma, double len, CurP&& cp,
+                CurQ&& cq, double k, std::array<Cx, N>& Z) {
     const GaussRule outer = gauss_rule(SELF_OUTER);
     const GaussRule inner = gauss_rule(SELF_INNER);
     const double k2 = k * k;
-    // The kernel's part, (e^(-jkR) - 1) / R and 1 / R, depends on the
-    // distance |e - s_i| to the end alone; the outer points lie symmetrically
-    // (l - s_i is s_(n-1-i)), so the distances s_i serve both sides.
-    struct Kern {
-        Cx em1;  // (e^(-jkR) - 1) / R
-        double inv_R;
-    };
-    std::array<Kern, SELF_OUTER * SELF_INNER> kern;
-    for (int i = 0; i < SELF_OUTER; ++i) {
-        const double ad = len * outer.t[i];
-        for (int m = 0; m < SELF_INNER; ++m) {
-            const double x = inner.t[m];
-            const double ds = ad * (x * x);
-            const double R = f_sqrt(ds * ds + rho * rho);
-            const double kR = k * R, inv_R = 1 / R;
-            const maths::SinCos t = f_sincos(kR);
-            kern[static_cast<std::size_t>(i * SELF_INNER + m)] = {{(t.cos - 1) * inv_R, -t.sin * inv_R}, inv_R};
-        }
-    }
-    Cx total;
+    std::array<Cx, N> total{};
     for (int i = 0; i < SELF_OUTER; ++i) {
         const double s = len * outer.t[i];
-        const CurrentAt p = cp(s);
-        const CurrentAt q0 = cq(s);
+        CurrentAt p, q0;
+        if constexpr (requires { cp.outer_at(i, s); }) {
+            p = cp.outer_at(i, s);
+        } else {
+            p = cp(s);
+        }
+        if constexpr (requires { cq.outer_at(i, s); }) {
+            q0 = cq.outer_at(i, s);
+        } else {
+            q0 = cq(s);
+        }
         const Cx kIp = mul(p.I, k2);
         // F(s_i, s_i) and its closed-form 1/R integral over the whole wire.
         const Cx F0 = mul(kIp, q0.I) - mul(p.dI, q0.dI);
-        Cx S = mul(F0, f_asinh((len - s) / rho) + f_asinh(s / rho));
+        std::array<Cx, N> S;
+        for (std::size_t e = 0; e < N; ++e) S[e] = mul(F0, G[e]->ends[static_cast<std::size_t>(i)]);
         // The smooth remainder on both sides of s_i.
         for (int side = 0; side < 2; ++side) {
             const double d = (side == 0 ? 0.0 : len) - s;
@@ -151,7 +176,6 @@ Cx self_term(double len, CurP&& cp, CurQ&& cq, double rho, double sigma, double 
                 const double x = inner.t[m];
                 const double sp = s + d * (x * x);
                 const double Wp = ((2 * ad) * x) * inner.w[m];
-                const Kern& kr = kern[static_cast<std::size_t>(row * SELF_INNER + m)];
                 // A current that knows the rule's points takes them by index.
                 CurrentAt q;
                 if constexpr (requires { cq.inner(i, side, m, sp); }) {
@@ -160,16 +184,38 @@ Cx self_term(double len, CurP&& cp, CurQ&& cq, double rho, double sigma, double 
                     q = cq(sp);
                 }
                 const Cx F = mul(kIp, q.I) - mul(p.dI, q.dI);
-                // [F (e^(-jkR) - 1) + (F - F0)] / R.
-                const Cx term = mul(F, kr.em1) + mul(F - F0, kr.inv_R);
-                S = S + mul(term, Wp);
+                const Cx dF = F - F0;
+                const auto at = static_cast<std::size_t>(row * SELF_INNER + m);
+                for (std::size_t e = 0; e < N; ++e) {
+                    const SelfKernel::Kern& kr = G[e]->kern[at];
+                    // [F (e^(-jkR) - 1) + (F - F0)] / R.
+                    const Cx term = mul(F, kr.em1) + mul(dF, kr.inv_R);
+                    S[e] = S[e] + mul(term, Wp);
+                }
             }
         }
-        total = total + mul(S, len * outer.w[i]);
+        for (std::size_t e = 0; e < N; ++e) total[e] = total[e] + mul(S[e], len * outer.w[i]);
     }
     // sigma j eta/(4 pi k) times the sum.
-    const double c = (sigma * ETA) / ((4 * std::numbers::pi) * k);
-    return {-total.im * c, total.re * c};
+    for (std::size_t e = 0; e < N; ++e) {
+        const double c = (sigma[e] * ETA) / ((4 * std::numbers::pi) * k);
+        Z[e] = {-total[e].im * c, total[e].re * c};
+    }
+}
+
+// \brief The self term Zs(p, q; rho, sigma) with the kernel G of its wire and
+// distance given.
+template <class CurP, class CurQ>
+Cx self_term(const SelfKernel& G, double len, CurP&& cp, CurQ&& cq, double sigma, double k) {
+    std::array<Cx, 1> Z;
+    self_terms<1>({&G}, {sigma}, len, cp, cq, k, Z);
+    return Z[0];
+}
+
+// \brief The self term Zs(p, q; rho, sigma) of the wire of length LEN.
+template <class CurP, class CurQ>
+Cx self_term(double len, CurP&& cp, CurQ&& cq, double rho, double sigma, double k) {
+    return self_term(self_kernel(len, rho, k), len, cp, cq, sigma, k);
 }
 
 // Most far-field points on one stretch: 6 per wavelength resolve about 21
