@@ -184,11 +184,12 @@ std::vector<GridCase> field_grid() {
 
 // One field-junction evaluation per grid case, each timed on its own: the
 // counters give the median and the worst case's mean time, uncached (/0) and
-// with the dipole's parts kept (/1, each case once before, so that only the
-// coax part is worked out). One iteration is the whole grid.
+// with the cache kept (/1, each case once before, so that only the coax part
+// is worked out; /2 the same with the ground resistance changing at every
+// call, as a key that changes it does). One iteration is the whole grid.
 void BM_FieldGrid(benchmark::State& state) {
-    const std::vector<GridCase> grid = field_grid();
-    const bool cached = state.range(0) != 0;
+    std::vector<GridCase> grid = field_grid();
+    const bool cached = state.range(0) != 0, rg_key = state.range(0) == 2;
     std::vector<double> total(grid.size(), 0);
     std::vector<FieldCache> caches(grid.size());
     FieldFigures ff;
@@ -196,6 +197,7 @@ void BM_FieldGrid(benchmark::State& state) {
     double runs = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < grid.size(); ++i) {
+            if (rg_key) grid[i].cd.RG = grid[i].cd.RG == 10 ? 10.5 : 10;
             const auto t0 = std::chrono::steady_clock::now();
             if (cached) {
                 calculate_field(grid[i].cd, grid[i].path, nullptr, ff, &caches[i]);
@@ -214,9 +216,9 @@ void BM_FieldGrid(benchmark::State& state) {
     state.counters["median_us"] = (mean[(n - 1) / 2] + mean[n / 2]) / 2;
     state.counters["worst_us"] = mean.back();
     state.counters["cases"] = static_cast<double>(n);
-    state.SetLabel(cached ? "84 cases, cached" : "84 cases");
+    state.SetLabel(rg_key ? "84 cases, cached, RG changing" : (cached ? "84 cases, cached" : "84 cases"));
 }
-BENCHMARK(BM_FieldGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FieldGrid)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // One strip's irreducible work, in a loop of the integral's shape: the sample
 // point by a real division, then one cosine of it. The argument changes with

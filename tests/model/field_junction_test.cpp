@@ -538,6 +538,53 @@ TEST(FieldJunction, TheCacheGivesTheSameBitsAsNoCache) {
     }
 }
 
+TEST(FieldJunction, TheKeptKernelsGiveTheSameBitsAsTheRouteAndItsChokeChange) {
+    // Under one dipole (B1, C1, A2 and K4 share it) the cache keeps the
+    // kernels of the braid's sums while the wires' places are, and the
+    // far-field kernels while the far-field points are: the route, its run
+    // height, the coax length, the braid's diameter and the choke's place
+    // changing one at a time and back, with the line model's far-field share
+    // worked out through the same cache between them.
+    std::vector<Solved> runs;
+    const Solved b1 = inputs_of(kInputs[3]), c1 = inputs_of(kInputs[6]), a2 = inputs_of(kInputs[1]);
+    const Solved k4 = inputs_of(kInputs[12]);
+    runs.push_back(b1);
+    runs.push_back(b1);  // all kept
+    runs.push_back(c1);
+    runs.push_back(a2);
+    runs.push_back(b1);
+    Solved s = b1;
+    s.path.run_height_m = 1.0;
+    runs.push_back(s);
+    s = b1;
+    s.cd.DIA2 = 10;
+    runs.push_back(s);
+    runs.push_back(b1);
+    runs.push_back(k4);
+    s = k4;
+    s.choke.at_m *= 0.5;  // on the wire down: other far-field points
+    runs.push_back(s);
+    s.choke.R = 200;  // the same points, another current
+    runs.push_back(s);
+    runs.push_back(k4);
+    s = c1;
+    s.path.coax_m *= 1.5;
+    runs.push_back(s);
+    FieldCache cache;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Solved& r = runs[i];
+        const std::string where = "run " + std::to_string(i);
+        FieldFigures cached, fresh;
+        calculate_field(r.cd, r.path, r.choke_ptr(), cached, &cache);
+        calculate_field(r.cd, r.path, r.choke_ptr(), fresh);
+        expect_same_bits(cached, fresh, where);
+        CaseData cd = r.cd;
+        BraidFigures bf;
+        calculate_route(cd, r.path, r.choke_ptr(), bf);
+        EXPECT_EQ(bits(line_field_share(cd, r.path, bf, &cache)), bits(line_field_share(cd, r.path, bf))) << where;
+    }
+}
+
 TEST(FieldJunction, TheFieldFiguresReplaceTheJunctionsOfTheLineModel) {
     const Solved s = inputs_of(kInputs[12]);  // K4: a choke inside the run
     CaseData cd = s.cd;
