@@ -19,6 +19,7 @@
 #include "nec/compare.h"
 #include "nec/deck.h"
 #include "nec/printout.h"
+#include "nec/solver_run.h"
 #include "nec/deck_cases.h"
 #include "support/expect_error.h"
 #include "model/model.h"
@@ -500,6 +501,28 @@ TEST(NecOutput, AStreamReadsAsTheStringAndLongLinesAreCut) {
     std::vector<std::string> got;
     for_each_line(blocks, [&](std::string_view l) { got.emplace_back(l); });
     EXPECT_EQ(got, want);
+}
+
+TEST(SolverRun, TheLastLineSaidIsTheLastThatIsNotBlankTrimmedAndCut) {
+    const std::string longest(NEC_RUN_SAID_MAX, 'x');
+    const struct {
+        const char* what;
+        std::string text, said;
+    } cases[] = {
+        {"nothing", "", ""},
+        {"blank lines only", "\n  \t\n\r\n", ""},
+        {"the last of several", "first\nERROR: NO SEGMENT HAS AN ITAG OF 9\n", "ERROR: NO SEGMENT HAS AN ITAG OF 9"},
+        {"blank lines after it", "said\n\n   \n", "said"},
+        {"blanks, tabs and CRs around it", "\t  said, twice \r\r\n", "said, twice"},
+        {"no newline at the end", "one\ntwo", "two"},
+        {"cut to the most", "  " + longest + "yyy\n", longest},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.text);
+        EXPECT_EQ(last_said_line(in), c.said) << c.what;
+    }
+    EXPECT_EQ(seconds_text(std::chrono::milliseconds(31000)), "31 s");
+    EXPECT_EQ(seconds_text(std::chrono::milliseconds(1500)), "1.5 s");
 }
 
 TEST(NecCompare, PairsEachSolutionWithTheModelAtTheFrequencyAskedFor) {
