@@ -125,6 +125,9 @@ def main():
     except FileNotFoundError as e:
         print("nec_overhead: %s" % e, file=sys.stderr)
         return SKIPPED
+    except (subprocess.SubprocessError, RuntimeError, ValueError) as e:
+        print("nec_overhead: %s" % e, file=sys.stderr)
+        return 1
     report(r)
     if args.json:
         with open(args.json, "w", encoding="utf-8") as f:
