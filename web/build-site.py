@@ -136,7 +136,8 @@ def main():
         body = read(a.single) if src == "coaxleak.js" else read(os.path.join(a.page, src))
         # Nothing in a script may close the element early.
         body = body.replace("</script", "<\\/script")
-        return "<script>\n" + body + "\n</script>"
+        # The program's own script is also the pictures' worker's (its text).
+        return ('<script id="coaxleak-program">' if src == "coaxleak.js" else "<script>") + "\n" + body + "\n</script>"
 
     def style(m):
         return "<style>\n" + read(os.path.join(a.page, m.group(1))) + "\n</style>"

@@ -311,9 +311,21 @@ function cliPlot(inputs, range) {
   }
 }
 
-test("the live plot is coaxleak-cli sweep's picture at the same inputs, after every key, changed in place",
-     async ({ page, url }) => {
-  await web.open(page, url);
+// The pictures are worked out in a worker of their own; where none can be
+// started (?pictures=page asks for that), on the page between its events.
+const PAINTERS = [["worker", ""], ["page", "?pictures=page"]];
+
+async function expectPainter(page, where) {
+  await page.waitForFunction(() => window.coaxleakPage.picturesIn !== undefined);
+  const p = await page.evaluate(() => [window.coaxleakPage.picturesIn, window.coaxleakPage.picturesWhy || null]);
+  assert.deepStrictEqual(p, [where, where === "page" ? "asked for" : null]);
+}
+
+for (const [where, query] of PAINTERS) {
+test("the live plot is coaxleak-cli sweep's picture at the same inputs, after every key, changed in place (" +
+     where + ")", async ({ page, url }) => {
+  await web.open(page, url + query);
+  await expectPainter(page, where);
   assert.strictEqual(await page.evaluate(() => window.coaxleakPage.plotSvg), null);
   assert.ok(await page.isVisible("#plot .placeholder"));
   await web.play(page, EXAMPLE1);
@@ -359,6 +371,7 @@ test("the live plot is coaxleak-cli sweep's picture at the same inputs, after ev
   }
   assert.strictEqual(seen.size, 10, "the plot did not follow every key");
 });
+}
 
 test("a hidden plot is not worked out; shown again, it catches up with the inputs", async ({ page, url }) => {
   await web.open(page, url);
@@ -380,10 +393,12 @@ test("a hidden plot is not worked out; shown again, it catches up with the input
   assert.strictEqual(after.points, before[0] + 301);
 });
 
-test("keys are answered while a slow plot is being worked out, and it is dropped when the inputs change",
-     async ({ page, url }) => {
+for (const [where, query] of PAINTERS) {
+test("keys are answered while a slow plot is being worked out, and it is dropped when the inputs change (" + where +
+     ")", async ({ page, url }) => {
   // Both conductors near 1e5 radians at 2F: seconds of plot for each input.
-  await web.open(page, url);
+  await web.open(page, url + query);
+  await expectPainter(page, where);
   await web.play(page, EXAMPLE1);
   await web.settlePictures(page);
   await web.play(page, "A31830.98\rC15915.49\rF150\r");
@@ -407,6 +422,7 @@ test("keys are answered while a slow plot is being worked out, and it is dropped
   const times = await page.evaluate(() => window.coaxleakPage.timings.values());
   assert.ok(Math.max(...times.slice(-3)) < 200, "keys waited for the plot: " + times.slice(-3));
 });
+}
 
 test("10^5 keys leave the page's memory and its DOM where 10^3 left them", async ({ page, url, browser }) => {
   await web.open(page, url);
@@ -456,10 +472,13 @@ test("the single file works from file:// with no server", async ({ browser }) =>
     await web.open(page, "file://" + file);
     await web.play(page, EXAMPLE1);
     await expectGolden(page, "example1", "single file");
+    await web.settlePictures(page);
+    await expectPainter(page, "worker");
     assert.ok(await page.evaluate(() => window.coaxleakPage.plotSvg !== null));
     const requests = await page.requests();
     assert.ok(requests.length > 0);
-    assert.deepStrictEqual(requests.filter((u) => !u.startsWith("file://") && !u.startsWith("data:")), []);
+    // The pictures' worker is made from text in the page (a blob: URL).
+    assert.deepStrictEqual(requests.filter((u) => !/^(file|data|blob):/.test(u)), []);
   } finally {
     await page.close();
   }
@@ -851,6 +870,7 @@ test("installed, offline: a reload and a new page work from the worker's cache",
       await web.play(other, EXAMPLE1);
       await expectGolden(other, "example1", "offline, a new page");
       await web.settlePictures(other);
+      await expectPainter(other, "worker");
       assert.ok(await other.evaluate(() => window.coaxleakPage.plotSvg !== null));
     } finally {
       await other.close();

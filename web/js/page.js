@@ -41,6 +41,7 @@
     timings: new Ring(4096, Float64Array),   // ms from a key to the updated screen
     pictured: new Ring(4096, Float64Array),  // ms from a key to the screen, the panel and every shown picture updated
     paneled: new Ring(4096, Float64Array),   // ms from a change in the panel to its figures and picture updated
+    plotWork: new Ring(4096, Float64Array),  // ms of work of each plot shown (in the worker, or on the page)
     firstFrameAt: 0,  // performance.now() of the first complete screen
     runs: 0,
     inputs: null,     // the six inputs A to F of the screen, at the last wait
@@ -67,51 +68,30 @@
   placeholder();
 
   // ------------------------------------------------------------ pictures
-  // Worked out after the screen, in slices of at most SLICE_MS between the
-  // page's events, so that a key is never kept waiting by more than one
-  // slice; a picture for inputs that have changed since is dropped, and a
-  // hidden one is not worked out at all.
-  var SLICE_MS = 4;
+  // Worked out after the screen, in a worker of their own (pictures.js), so
+  // that no key waits for them: the page asks for what it wants whenever the
+  // screen's inputs, the panel's settings or the plot's being shown change,
+  // and keeps an answer only while it is still the one wanted. A hidden plot
+  // is not asked for. Where no worker can be started, the same work runs on
+  // the page in slices of at most PAGE_SLICE_MS while the program waits.
+  var PAGE_SLICE_MS = 4;
   var pictures = (function () {
-    var want = null;     // the inputs the pictures are to show (as text, a key)
+    var want = null;       // the inputs the pictures are to show (as text, a key)
     var wantInputs = null;
-    var panelSet = null;      // the panel's settings read last
-    var panelShows = null;    // the inputs and settings of the panel on the page
-    var panelSince = -1;      // when the panel was changed, for its record
+    var panelSet = null;   // the panel's settings read last
+    var panelShows = null; // the inputs and settings of the panel on the page
+    var panelSince = -1;   // when the panel was changed, for its record
     var plotShows = null;  // the inputs of the plot in the page
-    var job = null;        // the plot being worked out: { key, inputs, left }
-    var perPoint = 0.05;   // ms a point of the plot took last
     var since = -1;        // when the key that the pictures follow was pressed
-    var scheduled = false;
-    var channel = new MessageChannel();
-    channel.port1.onmessage = slice;
+    var painter = null;    // { post(request) }, once the program is loaded
+    var asked = { plot: null, panel: null, plotAsk: 0, panelAsk: 0 };  // the last request: what it asked for
+    var pageAnswer = null; // on the page: where the program's answers go
 
-    // The first slice after a key runs as soon as the program has drawn its
-    // screen and waits (before the browser paints, so that on most inputs
-    // the screen and the pictures appear together), when a point is quick
-    // enough for it; the next ones come after the browser's other events.
-    function schedule(first) {
-      if (scheduled) return;
-      scheduled = true;
-      if (first && perPoint < SLICE_MS / 4) Promise.resolve().then(slice);
-      else channel.port2.postMessage(0);
-    }
     function plotWanted() { return !plotPanel.hidden && want !== null && plotShows !== want; }
     function panelWanted() {
       return want !== null && panelSet !== null && panelSet.args !== undefined && panelShows !== want + "|" + panelSet.key;
     }
     function pending() { return panelWanted() || plotWanted(); }
-
-    function runPanel() {
-      var v = wantInputs, a = panelSet.args;
-      panelShows = want + "|" + panelSet.key;
-      state.panelRuns++;
-      module._coaxleak_panel(v[0], v[1], v[2], v[3], v[4], v[5], a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10]);
-      if (panelSince >= 0) {
-        state.paneled.push(performance.now() - panelSince);
-        panelSince = -1;
-      }
-    }
 
     function finished() {
       if (since >= 0) {
@@ -120,57 +100,118 @@
       }
     }
 
-    function slice() {
-      scheduled = false;
-      if (!module || !state.idle()) return;  // the program is answering a key: its wait asks again
-      var t0 = performance.now();
-      // The panel first: one piece of work, the case along its route.
-      if (panelWanted()) runPanel();
-      while (plotWanted() && performance.now() - t0 < SLICE_MS) {
-        if (!job || job.key !== want) {
-          var v = wantInputs;
-          job = { key: want, inputs: v, left: module._coaxleak_plot_begin(v[0], v[1], v[2], v[3], v[4], v[5]) };
-          if (job.left === 0) {
-            job = null;
-            plotShows = want;
-            state.plotSvg = state.plotRange = null;
-            state.plotInputs = v;
-            delete plotEl.dataset.freqMhz;
-            placeholder();
-            continue;
-          }
-        }
-        var n = Math.max(1, Math.min(job.left, Math.floor((SLICE_MS - (performance.now() - t0)) / perPoint)));
-        var t1 = performance.now();
-        var doing = job;
-        doing.left = module._coaxleak_plot_step(n);
-        state.plotPoints += n;
-        perPoint = Math.max(0.001, (performance.now() - t1) / n);
-        if (doing.left === 0) {
-          job = null;
-          plotShows = doing.key;
-          state.plotInputs = doing.inputs;
-        }
+    // Tells the painter what is wanted now, if that has changed: each
+    // picture wanted afresh gets a new number.
+    function ask() {
+      if (!pending()) finished();
+      if (!painter || want === null) return;
+      var plot = plotWanted() ? want : null, panel = panelWanted() ? want + "|" + panelSet.key : null;
+      if (plot === asked.plot && panel === asked.panel) return;
+      if (plot !== null && plot !== asked.plot) asked.plotAsk++;
+      if (panel !== null && panel !== asked.panel) asked.panelAsk++;
+      asked.plot = plot;
+      asked.panel = panel;
+      painter.post({ key: want, inputs: wantInputs, plotAsk: plot === null ? 0 : asked.plotAsk,
+                     panel: panel === null ? null : panelSet.args, panelAsk: asked.panelAsk, panelKey: panelSet && panelSet.key });
+    }
+
+    function panelDone(m) {
+      state.panelRuns++;
+      if (!panelWanted() || m.key + "|" + m.panelKey !== want + "|" + panelSet.key) return;  // no longer wanted
+      panelShows = want + "|" + panelSet.key;
+      var answer = JSON.parse(m.json);
+      if (answer.names) {
+        answer.figures = {};
+        for (var i = 0; i < answer.names.length; i++) answer.figures[answer.names[i]] = CoaxleakPanel.shortest(m.values[i]);
       }
-      if (pending()) schedule();
-      else finished();
+      state.panel = answer;
+      CoaxleakPanel.show(answer, panelSet);
+      if (answer.none) {
+        state.profileSvg = null;
+        profilePicture.forget();
+        profileBox.innerHTML = '<p class="placeholder">The current along the braid appears here once the six values are in.</p>';
+      } else if (m.svg !== null) {
+        state.profileSvg = m.svg;
+        profilePicture.set(m.svg);
+      }
+      if (panelSince >= 0) {
+        state.paneled.push(performance.now() - panelSince);
+        panelSince = -1;
+      }
+    }
+
+    function plotDone(m) {
+      if (!plotWanted() || m.key !== want) return;  // no longer wanted, or hidden
+      plotShows = m.key;
+      state.plotInputs = m.inputs;
+      if (m.svg === null) {
+        state.plotSvg = state.plotRange = null;
+        delete plotEl.dataset.freqMhz;
+        placeholder();
+        return;
+      }
+      state.plotWork.push(m.ms);
+      state.plotSvg = m.svg;
+      state.plotRange = m.start + ":" + m.stop + ":" + m.step;
+      plotEl.dataset.freqMhz = state.plotRange;
+      plotPicture.set(m.svg);
+    }
+
+    function onAnswer(m) {
+      if (m.kind === "points") state.plotPoints += m.n;
+      else if (m.kind === "panel") panelDone(m);
+      else if (m.kind === "plot") plotDone(m);
+      else if (m.kind === "failed" && state.picturesIn === "worker") onThePage(m.why);
+      ask();
+    }
+
+    // The painter on the page's own thread, in place of a worker.
+    function onThePage(why) {
+      if (painter && painter.stop) painter.stop();
+      state.picturesIn = "page";
+      state.picturesWhy = why;
+      var handler = { onAnswer: onAnswer };
+      painter = CoaxleakPictures.onPage(module, handler, function () { return state.idle(); }, PAGE_SLICE_MS);
+      pageAnswer = handler.answer;
+      asked.plot = asked.panel = null;
+      ask();
     }
 
     return {
       pending: pending,
+      // The program is loaded: start the painter, in a worker where one can
+      // be had (SCRIPT the program's script element).
+      start: function (script) {
+        var inWorker = !/[?&]pictures=page\b/.test(location.search) && typeof Worker === "function";
+        if (!inWorker) {
+          onThePage("asked for");
+          return;
+        }
+        state.picturesIn = "worker";
+        CoaxleakPictures.inWorker(script, onAnswer).then(function (w) {
+          if (state.picturesIn !== "worker") {
+            w.stop();
+            return;
+          }
+          painter = w;
+          ask();
+        }, function (e) {
+          onThePage(String(e && e.message || e));
+        });
+      },
       // The program waits with INPUTS on the screen; the key it answered was
       // pressed at KEYAT (or -1).
       follow: function (inputs, keyAt) {
         want = inputs.join(" ");
         wantInputs = inputs;
         if (keyAt >= 0) since = keyAt;
-        if (pending()) schedule(true);
-        else finished();
+        ask();
+        if (painter && painter.kick) painter.kick();
       },
-      // A picture was shown again: work it out if it is out of date.
-      shown: function () { if (pending()) schedule(); },
-      // The panel's controls changed (at AT): read them, and work the panel
-      // out at once, or say which control is refused.
+      // A picture was shown or hidden.
+      shown: function () { ask(); },
+      // The panel's controls changed (at AT): read them, and have the panel
+      // worked out, or say which control is refused.
       panelChanged: function (at) {
         var s = CoaxleakPanel.settings();
         if (s.refused) {
@@ -179,34 +220,12 @@
         }
         panelSet = s;
         if (at !== undefined) panelSince = at;
-        if (panelWanted()) schedule(true);
-        else if (state.panel) CoaxleakPanel.show(state.panel, s);  // back to the settings shown: their answer again
+        if (!panelWanted() && state.panel) CoaxleakPanel.show(state.panel, s);  // back to the settings shown: their answer again
+        ask();
       },
-      // Called by the program with the panel's answer.
-      panelDone: function (json, values, svg) {
-        var answer = JSON.parse(json);
-        if (answer.names) {
-          answer.figures = {};
-          for (var i = 0; i < answer.names.length; i++) answer.figures[answer.names[i]] = CoaxleakPanel.shortest(values[i]);
-        }
-        state.panel = answer;
-        CoaxleakPanel.show(answer, panelSet);
-        if (answer.none) {
-          state.profileSvg = null;
-          profilePicture.forget();
-          profileBox.innerHTML = '<p class="placeholder">The current along the braid appears here once the six values are in.</p>';
-        } else if (svg !== null) {
-          state.profileSvg = svg;
-          profilePicture.set(svg);
-        }
-      },
-      // Called by the program with the finished live plot.
-      plotDone: function (svg, start, stop, step) {
-        state.plotSvg = svg;
-        state.plotRange = start + ":" + stop + ":" + step;
-        plotEl.dataset.freqMhz = state.plotRange;
-        plotPicture.set(svg);
-      },
+      // The program's answers, on the page.
+      plotAnswer: function (svg, start, stop, step) { if (pageAnswer) pageAnswer.plot(svg, start, stop, step); },
+      panelAnswer: function (json, values, svg) { if (pageAnswer) pageAnswer.panel(json, values, svg); },
     };
   })();
 
@@ -216,8 +235,9 @@
       screen.draw(module.HEAPU16.subarray(first, first + 2000), col, row);
       if (!state.firstFrameAt) state.firstFrameAt = performance.now();
     },
-    plot: function (svg, start, stop, step) { pictures.plotDone(svg, start, stop, step); },
-    panel: function (json, values, svg) { pictures.panelDone(json, values, svg); },
+    // The pictures' answers, when they are worked out on the page.
+    plot: function (svg, start, stop, step) { pictures.plotAnswer(svg, start, stop, step); },
+    panel: function (json, values, svg) { pictures.panelAnswer(json, values, svg); },
     key: function (inputs) {
       var pressed = keyAt;
       if (keyAt >= 0) {
@@ -404,6 +424,7 @@
     state.module = m;  // for the benchmark
     document.getElementById("loading").hidden = true;
     start();
+    pictures.start(document.getElementById("coaxleak-program") || document.querySelector('script[src$="coaxleak.js"]'));
     setTimeout(install, 0);
   }, function (e) { failed(String(e && e.message || e)); });
 })();
