@@ -90,6 +90,11 @@ const CYCLE = ["2", "1", "4", "3", "6", "5", "8", "7", "0", "9", "=", "-"];
     for (let i = 0; i < KEYS; i++) {
       await page.keyboard.press(CYCLE[i % CYCLE.length]);
       await web.settlePictures(page);
+      // The next key at another point of the browser's frame each time, as
+      // a hand's keys come: not always just after the frame that shows the
+      // pictures (which the wait above sees first), when the browser is
+      // still drawing them.
+      await page.waitForTimeout((i * 7) % 29);
     }
     const sorted = (a) => a.slice().sort((x, y) => x - y);
     const t = sorted(await page.evaluate(() => window.coaxleakPage.timings.values()));
@@ -157,7 +162,8 @@ const CYCLE = ["2", "1", "4", "3", "6", "5", "8", "7", "0", "9", "=", "-"];
     const tl = sorted(await page.evaluate(() => window.coaxleakPage.timings.values()));
     // The last key's plot, in full: its work, where the page does none of it.
     await web.settlePictures(page, 120000);
-    const longPlot = await page.evaluate(() => [window.coaxleakPage.plotWork.values().pop(), window.coaxleakPage.picturesIn]);
+    const longPlot = await page.evaluate(() => [window.coaxleakPage.plotWork ? window.coaxleakPage.plotWork.values().pop() : NaN,
+                                                window.coaxleakPage.picturesIn || "page"]);
 
     // The same case with the plot hidden: keys 0 to 0.5 s apart.
     await page.click("#plot-toggle");

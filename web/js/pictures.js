@@ -139,17 +139,30 @@ var CoaxleakPictures = (function () {
   // { post(request), stop() }; ONANSWER gets each answer; rejects when no
   // worker can be started here.
   function inWorker(script, onAnswer) {
+    function get(url, as) {
+      return fetch(url).then(function (r) {
+        if (!r.ok) throw new Error(url + ": " + r.status);
+        return r[as]();
+      });
+    }
     var parts = script.src ?
-      Promise.all([fetch(script.src).then(function (r) { return r.text(); }),
-                   fetch(new URL("coaxleak.wasm", script.src).href).then(function (r) { return r.arrayBuffer(); })]) :
+      Promise.all([get(script.src, "text"), get(new URL("coaxleak.wasm", script.src).href, "arrayBuffer")]) :
       Promise.resolve([script.textContent, null]);
     return parts.then(function (p) {
       var url = URL.createObjectURL(new Blob([workerSource(p[0])], { type: "text/javascript" }));
       var worker = new Worker(url);
-      URL.revokeObjectURL(url);
-      worker.onmessage = function (e) { onAnswer(e.data); };
+      // The source's URL is given up once the worker has answered (or failed).
+      var done = function () {
+        if (url) URL.revokeObjectURL(url);
+        url = null;
+      };
+      worker.onmessage = function (e) {
+        done();
+        onAnswer(e.data);
+      };
       worker.onerror = function (e) {
         e.preventDefault();
+        done();
         onAnswer({ kind: "failed", why: String(e.message || "the worker failed") });
       };
       worker.postMessage({ wasm: p[1] }, p[1] ? [p[1]] : []);
