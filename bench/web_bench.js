@@ -108,6 +108,7 @@ const CYCLE = ["2", "1", "4", "3", "6", "5", "8", "7", "0", "9", "=", "-"];
     for (let i = 0; i < FIELD_KEYS; i++) {
       await page.keyboard.press(CYCLE[i % CYCLE.length]);
       await web.settlePictures(page);
+      await page.waitForTimeout((i * 7) % 29);
     }
     const tf = sorted(await page.evaluate(() => window.coaxleakPage.timings.values()));
     const tfp = sorted(await page.evaluate(() => window.coaxleakPage.pictured.values()));
