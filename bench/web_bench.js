@@ -153,14 +153,21 @@ const CYCLE = ["2", "1", "4", "3", "6", "5", "8", "7", "0", "9", "=", "-"];
     // The long case: keys 0 to 3 s apart, most of them while the plot of the
     // one before is being worked out (its points at the top of the band, the
     // slowest, come last).
+    // Besides, how long each key waited before the page could take it (the
+    // page's thread busy with something else: a picture's slice, say).
     await web.play(page, LONG);
-    await page.evaluate(() => { window.coaxleakPage.timings.clear(); });
+    await page.evaluate(() => {
+      window.coaxleakPage.timings.clear();
+      window.benchWaits = [];
+      document.addEventListener("keydown", (e) => { window.benchWaits.push(performance.now() - e.timeStamp); }, true);
+    });
     for (let i = 0; i < LONG_KEYS; i++) {
       await page.keyboard.press(CYCLE[i % 2]);
       await web.settle(page);
       await page.waitForTimeout((i * 397) % 3001);
     }
     const tl = sorted(await page.evaluate(() => window.coaxleakPage.timings.values()));
+    const tw = sorted(await page.evaluate(() => window.benchWaits));
     // The last key's plot, in full: its work, where the page does none of it.
     await web.settlePictures(page, 120000);
     const longPlot = await page.evaluate(() => [window.coaxleakPage.plotWork ? window.coaxleakPage.plotWork.values().pop() : NaN,
@@ -206,6 +213,7 @@ const CYCLE = ["2", "1", "4", "3", "6", "5", "8", "7", "0", "9", "=", "-"];
     line("Field junction in the panel: key to updated screen", tf);
     line("Field junction in the panel: key to updated screen, panel and pictures", tfp);
     line("Long conductors: key to updated screen", tl);
+    line("Long conductors: the key's wait before the page takes it", tw);
     line("Long conductors, plot hidden: key to updated screen", th);
     console.log("| Long conductors: one plot's work, in the " + longPlot[1] + " | " + ms(longPlot[0]) + " (" + r(longPlot[0]) +
                 ") | | |");

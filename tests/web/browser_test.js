@@ -451,6 +451,7 @@ test("10^5 keys leave the page's memory and its DOM where 10^3 left them", async
   const at1e3 = await measure();
   await keys(99000);
   const at1e5 = await measure();
+  console.log("     (after 10^3 keys " + JSON.stringify(at1e3) + ", after 10^5 " + JSON.stringify(at1e5) + ")");
   assert.strictEqual(await page.evaluate(() => window.coaxleakPage.sent.count), EXAMPLE1.length + 100000);
   assert.strictEqual(at1e5.elements, at1e3.elements, JSON.stringify([at1e3, at1e5]));
   assert.strictEqual("heap" in at1e3, browser.differences.heap);
