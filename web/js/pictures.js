@@ -39,6 +39,7 @@ var CoaxleakPictures = (function () {
     var plotDone = 0;      // the last plot and panel answered (their request's numbers)
     var panelDone = 0;
     var answer = null;     // what the program's last call handed back
+    var perPoint = 0.05;   // ms a point of the plot took last
     var scheduled = false;
     var channel = new MessageChannel();
     channel.port1.onmessage = work;
@@ -81,9 +82,14 @@ var CoaxleakPictures = (function () {
         job = { ask: w.plotAsk, left: count, ms: 0 };
       }
       answer = null;
+      // As many points at a time as should fit the slice, by the time a
+      // point took last.
       do {
-        job.left = module._coaxleak_plot_step(1);
-        n++;
+        var now = performance.now();
+        var k = Math.max(1, Math.min(job.left, Math.floor((SLICE_MS - (now - t0)) / perPoint)));
+        job.left = module._coaxleak_plot_step(k);
+        perPoint = Math.max(0.001, (performance.now() - now) / k);
+        n += k;
       } while (job.left > 0 && performance.now() - t0 < SLICE_MS);
       job.ms += performance.now() - t0;
       scope.postMessage({ kind: "points", n: n });
