@@ -412,13 +412,15 @@ test("keys are answered while a slow plot is being worked out, and it is dropped
     assert.ok(now.idle && !now.settled, JSON.stringify(now));
     assert.notDeepStrictEqual(now.plot, now.screen);
   }
-  // The plots of the inputs left behind were dropped: the points worked out
-  // are fewer than two whole plots, and the last one is of the screen's inputs.
+  // The slow plots of the inputs left behind were dropped before their end:
+  // of those at 150 MHz only the last, of the screen's inputs, was worked out
+  // to its end.
   await web.settlePictures(page, 120000);
   const p = await page.evaluate(() => ({ inputs: window.coaxleakPage.plotInputs, screen: window.coaxleakPage.inputs,
-                                         points: window.coaxleakPage.plotPoints }));
+                                         points: window.coaxleakPage.plotPoints, answers: window.coaxleakPage.plotAnswers }));
   assert.deepStrictEqual(p.inputs, p.screen);
-  assert.ok(p.points - t0 < 2 * 301, JSON.stringify(p) + " " + t0);
+  assert.deepStrictEqual(p.answers.filter((k) => / 150$/.test(k)), [p.screen.join(" ")], JSON.stringify(p));
+  assert.ok(p.points - t0 < 4 * 301, JSON.stringify(p) + " " + t0);
   const times = await page.evaluate(() => window.coaxleakPage.timings.values());
   assert.ok(Math.max(...times.slice(-3)) < 200, "keys waited for the plot: " + times.slice(-3));
 });

@@ -49,6 +49,7 @@
     plotRange: null,  // its sweep range, start:stop:step in MHz
     plotInputs: null, // the six inputs A to F it was drawn for
     plotPoints: 0,    // points of the live plot worked out, all plots together
+    plotAnswers: [],  // the inputs of the last plots worked out to their end (shown, or dropped as no longer wanted)
     panel: null,      // the panel's last answer from the program (figures, or a refusal)
     panelRuns: 0,     // the panel worked out, times
     profileSvg: null, // the picture of the current along the braid last drawn
@@ -160,7 +161,11 @@
     function onAnswer(m) {
       if (m.kind === "points") state.plotPoints += m.n;
       else if (m.kind === "panel") panelDone(m);
-      else if (m.kind === "plot") plotDone(m);
+      else if (m.kind === "plot") {
+        state.plotAnswers.push(m.key);
+        if (state.plotAnswers.length > 8) state.plotAnswers.shift();
+        plotDone(m);
+      }
       else if (m.kind === "failed" && state.picturesIn === "worker") onThePage(m.why);
       ask();
     }
