@@ -3,19 +3,15 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 #include <iterator>
 #include <new>
 #include <ostream>
 #include <sstream>
 
-#include "text/record.h"
-#include "cli/lengths.h"
 #include "cli/options.h"
-#include "cli/progress.h"
 #include "cli/reports.h"
 #include "cli/subcommands.h"
+#include "cmdline/usage.h"
 #include "text/licence.h"
 
 #ifndef COAXLEAK_VERSION
@@ -66,37 +62,10 @@ std::string example(const CLI::App& sub, const std::string& rest) {
 
 void note(std::ostream& err, const std::string& text) { err << "coaxleak-cli: note: " << text << '\n'; }
 
-void add_number_option(CLI::App* sub, const std::string& name, double& target, const std::string& desc) {
-    sub->add_option_function<std::string>(
-           name, [&target, name](const std::string& t) { target = parse_cli_value(name, t); }, desc)
-        ->type_name("NUM");
-}
-
-void add_threads_option(CLI::App* sub, unsigned& threads) {
-    sub->add_option_function<std::string>(
-           "--threads",
-           [&threads](const std::string& t) {
-               const double v = parse_cli_number("--threads", t);
-               if (!(v >= 1 && v <= 1024 && v == std::floor(v))) {
-                   throw CliError{"--threads: " + quote_arg(t) + " is not a whole number from 1 to 1024"};
-               }
-               threads = static_cast<unsigned>(v);
-           },
-           "worker threads (default: every core)")
-        ->type_name("N");
-}
-
 void add_region_option(CLI::App* sub, int& region) {
-    sub->add_option_function<std::string>(
-           "--region",
-           [&region](const std::string& t) {
-               if (t != "1" && t != "2" && t != "3") {
-                   throw CliError{"--region: " + quote_arg(t) + " is not an IARU region (1, 2 or 3)"};
-               }
-               region = t[0] - '0';
-           },
-           "IARU region for the band edges: 1, 2 or 3 (default 1)")
-        ->type_name("1|2|3");
+    add_choice_option(
+        *sub, "--region", {"1", "2", "3"}, [&region](std::size_t k) { region = static_cast<int>(k) + 1; },
+        "an IARU region (1, 2 or 3)", "IARU region for the band edges: 1, 2 or 3 (default 1)");
 }
 
 void add_bands_option(CLI::App* sub, std::vector<std::string>& bands, int& region) {
@@ -115,91 +84,16 @@ void add_bands_option(CLI::App* sub, std::vector<std::string>& bands, int& regio
     add_region_option(sub, region);
 }
 
-void add_z0_option(CLI::App* sub, Impedance& z0, bool& given) {
-    sub->add_option_function<std::string>(
-           "--z0",
-           [&z0, &given](const std::string& t) {
-               z0 = parse_z0(t);
-               given = true;
-           },
-           "the feedline of the SWR figures, R, R+jX or R-jX ohms (default 75-j2, the interactive program's); "
-           "the column is then SWR_Z0")
-        ->type_name("R[+jX]");
+OutputTarget open_plot(const std::string& path) {
+    OutputTarget target(path, "--plot: cannot write");
+    if (target.names_stdout()) {
+        throw CliError{"--plot: " + quote_arg(path) +
+                       " is standard output, where the rows go (--plot - writes the picture alone there)"};
+    }
+    return target;
 }
 
 void note_z0(std::ostream& err, Impedance z0) { note(err, "SWR_Z0 is the SWR against a " + z0_line(z0) + " feedline"); }
-
-void add_cost_options(CLI::App* sub, bool& quiet, double& max_seconds) {
-    sub->add_flag("--quiet", quiet, "no progress line on stderr");
-    sub->add_option_function<std::string>(
-           "--max-seconds",
-           [&max_seconds](const std::string& t) {
-               const double v = parse_cli_number("--max-seconds", t);
-               if (!(v > 0)) throw CliError{"--max-seconds: " + quote_arg(t) + " is not above 0"};
-               max_seconds = v;
-           },
-           "refuse a run estimated to take longer than this (default 60)")
-        ->type_name("S");
-}
-
-namespace {
-
-std::string one_line(std::string s) {
-    for (char& c : s) {
-        if (c == '\n' || c == '\r') c = ' ';
-    }
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-// An argument that reads as an option rather than a value ("-5", "-0.5:3:1"
-// and "-" are values).
-bool looks_like_option(const std::string& a) {
-    if (a.size() < 2 || a[0] != '-') return false;
-    return a[1] == '-' || std::isalpha(static_cast<unsigned char>(a[1])) != 0;
-}
-
-// The first fault of the command line's shape, or "": no subcommand, an
-// unknown one, an unknown option, an option given twice.
-std::string usage_fault(CLI::App& app, const std::vector<std::string>& args) {
-    const std::string try_help = "; try coaxleak-cli --help";
-    const std::string names = subcommand_list();
-    if (args.empty()) return "a subcommand is required: " + names + try_help;
-    const std::string& first = args[0];
-    if (first == "-h" || first == "--help") return "";
-    if (looks_like_option(first)) {
-        return "unknown option " + quote_arg(first) + " (a subcommand comes first: " + names + ")" + try_help;
-    }
-    CLI::App* sub = nullptr;
-    try {
-        sub = app.get_subcommand(first);
-    } catch (const CLI::OptionNotFound&) {
-        return "unknown subcommand " + quote_arg(first) + " (known: " + names + ")" + try_help;
-    }
-    const std::string sub_help = "; try coaxleak-cli " + first + " --help";
-    std::vector<const CLI::Option*> seen;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!looks_like_option(a)) {
-            return first + ": unexpected argument " + quote_arg(a) + " (every value follows its option)" + sub_help;
-        }
-        const std::string name = a.substr(0, a.find('='));
-        const CLI::Option* opt = sub->get_option_no_throw(name);
-        if (opt == nullptr) {
-            if (name == "-h" || name == "--help") return "";
-            return first + ": unknown option " + quote_arg(name) + sub_help;
-        }
-        if (std::find(seen.begin(), seen.end(), opt) != seen.end()) {
-            return first + ": option " + name + " given more than once";
-        }
-        seen.push_back(opt);
-        // The option's value, when it takes one and it is not in the same word.
-        if (opt->get_type_size_max() > 0 && opt->get_expected_min() > 0 && a.find('=') == std::string::npos) ++i;
-    }
-    return "";
-}
-
-}  // namespace
 
 int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err, const RunControl& control) {
     CLI::App app{
@@ -229,7 +123,7 @@ int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err
         out.discard();
         // Whatever the message holds (the option parser's own texts quote
         // arguments raw), no control character reaches the terminal.
-        err << "coaxleak-cli: error: " << escape_text(one_line(message), 400, false) << '\n';
+        err << "coaxleak-cli: error: " << text::escape_text(one_line(message), 400, false) << '\n';
         return EXIT_BAD_INPUT;
     };
     // What the option parser words poorly or checks in an unhelpful order:
@@ -242,7 +136,7 @@ int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err
         out.text() = app.help();
         return 0;
     }
-    if (const std::string m = usage_fault(app, args); !m.empty()) return fail(m);
+    if (const std::string m = usage_fault(app, args, subcommand_list()); !m.empty()) return fail(m);
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/output.h"
-#include "cli/run_control.h"
+#include "cmdline/output.h"
+#include "cmdline/run_control.h"
 
 namespace coaxleak::cli {
+
+using cmdline::Output;
+using cmdline::RunControl;
 
 // Runs coaxleak-cli with ARGS (without the program name). On success (exit
 // code 0) the output has gone to OUT and the notices of the run (inputs

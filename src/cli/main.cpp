@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "cli/app.h"
-#include "cli/output_file.h"
-#include "cli/terminal_hooks.h"
+#include "cmdline/output_target.h"
+#include "cmdline/terminal_hooks.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     static std::atomic<bool> interrupted{false};
-    coaxleak::cli::catch_interrupt(interrupted);
-    coaxleak::cli::catch_ending_signals();
-    coaxleak::cli::RunControl control;
+    coaxleak::cmdline::catch_interrupt(interrupted);
+    coaxleak::cmdline::catch_ending_signals();
+    coaxleak::cmdline::RunControl control;
     control.interrupted = &interrupted;
-    control.progress_terminal = coaxleak::cli::stderr_is_terminal();
-    coaxleak::cli::Output out(&coaxleak::cli::write_standard_output);
+    control.progress_terminal = coaxleak::cmdline::stderr_is_terminal();
+    coaxleak::cmdline::Output out(&coaxleak::cmdline::write_standard_output);
     const int rc = coaxleak::cli::run_cli(args, out, std::cerr, control);
     if (!out.finish()) {
         std::cerr << "coaxleak-cli: error: cannot write the output: " << out.reason() << '\n';

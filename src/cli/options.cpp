@@ -2,24 +2,16 @@
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
-#include <charconv>
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <ostream>
-#include <system_error>
-#include <vector>
 
 #include "analysis/coax_types.h"
-#include "cli/escape.h"
-#include "cli/lengths.h"
 #include "text/record.h"
 
 namespace coaxleak::cli {
 
 using namespace coaxleak::analysis;
-
-std::string quote_arg(std::string_view text) { return "'" + escape_text(text, 60, true) + "'"; }
 
 const std::array<InputOption, 6>& input_options() {
     static const std::array<InputOption, 6> inputs{{
@@ -56,10 +48,6 @@ std::string describe(const InputOption& in) {
     d += ")";
     return d;
 }
-
-}  // namespace
-
-namespace {
 
 // --coax-type, registered before --braid-mm so that its value is set first
 // and a --braid-mm given as well overwrites it; a type given makes
@@ -152,193 +140,6 @@ void note_many_waves(double L, double F, std::ostream& err) {
     append_shortest(line, F / 1000);
     line += " MHz)";
     err << line << '\n';
-}
-
-double parse_cli_number(std::string_view option, std::string_view text) {
-    std::string_view t = text;
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    double v = 0;
-    const char* first = t.data();
-    const char* last = t.data() + t.size();
-    auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
-    // A number too small for a double is out of range to from_chars; it is
-    // zero to every purpose here (1e-320, a denormal, reads as itself and is
-    // below every minimum just the same).
-    if (ec == std::errc::result_out_of_range && ptr == last && !t.empty()) {
-        const std::size_t e = t.find_first_of("eE");
-        if (e != std::string_view::npos && e + 1 < t.size() && t[e + 1] == '-') {
-            v = t.front() == '-' ? -0.0 : 0.0;
-            ec = std::errc();
-        }
-    }
-    // Reject empty text, a second sign ("+-1"), trailing characters, and
-    // anything that is not a finite number (nan, inf, 1e999).
-    if (t.empty() || (t.size() != text.size() && (t.front() == '-' || t.front() == '+')) || ec != std::errc() ||
-        ptr != last || !std::isfinite(v)) {
-        const std::string decimal = decimal_comma_hint(text);
-        throw CliError{std::string(option) + ": " + quote_arg(text) + " is not a number" +
-                       (decimal.empty() ? "" : " (use a point for decimals: " + decimal + ")")};
-    }
-    return v;
-}
-
-namespace {
-
-bool all_digits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// "7,1" or "15,5ft": two whole numbers, the second of one digit, as a
-// decimal with a comma for its point is written. A list of two such values
-// is written 7,1.0 (or 1,7).
-bool reads_as_decimal_comma(std::string_view first, std::string_view second) {
-    return all_digits(first) && second.size() == 1 && all_digits(second);
-}
-
-// The values of a range or list as written, each split from its unit; a
-// bare value takes the unit of the last one.
-std::vector<double> range_values(std::string_view option, std::string_view text,
-                                 const std::vector<std::string_view>& parts) {
-    std::vector<NumberText> split;
-    for (const std::string_view p : parts) split.push_back(split_unit(p));
-    const std::string_view last_unit = split_unit(parts.empty() ? std::string_view() : parts.back()).unit;
-    if (last_unit.empty() && length_base(option) != LengthBase::none) {
-        for (const NumberText& nt : split) {
-            if (!nt.unit.empty() && !nt.number.empty()) {
-                throw CliError{std::string(option) + ": " + quote_arg(text) +
-                               ": a unit on an earlier value but not on the last; write it on the last (it is then "
-                               "the unit of every bare value) or on every value"};
-            }
-        }
-    }
-    // A unit the option does not take, on any value: named with the whole text.
-    for (const NumberText& nt : split) {
-        if (!nt.unit.empty() && !nt.number.empty()) (void)length_value(option, text, "0", nt.unit);
-    }
-    std::vector<double> values;
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        const std::string_view unit = split[k].unit.empty() && !split[k].number.empty() ? last_unit : split[k].unit;
-        values.push_back(length_value(option, parts[k], split[k].number, unit));
-    }
-    return values;
-}
-
-std::vector<std::string_view> split_at(std::string_view text, char sep) {
-    std::vector<std::string_view> parts;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t at = text.find(sep, from);
-        parts.push_back(text.substr(from, at - from));
-        if (at == std::string_view::npos) break;
-        from = at + 1;
-    }
-    return parts;
-}
-
-}  // namespace
-
-std::string decimal_comma_hint(std::string_view text) {
-    const std::vector<std::string_view> parts = split_at(text, ',');
-    if (parts.size() != 2) return {};
-    const NumberText second = split_unit(parts[1]);
-    if (!all_digits(parts[0]) || !all_digits(second.number)) return {};
-    return std::string(parts[0]) + "." + std::string(parts[1]);
-}
-
-Range parse_range(std::string_view option, std::string_view text) {
-    const std::size_t c1 = text.find(':');
-    if (c1 == std::string_view::npos) {
-        if (text.find(',') == std::string_view::npos) return single_value(parse_cli_value(option, text));
-        const std::vector<std::string_view> parts = split_at(text, ',');
-        if (parts.size() > MAX_RANGE_POINTS) {
-            throw CliError{std::string(option) + ": more than 100000000 values"};
-        }
-        if (parts.size() == 2) {
-            const NumberText second = split_unit(parts[1]);
-            if (reads_as_decimal_comma(parts[0], second.number)) {
-                const std::string first(parts[0]);
-                throw CliError{std::string(option) + ": " + quote_arg(text) + ": write " + first + "." +
-                               std::string(parts[1]) + " for a decimal (a list of two whose second is one digit is " +
-                               "written " + first + "," + std::string(second.number) + ".0" + std::string(second.unit) +
-                               ")"};
-            }
-        }
-        return spot_values(range_values(option, text, parts));
-    }
-    const std::vector<std::string_view> parts = split_at(text, ':');
-    if (parts.size() != 3) {
-        throw CliError{std::string(option) + ": " + quote_arg(text) +
-                       " is not a number, a list a,b,c or start:stop:step"};
-    }
-    const std::vector<double> v = range_values(option, text, parts);
-    const double start = v[0];
-    const double stop = v[1];
-    const double step = v[2];
-    const std::string where = std::string(option) + ": range " + quote_arg(text);
-    Range r;
-    switch (make_range(start, stop, step, r)) {
-        case RangeFault::None: return r;
-        case RangeFault::ZeroStep: throw CliError{where + " has a zero step"};
-        case RangeFault::WrongSign: throw CliError{where + " has a step of the wrong sign"};
-        case RangeFault::TooManyPoints: break;
-    }
-    throw CliError{where + " has more than 100000000 points"};
-}
-
-Impedance parse_z0(std::string_view text) {
-    const auto bad = [&] {
-        return CliError{"--z0: " + quote_arg(text) + " is not an impedance R, R+jX or R-jX in ohms (e.g. 50, 75-j2)"};
-    };
-    std::size_t j = text.find('j');
-    Impedance z{0, 0};
-    if (j == std::string_view::npos) {
-        try {
-            z.R = parse_cli_number("--z0", text);
-        } catch (const CliError&) {
-            throw bad();
-        }
-    } else {
-        if (j < 2 || (text[j - 1] != '+' && text[j - 1] != '-')) throw bad();
-        try {
-            z.R = parse_cli_number("--z0", text.substr(0, j - 1));
-            const double x = parse_cli_number("--z0", text.substr(j + 1));
-            if (text.substr(j + 1).find_first_of("+-") == 0) throw bad();  // "75+j-2"
-            z.X = text[j - 1] == '-' ? -x : x;
-        } catch (const CliError&) {
-            throw bad();
-        }
-    }
-    if (!(z.R > 0)) throw CliError{"--z0: the resistance must be above 0 ohms"};
-    return z;
-}
-
-std::string z0_line(Impedance z0) {
-    const std::string t = z0_text(z0);
-    return t.substr(0, t.size() - 1);
-}
-
-std::string z0_text(Impedance z0) {
-    std::string s;
-    append_shortest(s, z0.R);
-    if (z0.X != 0) {
-        s += z0.X < 0 ? " - j" : " + j";
-        append_shortest(s, std::fabs(z0.X));
-    }
-    return s + " ohms";
-}
-
-void refuse_empty_path(std::string_view option, const std::string& path) {
-    if (path.empty())
-        throw CliError{std::string(option) + ": an empty path (give a file name, or - for standard output)"};
-}
-
-void refuse_below_minimum(const Range& r, double minimum, std::string_view option) {
-    if (!r.swept() || !(r.lowest() < minimum)) return;
-    std::string m = std::string(option) + ": the range reaches ";
-    append_shortest(m, r.lowest());
-    m += ", below the minimum ";
-    append_shortest(m, minimum);
-    throw CliError{m};
 }
 
 }  // namespace coaxleak::cli

@@ -12,9 +12,7 @@
 #include "analysis/advise.h"
 #include "analysis/cost.h"
 #include "cli/case_record.h"
-#include "cli/lengths.h"
 #include "cli/options.h"
-#include "cli/progress.h"
 #include "cli/reports.h"
 #include "cli/route.h"
 #include "text/record.h"
@@ -275,16 +273,8 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
     }
     Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, cost.seconds(a.threads),
                       static_cast<double>(coax.count) * (a.avoid >= 0 ? 2 : 1), "coax lengths");
-    std::mutex shown;
-    std::atomic<std::size_t> done{0};
-    const auto tick = [&] {
-        const std::size_t d = ++done;
-        if (shown.try_lock()) {
-            progress.update(static_cast<double>(d));
-            shown.unlock();
-        }
-        return !ctx.control.stop_requested();
-    };
+    SharedProgress ticks(progress, ctx.control);
+    const auto tick = [&] { return ticks.tick(); };
     AdviseReport rep{"in this model the coax length is also the antenna height",
                      a.region,
                      a.by == AdviseBy::I3,

@@ -11,7 +11,6 @@
 #include "analysis/cost.h"
 #include "cli/case_record.h"
 #include "cli/options.h"
-#include "cli/progress.h"
 #include "cli/reports.h"
 #include "cli/route.h"
 
@@ -175,16 +174,8 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
     refuse_if_too_long("bands", cost, a.threads, a.max_seconds);
     Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, cost.seconds(a.threads), cost.points,
                       "samples");
-    std::mutex shown;
-    std::atomic<std::size_t> done{0};
-    const SampleTick tick = [&](std::size_t n) {
-        const std::size_t d = done += n;
-        if (shown.try_lock()) {
-            progress.update(static_cast<double>(d));
-            shown.unlock();
-        }
-        return !ctx.control.stop_requested();
-    };
+    SharedProgress ticks(progress, ctx.control);
+    const SampleTick tick = [&](std::size_t n) { return ticks.tick(n); };
     std::vector<BandStats> stats(bands.size());
     std::vector<std::vector<Resonance>> res(bands.size());
     parallel_tasks(bands.size() * 2, a.threads, [&](std::size_t t) {

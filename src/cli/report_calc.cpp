@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "cli/case_record.h"
-#include "cli/lengths.h"
 #include "text/record.h"
 #include "cli/options.h"
 #include "cli/reports.h"

@@ -16,13 +16,11 @@
 #include <optional>
 
 #include "cli/case_record.h"
-#include "cli/escape.h"
 #include "text/record.h"
-#include "cli/lengths.h"
 #include "cli/options.h"
 #include "cli/route.h"
-#include "cli/output.h"
-#include "cli/output_file.h"
+#include "cmdline/output.h"
+#include "cmdline/output_target.h"
 #include "cli/reports.h"
 #include "nec/compare.h"
 #include "nec/deck.h"
@@ -103,14 +101,10 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
     std::ostream& err = ctx.notices;
     if (a.z0_given) note_z0(ctx.notices, a.z0);
     // The deck's file: a name that cannot take it is refused before any work.
-    std::optional<OutputFile> deck_file;
+    std::optional<OutputTarget> deck_file;
     if (a.out_given) {
-        try {
-            deck_file.emplace(OutputFile::open(a.out_file));
-        } catch (const OutputFileError& e) {
-            throw CliError{"nec: cannot write the deck to " + quote_arg(a.out_file) + ": " + e.reason};
-        }
-        if (deck_file->to_stdout() && a.out_file != "-" && a.run) {
+        deck_file.emplace(a.out_file, "nec: cannot write the deck to");
+        if (deck_file->names_stdout() && a.run) {
             throw CliError{"-o: " + quote_arg(a.out_file) + " is standard output, where the comparison goes"};
         }
     }
@@ -151,14 +145,7 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
     }
 
     const bool to_file = deck_file && !deck_file->to_stdout();  // -o -: standard output
-    if (to_file) {
-        try {
-            deck_file->write(deck);
-            deck_file->commit();
-        } catch (const OutputFileError& e) {
-            throw CliError{"nec: cannot write the deck to " + quote_arg(a.out_file) + ": " + e.reason};
-        }
-    }
+    if (to_file) deck_file->write(deck, out);
     if (!a.run) {
         if (!to_file) out.text() += deck;
         return;
@@ -184,9 +171,9 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
             ctx.interrupted = true;
             return;
         }
-        throw CliError{printable(e.message) + (e.said.empty() ? "" : ": " + printable(e.said))};
+        throw CliError{text::printable(e.message) + (e.said.empty() ? "" : ": " + text::printable(e.said))};
     } catch (const NecOutputError& e) {
-        throw CliError{"nec: " + printable(e.message)};
+        throw CliError{"nec: " + text::printable(e.message)};
     }
     out.text() += report;
 }

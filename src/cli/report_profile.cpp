@@ -8,10 +8,9 @@
 
 #include "analysis/profile.h"
 #include "cli/case_record.h"
-#include "cli/lengths.h"
 #include "cli/options.h"
 #include "cli/reports.h"
-#include "cli/output_file.h"
+#include "cmdline/output_target.h"
 #include "cli/route.h"
 #include "cli/subcommands.h"
 #include "plot/profile.h"
@@ -35,37 +34,6 @@ struct ProfileArgs {
 };
 
 inline constexpr double MAX_PROFILE_POINTS = 1000000;
-
-// The picture's file, opened before the work (a name that cannot be written
-// is bad input at once), put in place whole once the picture is drawn.
-struct ProfilePlot {
-    std::optional<OutputFile> file;
-    std::string path;
-    void open(const std::string& p, bool rows_on_stdout) {
-        path = p;
-        try {
-            file.emplace(OutputFile::open(p));
-        } catch (const OutputFileError& e) {
-            throw CliError{"--plot: cannot write " + quote_arg(p) + ": " + e.reason};
-        }
-        if (file->to_stdout() && p != "-" && rows_on_stdout) {
-            throw CliError{"--plot: " + quote_arg(p) +
-                           " is standard output, where the rows go (--plot - writes the picture alone there)"};
-        }
-    }
-    void write(const std::string& svg, Output& out) {
-        if (file->to_stdout()) {
-            out.emit(svg);
-            return;
-        }
-        try {
-            file->write(svg);
-            file->commit();
-        } catch (const OutputFileError& e) {
-            throw CliError{"--plot: cannot write " + quote_arg(path) + ": " + e.reason};
-        }
-    }
-};
 
 // The rows of a profile, and the JSON object of the whole.
 Record<ProfilePoint> point_record() {
@@ -103,8 +71,8 @@ void run_profile(ProfileArgs& a, RunContext& ctx) {
     if (!(a.points >= 2 && a.points <= MAX_PROFILE_POINTS) || a.points != std::floor(a.points)) {
         throw CliError{"--points: a whole number from 2 to 1000000"};
     }
-    ProfilePlot plot;
-    if (a.plot_given) plot.open(a.plot, a.plot != "-");
+    std::optional<OutputTarget> plot;
+    if (a.plot_given) plot.emplace(open_plot(a.plot));
     apply_minima(a.cd, ctx.notices);
     note_many_waves(a.cd.L, a.cd.F, ctx.notices);
     check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
@@ -123,7 +91,7 @@ void run_profile(ProfileArgs& a, RunContext& ctx) {
         r.csv_header(o);
         for (const ProfilePoint& q : p.points) r.csv_row(o, q);
     }
-    if (a.plot_given) plot.write(plot_profile_svg(profile_drawing(p)), ctx.out);
+    if (a.plot_given) plot->write(plot_profile_svg(profile_drawing(p)), ctx.out);
 }
 
 }  // namespace

@@ -13,12 +13,10 @@
 #include "analysis/bands.h"
 #include "analysis/sweep.h"
 #include "cli/case_record.h"
-#include "cli/lengths.h"
 #include "text/record.h"
 #include "analysis/cost.h"
 #include "cli/options.h"
-#include "cli/output_file.h"
-#include "cli/progress.h"
+#include "cmdline/output_target.h"
 #include "cli/reports.h"
 #include "cli/route.h"
 #include "model/model.h"
@@ -86,40 +84,6 @@ std::string junction_record_help() {
     asked.junction_given = true;
     return junction_columns(asked).help();
 }
-
-// The picture's file, opened before the run, so that a name that cannot be
-// written is bad input before any row goes out; put in place only once the
-// picture is drawn.
-struct PlotFile {
-    std::optional<OutputFile> file;
-    std::string path;
-    bool to_stdout = false;
-    void open(const std::string& p, bool rows_on_stdout) {
-        path = p;
-        try {
-            file.emplace(OutputFile::open(p));
-        } catch (const OutputFileError& e) {
-            throw CliError{"--plot: cannot write " + quote_arg(p) + ": " + e.reason};
-        }
-        to_stdout = file->to_stdout();
-        if (to_stdout && p != "-" && rows_on_stdout) {
-            throw CliError{"--plot: " + quote_arg(p) +
-                           " is standard output, where the rows go (--plot - writes the picture alone there)"};
-        }
-    }
-    void write(const std::string& body, Output& out) {
-        if (to_stdout) {
-            out.emit(body);
-            return;
-        }
-        try {
-            file->write(body);
-            file->commit();
-        } catch (const OutputFileError& e) {
-            throw CliError{"--plot: cannot write " + quote_arg(path) + ": " + e.reason};
-        }
-    }
-};
 
 struct Chunk {
     std::string text;
@@ -195,9 +159,9 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     if (a.z0_given) note_z0(ctx.notices, a.z0);
 
     const bool want_plot = a.plot_given;
-    PlotFile plot_file;
-    if (want_plot) plot_file.open(a.plot, a.plot != "-");
-    const bool rows_out = !plot_file.to_stdout;  // --plot -: the picture alone on stdout
+    std::optional<OutputTarget> plot_file;
+    if (want_plot) plot_file.emplace(open_plot(a.plot));
+    const bool rows_out = !plot_file || !plot_file->to_stdout();  // --plot -: the picture alone on stdout
 
     // CSV in feet with --units ft; JSON lines keep metres.
     const Record<CaseRow> record = lengths_for(
@@ -259,7 +223,7 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
         ctx.interrupted = true;
         return;
     }
-    if (want_plot) plot_file.write(picture_svg(a, s, bands, *picture), ctx.out);
+    if (want_plot) plot_file->write(picture_svg(a, s, bands, *picture), ctx.out);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include "nec/deck.h"
 #include "analysis/bandplan.h"
 
-#include "cli/output.h"
-#include "cli/run_control.h"
+#include "cli/options.h"
 #include "cli/subcommands.h"
+#include "cmdline/output_target.h"
 
 namespace CLI {
 class App;
@@ -68,14 +68,14 @@ const char* case_example();                                         // the six i
 std::vector<std::string> case_args();                               // the same as arguments
 std::string example(const CLI::App& sub, const std::string& rest);  // an "Example:" footer
 void note(std::ostream& err, const std::string& text);              // "coaxleak-cli: note: TEXT"
-void add_number_option(CLI::App* sub, const std::string& name, double& target, const std::string& desc);
-void add_threads_option(CLI::App* sub, unsigned& threads);
 void add_region_option(CLI::App* sub, int& region);
 void add_bands_option(CLI::App* sub, std::vector<std::string>& bands, int& region);
-// --z0 on SUB: sets Z0 and GIVEN.
-void add_z0_option(CLI::App* sub, Impedance& z0, bool& given);
 // The one-line notice of a run with --z0.
 void note_z0(std::ostream& err, Impedance z0);
+// The picture of --plot PATH, opened before the work (the rows go to
+// standard output unless PATH is "-"); a name that cannot be written, or one
+// that leads to standard output, is a CliError.
+OutputTarget open_plot(const std::string& path);
 // The bands of --bands; an unknown name or none at all is a CliError.
 std::vector<analysis::Band> chosen_bands(const std::vector<std::string>& names, int region);
 

@@ -4,7 +4,6 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
-#include "cli/lengths.h"
 #include "text/record.h"
 
 namespace coaxleak::cli {
@@ -34,45 +33,33 @@ void add_route_options(CLI::App& sub, RouteArgs& r) {
            "--height-m", [target](const std::string& t) { target->height = parse_cli_value("--height-m", t); },
            "antenna height, m (minimum 1; default: the coax length, the braid running straight down)")
         ->type_name("NUM");
-    sub.add_option_function<std::string>(
-           "--route",
-           [target](const std::string& t) {
-               if (t == "down") {
-                   target->route = BraidRoute::down;
-               } else if (t == "ground") {
-                   target->route = BraidRoute::ground;
-               } else if (t == "slope") {
-                   target->route = BraidRoute::slope;
-               } else {
-                   throw CliError{"--route: '" + t + "' is not a route (down, ground or slope)"};
-               }
-           },
-           "how the coax runs from the feed point: down (straight down, coax length = height; the default), "
-           "ground (down, then along the ground at --run-height-m) or slope (straight to a point on the ground)")
+    add_choice_option(
+        sub, "--route", {"down", "ground", "slope"},
+        [target](std::size_t k) {
+            const BraidRoute routes[] = {BraidRoute::down, BraidRoute::ground, BraidRoute::slope};
+            target->route = routes[k];
+        },
+        "a route (down, ground or slope)",
+        "how the coax runs from the feed point: down (straight down, coax length = height; the default), "
+        "ground (down, then along the ground at --run-height-m) or slope (straight to a point on the ground)")
         ->type_name("ROUTE");
     sub.add_option_function<std::string>(
            "--run-height-m",
            [target](const std::string& t) { target->run_height = parse_cli_value("--run-height-m", t); },
            "route ground: height of the run along the ground, m (default 0.3)")
         ->type_name("NUM");
-    sub.add_option_function<std::string>(
-           "--junction",
-           [target](const std::string& t) {
-               if (t == "line") {
-                   target->junction = Junction::line;
-               } else if (t == "field") {
-                   target->junction = Junction::field;
-               } else {
-                   throw CliError{"--junction: '" + t + "' is not a junction (line or field)"};
-               }
-               target->junction_given = true;
-           },
-           "how the feed point's current divides between the right half-dipole and the braid: line (the line "
-           "model, the program's own figures; the default) or field (both impedances from the fields of the "
-           "currents over a perfect ground: feed impedance, SWR and braid currents close to a full-wave "
-           "solver's; U3 is then its far-field share U3_FIELD, P1-P3, U1 and U2 are not defined). Given, the "
-           "outputs add JUNCTION and U3_FIELD, the braid's far-field share of that junction's currents")
-        ->type_name("line|field");
+    add_choice_option(
+        sub, "--junction", {"line", "field"},
+        [target](std::size_t k) {
+            target->junction = k == 0 ? Junction::line : Junction::field;
+            target->junction_given = true;
+        },
+        "a junction (line or field)",
+        "how the feed point's current divides between the right half-dipole and the braid: line (the line "
+        "model, the program's own figures; the default) or field (both impedances from the fields of the "
+        "currents over a perfect ground: feed impedance, SWR and braid currents close to a full-wave "
+        "solver's; U3 is then its far-field share U3_FIELD, P1-P3, U1 and U2 are not defined). Given, the "
+        "outputs add JUNCTION and U3_FIELD, the braid's far-field share of that junction's currents");
 }
 
 const char* junction_name(Junction j) { return j == Junction::field ? "field" : "line"; }

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Text from outside made safe for a message: no control character or escape
 // sequence of it reaches the terminal, printable text is left alone.
-#include "cli/escape.h"
+#include "text/escape.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-using namespace coaxleak::cli;
+using namespace coaxleak::text;
 
 namespace coaxleak {
 namespace {

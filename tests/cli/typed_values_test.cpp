@@ -9,7 +9,7 @@
 
 #include "cli/app.h"
 #include "cli/run_fixture.h"
-#include "cli/lengths.h"
+#include "cmdline/values.h"
 #include "cli/options.h"
 #include "support/expect_error.h"
 

@@ -4,11 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "cli/terminal_hooks.h"
+#include "cmdline/terminal_hooks.h"
 #include "platform/posix/ending_signals.h"
 #include "platform/posix/output_file.h"
 
-namespace coaxleak::cli {
+namespace coaxleak::cmdline {
 
 namespace {
 
@@ -72,4 +72,4 @@ void catch_ending_signals() {
 
 bool stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 
-}  // namespace coaxleak::cli
+}  // namespace coaxleak::cmdline

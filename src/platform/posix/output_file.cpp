@@ -2,7 +2,7 @@
 // Output files on POSIX: lstat() to see what a name is, a temporary file made
 // with O_CREAT|O_EXCL|O_NOFOLLOW beside it, fsync() and rename() to put it in
 // place; the temporary names are kept where a signal handler can remove them.
-#include "cli/output_file.h"
+#include "cmdline/output_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,7 +17,7 @@
 
 #include "platform/posix/output_file.h"
 
-namespace coaxleak::cli {
+namespace coaxleak::cmdline {
 
 namespace {
 
@@ -211,4 +211,4 @@ void remove_output_temporaries() noexcept {
     }
 }
 
-}  // namespace coaxleak::cli
+}  // namespace coaxleak::cmdline

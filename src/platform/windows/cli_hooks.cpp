@@ -7,10 +7,10 @@
 
 #include <cstdio>
 
-#include "cli/terminal_hooks.h"
+#include "cmdline/terminal_hooks.h"
 #include "platform/windows/output_file.h"
 
-namespace coaxleak::cli {
+namespace coaxleak::cmdline {
 
 namespace {
 
@@ -61,4 +61,4 @@ bool stderr_is_terminal() {
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
-}  // namespace coaxleak::cli
+}  // namespace coaxleak::cmdline

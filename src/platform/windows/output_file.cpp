@@ -10,11 +10,11 @@
 #include <random>
 #include <set>
 
-#include "cli/output_file.h"
+#include "cmdline/output_file.h"
 #include "platform/windows/output_file.h"
 #include "platform/windows/process.h"
 
-namespace coaxleak::cli {
+namespace coaxleak::cmdline {
 
 namespace win = coaxleak::windows;
 
@@ -167,4 +167,4 @@ void remove_output_temporaries() noexcept {
     for (const std::wstring& t : temps()) DeleteFileW(t.c_str());
 }
 
-}  // namespace coaxleak::cli
+}  // namespace coaxleak::cmdline

@@ -2,7 +2,7 @@
 // Output files: whole or untouched, links replaced and never followed,
 // FIFOs, devices and directories refused before anything is written, and no
 // file removed but the program's own temporary one.
-#include "cli/output_file.h"
+#include "cmdline/output_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -22,8 +22,8 @@
 namespace coaxleak {
 namespace {
 
-using cli::OutputFile;
-using cli::OutputFileError;
+using cmdline::OutputFile;
+using cmdline::OutputFileError;
 
 std::string link_target(const std::string& p) {
     char buf[4096];
@@ -193,7 +193,7 @@ TEST(OutputFile, TheSignalCleanUpRemovesOnlyTheTemporaryFile) {
     OutputFile f = OutputFile::open(p);
     f.write("half a picture");
     EXPECT_EQ(s.entries("").size(), 2u) << "the temporary file is beside the target";
-    cli::remove_output_temporaries();
+    cmdline::remove_output_temporaries();
     expect_entries(s, {"old.svg"});
     EXPECT_EQ(s.read("old.svg"), "old\n");
 }
@@ -218,8 +218,8 @@ TEST(StandardOutput, AFailedWriteTakesBackItsPartOfARegularFile) {
     small.rlim_cur = 100;
     ::setrlimit(RLIMIT_FSIZE, &small);
     std::string reason;
-    const bool first = cli::write_standard_output("A,B\n1,2\n", reason);
-    const bool second = cli::write_standard_output(std::string(200, '9') + "\n", reason);
+    const bool first = cmdline::write_standard_output("A,B\n1,2\n", reason);
+    const bool second = cmdline::write_standard_output(std::string(200, '9') + "\n", reason);
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::dup2(saved, STDOUT_FILENO);
     ::close(saved);

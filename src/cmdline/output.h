@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace coaxleak::cli {
+namespace coaxleak::cmdline {
 
 class Output {
 public:
@@ -91,4 +91,4 @@ private:
     int error_ = 0;
 };
 
-}  // namespace coaxleak::cli
+}  // namespace coaxleak::cmdline

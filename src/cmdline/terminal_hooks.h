@@ -5,7 +5,7 @@
 // implements them.
 #include <atomic>
 
-namespace coaxleak::cli {
+namespace coaxleak::cmdline {
 
 // From now on Ctrl-C (SIGINT) sets FLAG instead of ending the program; a
 // second Ctrl-C ends it at once.
@@ -21,4 +21,4 @@ void catch_ending_signals();
 // Standard error is a terminal (a progress line can be shown there).
 bool stderr_is_terminal();
 
-}  // namespace coaxleak::cli
+}  // namespace coaxleak::cmdline

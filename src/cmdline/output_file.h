@@ -17,7 +17,7 @@
 #include <string_view>
 #include <utility>
 
-namespace coaxleak::cli {
+namespace coaxleak::cmdline {
 
 // Why a file could not be opened, written or put in place: one line.
 struct OutputFileError {
@@ -71,4 +71,4 @@ private:
 // whole rows ends after a whole row.
 bool write_standard_output(std::string_view data, std::string& reason);
 
-}  // namespace coaxleak::cli
+}  // namespace coaxleak::cmdline

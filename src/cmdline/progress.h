@@ -3,26 +3,19 @@
 // The cost of a run before it starts (a refusal above --max-seconds) and a
 // one-line progress display on stderr while it works, when stderr is a
 // terminal and the run will take more than about a second.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <ostream>
 #include <string>
 
 #include "analysis/cost.h"
+#include "cmdline/error.h"
+#include "cmdline/run_control.h"
 #include "text/record.h"
-#include "cli/options.h"
 
-namespace CLI {
-class App;
-}
-
-namespace coaxleak::cli {
-
-// The longest a run may be estimated to take unless --max-seconds says otherwise.
-inline constexpr double DEFAULT_MAX_SECONDS = 60;
-
-// --quiet and --max-seconds on SUB.
-void add_cost_options(CLI::App* sub, bool& quiet, double& max_seconds);
+namespace coaxleak::cmdline {
 
 // Refuses (CliError) a run of COST on THREADS threads estimated above
 // MAX_SECONDS; the cost's points are called UNIT.
@@ -89,4 +82,26 @@ private:
     std::size_t width_ = 0;
 };
 
-}  // namespace coaxleak::cli
+// A progress line that worker threads move on: tick(N) counts N more done,
+// redraws the line unless another thread is at it, and says whether the run
+// goes on (CONTROL has not asked it to stop).
+class SharedProgress {
+public:
+    SharedProgress(Progress& progress, const RunControl& control) : progress_(progress), control_(control) {}
+    bool tick(std::size_t n = 1) {
+        const std::size_t d = done_ += n;
+        if (shown_.try_lock()) {
+            progress_.update(static_cast<double>(d));
+            shown_.unlock();
+        }
+        return !control_.stop_requested();
+    }
+
+private:
+    Progress& progress_;
+    const RunControl& control_;
+    std::mutex shown_;
+    std::atomic<std::size_t> done_{0};
+};
+
+}  // namespace coaxleak::cmdline

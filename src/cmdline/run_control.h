@@ -7,7 +7,7 @@
 #include <atomic>
 #include <chrono>
 
-namespace coaxleak::cli {
+namespace coaxleak::cmdline {
 
 struct RunControl {
     // Set (by a signal handler, or a test) to stop the run; null: never.
@@ -21,4 +21,4 @@ struct RunControl {
 // Exit code of a run stopped by Ctrl-C: 128 + SIGINT, as shells report it.
 inline constexpr int EXIT_INTERRUPTED = 130;
 
-}  // namespace coaxleak::cli
+}  // namespace coaxleak::cmdline
