@@ -24,16 +24,15 @@ namespace {
 
 // The subcommands, in the order --help lists them.
 const Subcommand SUBCOMMANDS[] = {
-    {"calc", "Every figure of one case, as a table or JSON", setup_calc, calc_outputs},
-    {"sweep", "Sweep frequency and/or coax length; CSV, JSON lines, SVG plot", setup_sweep, sweep_outputs},
-    {"bands", "Worst and mean U3 per amateur band, and braid resonances near each", setup_bands, bands_outputs},
-    {"advise", "The coax lengths that keep the worst U3 over chosen bands smallest", setup_advise, advise_outputs},
-    {"choke", "A common-mode choke R + jX in series with the braid, at its top or further down", setup_choke,
-     choke_outputs},
-    {"profile", "The current along the braid, feed point to shack end; CSV, JSON, SVG", setup_profile, profile_outputs},
-    {"nec", "Write the case as a NEC-2 card deck, or run nec2c on it and set its figures beside the model's", setup_nec,
-     nec_outputs},
-    {"types", "The coax types that --coax-type knows, with the braid diameter each sets", setup_types, types_outputs},
+    {"calc", "Every figure of one case, as a table or JSON", setup_calc},
+    {"sweep", "Sweep frequency and/or coax length; CSV, JSON lines, SVG plot", setup_sweep},
+    {"bands", "Worst and mean U3 per amateur band, and braid resonances near each", setup_bands},
+    {"advise", "The coax lengths that keep the worst U3 over chosen bands smallest", setup_advise},
+    {"choke", "A common-mode choke R + jX in series with the braid, at its top or further down", setup_choke},
+    {"profile", "The current along the braid, feed point to shack end; CSV, JSON, SVG", setup_profile},
+    {"nec", "Write the case as a NEC-2 card deck, or run nec2c on it and set its figures beside the model's",
+     setup_nec},
+    {"types", "The coax types that --coax-type knows, with the braid diameter each sets", setup_types},
 };
 
 }  // namespace
@@ -95,7 +94,8 @@ OutputTarget open_plot(const std::string& path) {
 
 void note_z0(std::ostream& err, Impedance z0) { note(err, "SWR_Z0 is the SWR against a " + z0_line(z0) + " feedline"); }
 
-int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err, const RunControl& control) {
+int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err, const RunControl& control,
+            Schema* record) {
     CLI::App app{
         "coaxleak-cli: how much of a dipole's radiated power comes from the outside of its coax braid.\n"
         "Currents and powers are per 1 A source current; the SWR is on a 75 - j2 ohm feedline."};
@@ -106,6 +106,7 @@ int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err
 
     std::ostringstream notices;
     RunContext ctx{out, notices, err, control};
+    ctx.record = record;
     // A command line that starts with a subcommand's name needs that one's
     // options alone (every other word is an option of it or a value); the
     // others are set up only for the list of them, an unknown name or help.

@@ -305,37 +305,13 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
                    route_name(a.route.route);
     }
     if (a.json) {
-        report_record(a.avoid >= 0, a.route).json_object(o, rep);
-        o += '\n';
+        write_json(ctx, report_record(a.avoid >= 0, a.route), rep);
     } else {
         write_text(rep, a, ctx.feet, o);
     }
 }
 
 }  // namespace
-
-std::vector<OutputForm> advise_outputs() {
-    const auto with = [](std::initializer_list<const char*> tail) {
-        std::vector<std::string> v = {"--length-m", "20", "--wire-mm", "2", "--braid-mm", "6.4", "--ground-ohm", "10"};
-        v.insert(v.end(), tail.begin(), tail.end());
-        return v;
-    };
-    using K = OutputForm::Kind;
-    RouteArgs asked;
-    asked.junction_given = true;
-    return {
-        {K::json, with({"--coax-m", "5:30:0.5", "--bands", "40,20", "--top", "3", "--json"}),
-         report_record(false).schema()},
-        {K::json, with({"--coax-m", "5:30:0.5", "--bands", "40,20", "--avoid", "5", "--by", "i3", "--json"}),
-         report_record(true).schema()},
-        {K::json,
-         with({"--height-m", "10", "--route", "ground", "--coax-m", "10:45:0.5", "--bands", "40", "--avoid", "100",
-               "--json"}),
-         report_record(true).schema()},
-        {K::json, with({"--coax-m", "5:30:0.5", "--bands", "40", "--top", "2", "--junction", "line", "--json"}),
-         report_record(false, asked).schema()},
-    };
-}
 
 void setup_advise(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<AdviseArgs>();

@@ -195,8 +195,7 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
     if (a.json) {
         BandsReport rep{a.region, {}};
         for (std::size_t i = 0; i < bands.size(); ++i) rep.rows.push_back({bands[i], stats[i], res[i]});
-        report_record(a.route).json_object(o, rep);
-        o += '\n';
+        write_json(ctx, report_record(a.route), rep);
         return;
     }
     o += "U3 = braid share of the radiated power (%), IARU region " + std::to_string(a.region) + "\n";
@@ -242,20 +241,6 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
 }
 
 }  // namespace
-
-std::vector<OutputForm> bands_outputs() {
-    std::vector<std::string> args = case_args();
-    args.insert(args.end(), {"--bands", "80,40,20", "--json"});
-    std::vector<std::string> routed = case_args();
-    routed.insert(routed.end(), {"--height-m", "8", "--route", "ground", "--bands", "40", "--json"});
-    std::vector<std::string> field = routed;
-    field.insert(field.end(), {"--junction", "field"});
-    RouteArgs asked;
-    asked.junction_given = true;
-    return {{OutputForm::Kind::json, args, report_record().schema()},
-            {OutputForm::Kind::json, routed, report_record().schema()},
-            {OutputForm::Kind::json, field, report_record(asked).schema()}};
-}
 
 void setup_bands(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<BandsArgs>();

@@ -118,8 +118,7 @@ void run_calc(CalcArgs& a, RunContext& ctx) {
     }
     caution_slope_u3(a.route, ctx.notices);
     if (a.json) {
-        calc_record(a).json_object(ctx.out.text(), CaseRow(rc));
-        ctx.out.text() += '\n';
+        write_json(ctx, calc_record(a), CaseRow(rc));
     } else {
         write_route_line(a.route, rc.coax, ctx.feet, ctx.out.text());
         write_calc_table(rc, a, ctx.feet, ctx.out.text());
@@ -127,25 +126,6 @@ void run_calc(CalcArgs& a, RunContext& ctx) {
 }
 
 }  // namespace
-
-std::vector<OutputForm> calc_outputs() {
-    std::vector<std::string> args = case_args();
-    args.insert(args.end(), {"--freq-mhz", "7.1", "--json"});
-    std::vector<std::string> z0 = args;
-    z0.insert(z0.end(), {"--z0", "50", "--height-m", "5", "--route", "slope"});
-    std::vector<std::string> choke = args;
-    choke.insert(choke.end(), {"--choke-at-m", "4", "--choke-r", "600", "--choke-x", "-200"});
-    std::vector<std::string> field = args;
-    field.insert(field.end(), {"--junction", "field", "--height-m", "8", "--route", "ground"});
-    RouteArgs asked;
-    asked.junction_given = true;
-    Record<CaseRow> with_junction = case_figures();
-    with_junction.add(junction_columns(asked));
-    return {{OutputForm::Kind::json, args, case_figures().schema()},
-            {OutputForm::Kind::json, z0, case_figures(&PROGRAM_Z0).schema()},
-            {OutputForm::Kind::json, choke, calc_figures(nullptr, true).schema()},
-            {OutputForm::Kind::json, field, with_junction.schema()}};
-}
 
 void setup_calc(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<CalcArgs>();

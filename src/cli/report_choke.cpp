@@ -454,8 +454,7 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     if (!places && !run.freq.swept() && !run.targeting() && !a.csv) {
         const ChokeRow row = run.row(0);
         if (a.json) {
-            point_record(shown).json_object(o, row);
-            o += '\n';
+            write_json(ctx, point_record(shown), row);
         } else {
             write_point_table(row, shown, ctx.feet, o);
         }
@@ -469,6 +468,7 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     const Record<ChokeRow> record = table    ? place_record(shown, true, ctx.feet)
                                     : places ? lengths_for(place_record(shown, false), csv_feet, true)
                                              : lengths_for(row_record(shown), csv_feet, true);
+    note_record(ctx, record);
     if (!a.json && !table) record.csv_header(o);
     const auto write = [&](std::string& text, std::size_t i, const ChokeRow& row) {
         if (a.json) {
@@ -518,49 +518,6 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
 }
 
 }  // namespace
-
-std::vector<OutputForm> choke_outputs() {
-    const auto with = [](std::initializer_list<const char*> tail) {
-        std::vector<std::string> v = case_args();
-        v.insert(v.end(), tail.begin(), tail.end());
-        return v;
-    };
-    using K = OutputForm::Kind;
-    Shown asked;
-    asked.route.junction_given = true;
-    Shown z50;
-    z50.z0 = &PROGRAM_Z0;
-    Shown fed;
-    fed.power_w = 100;
-    Shown target = fed;
-    target.target = "--target-i3";
-    return {
-        {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--json"}), point_record({}).schema()},
-        {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--z0", "50", "--json"}), point_record(z50).schema()},
-        {K::json_lines, with({"--freq-mhz", "7:7.2:0.1", "--choke-r", "300", "--json"}), row_record({}).schema()},
-        {K::json_lines, with({"--freq-mhz", "7.1", "--target-u3", "1", "--json"}), row_record({}).schema()},
-        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--target-u3", "1", "--z0", "50"}), row_record(z50).schema()},
-        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--target-ishack", "0.05"}), row_record({}).schema()},
-        {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--power-w", "100", "--json"}),
-         point_record(fed).schema()},
-        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--choke-table", "1.8:40:120,7:400:600,14:1200:-300"}),
-         row_record({}).schema()},
-        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--target-i3", "0.1", "--power-w", "100"}), row_record(fed).schema()},
-        {K::json, with({"--freq-mhz", "7.1", "--choke-r", "500", "--junction", "field", "--json"}),
-         point_record(asked).schema()},
-        {K::csv, with({"--freq-mhz", "7:7.2:0.1", "--choke-r", "300", "--junction", "line"}),
-         row_record(asked).schema()},
-        {K::csv, with({"--freq-mhz", "7.1", "--choke-r", "500", "--csv"}), row_record({}).schema()},
-        {K::csv, with({"--freq-mhz", "7.1", "--choke-r", "500", "--choke-at-m", "0:10:2.5", "--csv"}),
-         place_record({}, false).schema()},
-        {K::json_lines,
-         with({"--freq-mhz", "7,7.1", "--target-i3", "0.1", "--power-w", "100", "--choke-at-m", "0:10:5", "--json"}),
-         place_record(target, false).schema()},
-        {K::json_lines,
-         with({"--freq-mhz", "7.1", "--choke-r", "500", "--choke-at-m", "1,4,8", "--junction", "field", "--json"}),
-         place_record(asked, false).schema()},
-    };
-}
 
 void setup_choke(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<ChokeArgs>();

@@ -165,6 +165,7 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
         }
         const std::vector<NecComparison> rows = comparison_rows(a, freqs, rep, lay, path, has_choke ? &choke : nullptr);
         report = format_comparison(rows, lay, a.csv, a.z0_given ? &a.z0 : nullptr, ctx.feet, &a.route);
+        if (a.csv) note_record(ctx, lengths_for(comparison_record(a.z0_given, &a.route), ctx.feet, true));
     } catch (const NecRunError& e) {
         if (e.signal == SIGNAL_INTERRUPT) {
             // Ctrl-C caught by the program: it ends as a stopped sweep does.
@@ -235,20 +236,6 @@ std::string format_comparison(const std::vector<NecComparison>& rows, const NecL
         }
     }
     return o;
-}
-
-std::vector<OutputForm> nec_outputs() {
-    std::vector<std::string> args = case_args();
-    args.insert(args.end(), {"--freq-mhz", "7:7.2:0.1", "--run", "--csv"});
-    std::vector<std::string> z0 = case_args();
-    z0.insert(z0.end(), {"--freq-mhz", "7.1", "--run", "--csv", "--z0", "50"});
-    std::vector<std::string> field = args;
-    field.insert(field.end(), {"--junction", "field"});
-    RouteArgs asked;
-    asked.junction_given = true;
-    return {{OutputForm::Kind::csv, args, comparison_record(false).schema(), SOLVER},
-            {OutputForm::Kind::csv, z0, comparison_record(true).schema(), SOLVER},
-            {OutputForm::Kind::csv, field, comparison_record(false, &asked).schema(), SOLVER}};
 }
 
 void setup_nec(CLI::App& app_sub, RunContext& ctx) {

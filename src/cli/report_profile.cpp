@@ -84,10 +84,10 @@ void run_profile(ProfileArgs& a, RunContext& ctx) {
     const bool rows = !(a.plot_given && a.plot == "-");
     std::string& o = ctx.out.text();
     if (rows && a.json) {
-        profile_record(a.route).json_object(o, p);
-        o += '\n';
+        write_json(ctx, profile_record(a.route), p);
     } else if (rows) {
         const Record<ProfilePoint> r = lengths_for(point_record(), ctx.feet, true);
+        note_record(ctx, r);
         r.csv_header(o);
         for (const ProfilePoint& q : p.points) r.csv_row(o, q);
     }
@@ -95,20 +95,6 @@ void run_profile(ProfileArgs& a, RunContext& ctx) {
 }
 
 }  // namespace
-
-std::vector<OutputForm> profile_outputs() {
-    std::vector<std::string> args = case_args();
-    args.insert(args.end(), {"--freq-mhz", "7.1", "--route", "ground", "--height-m", "8", "--points", "11"});
-    std::vector<std::string> json = args;
-    json.push_back("--json");
-    std::vector<std::string> field = json;
-    field.insert(field.end(), {"--junction", "field"});
-    RouteArgs asked;
-    asked.junction_given = true;
-    return {{OutputForm::Kind::csv, args, point_record().schema()},
-            {OutputForm::Kind::json, json, profile_record().schema()},
-            {OutputForm::Kind::json, field, profile_record(asked).schema()}};
-}
 
 void setup_profile(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<ProfileArgs>();

@@ -167,6 +167,7 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     const Record<CaseRow> record = lengths_for(
         sweep_record(s.freq.swept(), s.coax.swept() ? coax_column(s) : nullptr, a.z0_given ? &a.z0 : nullptr, a.route),
         ctx.feet && !a.jsonl, true);
+    note_record(ctx, record);
     if (!a.jsonl && rows_out) {
         std::string h;
         record.csv_header(h);
@@ -227,32 +228,6 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
 }
 
 }  // namespace
-
-std::vector<OutputForm> sweep_outputs() {
-    const std::vector<std::string> four = {"--length-m", "20",  "--wire-mm",    "2",
-                                           "--braid-mm", "6.4", "--ground-ohm", "10"};
-    std::vector<std::string> f = four, fh = four, ch = four;
-    f.insert(f.end(), {"--coax-m", "10", "--freq-mhz", "3.6,7.1,14.2"});
-    fh.insert(fh.end(), {"--coax-m", "5:7:1", "--freq-mhz", "7,14", "--z0", "50"});
-    ch.insert(ch.end(), {"--coax-m", "10:12:1", "--freq-mhz", "7.1", "--height-m", "8", "--route", "ground"});
-    std::vector<OutputForm> forms;
-    for (const bool jsonl : {false, true}) {
-        const auto kind = jsonl ? OutputForm::Kind::json_lines : OutputForm::Kind::csv;
-        const auto with = [&](std::vector<std::string> v) {
-            if (jsonl) v.push_back("--jsonl");
-            return v;
-        };
-        forms.push_back({kind, with(f), sweep_record(true, nullptr, nullptr).schema()});
-        forms.push_back({kind, with(fh), sweep_record(true, "H", &PROGRAM_Z0).schema()});
-        forms.push_back({kind, with(ch), sweep_record(false, "C", nullptr).schema()});
-        std::vector<std::string> jf = ch;
-        jf.insert(jf.end(), {"--junction", "field"});
-        RouteArgs asked;
-        asked.junction_given = true;
-        forms.push_back({kind, with(jf), sweep_record(false, "C", nullptr, asked).schema()});
-    }
-    return forms;
-}
 
 void setup_sweep(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<SweepArgs>();

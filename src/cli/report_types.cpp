@@ -62,11 +62,11 @@ void run_types(const TypesArgs& a, RunContext& ctx) {
     std::string& o = ctx.out.text();
     const Record<CoaxType> record = type_record();
     if (a.json) {
-        report_record().json_object(o, TypesReport{{all.begin(), all.end()}});
-        o += '\n';
+        write_json(ctx, report_record(), TypesReport{{all.begin(), all.end()}});
         return;
     }
     if (a.csv) {
+        note_record(ctx, record);
         record.csv_header(o);
         for (const CoaxType& t : all) record.csv_row(o, t);
         return;
@@ -86,11 +86,6 @@ void run_types(const TypesArgs& a, RunContext& ctx) {
 }
 
 }  // namespace
-
-std::vector<OutputForm> types_outputs() {
-    return {{OutputForm::Kind::json, {"--json"}, report_record().schema()},
-            {OutputForm::Kind::csv, {"--csv"}, type_record().schema()}};
-}
 
 void setup_types(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<TypesArgs>();

@@ -30,11 +30,32 @@ struct RunContext {
     const RunControl& control;
     bool interrupted = false;  // set by a run that stopped on Ctrl-C
     bool feet = false;         // --units ft: lengths of tables and CSV in feet
+    Schema* record = nullptr;  // set to the keys of what the JSON or CSV rows are written by
 };
 
+// Notes RECORD as what the run's JSON or CSV rows are written by.
+template <class Row>
+void note_record(RunContext& ctx, const Record<Row>& record) {
+    if (ctx.record != nullptr) *ctx.record = record.schema();
+}
+
+// ROW as one JSON object of RECORD on a line of its own.
+template <class Row>
+void write_json(RunContext& ctx, const Record<Row>& record, const Row& row) {
+    note_record(ctx, record);
+    record.json_object(ctx.out.text(), row);
+    ctx.out.text() += '\n';
+}
+
+// Ends a run that Ctrl-C stopped (clearing PROGRESS): true when it did.
+inline bool stopped(RunContext& ctx, Progress& progress) {
+    progress.clear();
+    ctx.interrupted = ctx.control.stop_requested();
+    return ctx.interrupted;
+}
+
 // Each sets up its subcommand SUB (options, footer, run); the run does the
-// whole job, throwing CliError (cli/options.h) on bad input. Each *_outputs
-// gives its JSON and CSV forms for the table (cli/subcommands.h).
+// whole job, throwing CliError (cli/options.h) on bad input.
 void setup_calc(CLI::App& sub, RunContext& ctx);
 void setup_sweep(CLI::App& sub, RunContext& ctx);
 void setup_bands(CLI::App& sub, RunContext& ctx);
@@ -43,14 +64,6 @@ void setup_choke(CLI::App& sub, RunContext& ctx);
 void setup_profile(CLI::App& sub, RunContext& ctx);
 void setup_nec(CLI::App& sub, RunContext& ctx);
 void setup_types(CLI::App& sub, RunContext& ctx);
-std::vector<OutputForm> calc_outputs();
-std::vector<OutputForm> sweep_outputs();
-std::vector<OutputForm> bands_outputs();
-std::vector<OutputForm> advise_outputs();
-std::vector<OutputForm> choke_outputs();
-std::vector<OutputForm> profile_outputs();
-std::vector<OutputForm> nec_outputs();
-std::vector<OutputForm> types_outputs();
 
 // The report of `nec --run`, the solver's figures beside the model's, as an
 // aligned text table or as CSV with a header line. With Z0 (a feedline other
