@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "analysis/parallel.h"
 #include "model/search.h"
 #include "model/model.h"
 
@@ -128,6 +129,22 @@ std::vector<Resonance> band_resonances(const CaseData& base, const Band& band, c
         out.push_back({best_f, best_u, best_f >= band.lo && best_f <= band.hi});
     }
     return out;
+}
+
+std::vector<BandReport> bands_report(const CaseData& base, const std::vector<Band>& bands, const CaseRoute& route,
+                                     unsigned threads, const SampleTick& tick) {
+    std::vector<BandReport> rows(bands.size());
+    for (std::size_t i = 0; i < bands.size(); ++i) rows[i].band = bands[i];
+    parallel_tasks(bands.size() * 2, threads, [&](std::size_t t) {
+        if (tick && !tick(0)) return;
+        BandReport& r = rows[t / 2];
+        if (t % 2 == 0) {
+            r.stats = band_stats(base, r.band, route, tick);
+        } else {
+            r.res = band_resonances(base, r.band, route, tick);
+        }
+    });
+    return rows;
 }
 
 }  // namespace coaxleak::analysis

@@ -63,6 +63,19 @@ struct Resonance {
 std::vector<Resonance> band_resonances(const CaseData& base, const Band& band, const CaseRoute& route = CaseRoute{},
                                        const SampleTick& tick = {});
 
+// One band's figures: its stats and the braid resonances near it.
+struct BandReport {
+    Band band;
+    BandStats stats;
+    std::vector<Resonance> res;
+};
+
+// The figures of every band of BANDS, band_stats and band_resonances of each
+// a task of its own on THREADS threads (0: every core). TICK as for
+// band_stats; once it returns false the tasks not begun are skipped.
+std::vector<BandReport> bands_report(const CaseData& base, const std::vector<Band>& bands, const CaseRoute& route,
+                                     unsigned threads, const SampleTick& tick);
+
 // The case of BASE's inputs at frequency F (MHz; raised to the minimum), calculated.
 CaseData case_at(const CaseData& base, double f, const CaseRoute& route = CaseRoute{});
 

@@ -4,7 +4,6 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iterator>
-#include <new>
 #include <ostream>
 #include <sstream>
 
@@ -120,43 +119,19 @@ int run_cli(const std::vector<std::string>& args, Output& out, std::ostream& err
         if (sub->get_option_no_throw("--length-m") != nullptr) add_units_option(*sub, ctx.feet);
     }
 
-    const auto fail = [&](const std::string& message) {
-        out.discard();
-        // Whatever the message holds (the option parser's own texts quote
-        // arguments raw), no control character reaches the terminal.
-        err << "coaxleak-cli: error: " << text::escape_text(one_line(message), 400, false) << '\n';
-        return EXIT_BAD_INPUT;
-    };
-    // What the option parser words poorly or checks in an unhelpful order:
-    // the subcommand and the options named as given, --version anywhere.
+    // --version anywhere, as the option parser does not.
     if (std::find(args.begin(), args.end(), "--version") != args.end()) {
         out.text() = std::string("coaxleak-cli " COAXLEAK_VERSION "\n") + LICENCE_NOTICE;
         return 0;
     }
-    if (!args.empty() && args[0] == "help") {
-        out.text() = app.help();
-        return 0;
-    }
-    if (const std::string m = usage_fault(app, args, subcommand_list()); !m.empty()) return fail(m);
-    try {
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
-        app.parse(reversed);
-    } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0) {
-            std::ostringstream o, eo;
-            app.exit(e, o, eo);
-            out.discard();
-            out.text() = o.str() + eo.str();
-            return 0;
-        }
-        std::string m = e.what();
+    if (std::string m = run_command_line(app, args, subcommand_list(), out); !m.empty()) {
         // Either gives the braid's diameter.
         if (m == "--braid-mm is required") m += " (or --coax-type TYPE; coaxleak-cli types lists the types)";
-        return fail(m);
-    } catch (const CliError& e) {
-        return fail(e.message);
-    } catch (const std::bad_alloc&) {
-        return fail("out of memory");
+        out.discard();
+        // Whatever the message holds (the option parser's own texts quote
+        // arguments raw), no control character reaches the terminal.
+        err << "coaxleak-cli: error: " << text::escape_text(one_line(m), 400, false) << '\n';
+        return EXIT_BAD_INPUT;
     }
     err << notices.str();
     if (ctx.interrupted) {

@@ -322,53 +322,27 @@ void setup_advise(CLI::App& sub, RunContext& ctx) {
         ->required()
         ->type_name("RANGE");
     add_bands_option(v, ad.bands, ad.region);
-    v->add_option_function<std::string>(
-         "--top",
-         [&ad](const std::string& t) {
-             const double n = parse_cli_number("--top", t);
-             if (!(n >= 1 && n <= 1000 && n == std::floor(n))) {
-                 throw CliError{"--top: " + quote_arg(t) + " is not a whole number from 1 to 1000"};
-             }
-             ad.top = static_cast<std::size_t>(n);
-         },
-         "how many lengths to list (default 5)")
-        ->type_name("N");
+    add_whole_option(
+        v, "--top", 1, 1000, [&ad](double n) { ad.top = static_cast<std::size_t>(n); },
+        "how many lengths to list (default 5)");
     v->add_flag("--json", ad.json, "one JSON object instead of the table");
     v->add_flag("--wide", ad.wide, "the table with one line per length and a column per band (wider than 80 columns)");
-    v->add_option_function<std::string>(
-         "--fold-m",
-         [&ad](const std::string& t) {
-             const double m = parse_cli_number("--fold-m", t);
-             if (!(m >= 0)) throw CliError{"--fold-m: " + quote_arg(t) + " is below 0 (m)"};
-             ad.fold_m = m;
-         },
-         "minima of the worst figure closer than M to a better one are one dip, listed once (default 1; 0 lists "
-         "every minimum of the grid)")
+    add_not_negative_option(v, "--fold-m", ad.fold_m, "m",
+                            "minima of the worst figure closer than M to a better one are one dip, listed once "
+                            "(default 1; 0 lists every minimum of the grid)")
         ->type_name("M");
-    v->add_option_function<std::string>(
-         "--by",
-         [&ad](const std::string& t) {
-             if (t == "u3") {
-                 ad.by = AdviseBy::U3;
-             } else if (t == "i3") {
-                 ad.by = AdviseBy::I3;
-             } else {
-                 throw CliError{"--by: " + quote_arg(t) + " is not u3 or i3"};
-             }
-             ad.by_given = true;
-         },
-         "rank by the worst braid share U3 or the worst braid current I3 (default u3; i3 with --height-m on route "
-         "ground or slope, where U3 is far off)")
-        ->type_name("u3|i3");
-    v->add_option_function<std::string>(
-         "--avoid",
-         [&ad](const std::string& t) {
-             const double p = parse_cli_number("--avoid", t);
-             if (!(p >= 0)) throw CliError{"--avoid: " + quote_arg(t) + " is below 0 (%)"};
-             ad.avoid = p;
-         },
-         "also list, band by band, the coax lengths where the band's worst U3 (or I3 with --by i3, in % of the "
-         "source current) exceeds PCT")
+    add_choice_option(
+        *v, "--by", {"u3", "i3"},
+        [&ad](std::size_t k) {
+            ad.by = k == 0 ? AdviseBy::U3 : AdviseBy::I3;
+            ad.by_given = true;
+        },
+        "u3 or i3",
+        "rank by the worst braid share U3 or the worst braid current I3 (default u3; i3 with --height-m on route "
+        "ground or slope, where U3 is far off)");
+    add_not_negative_option(v, "--avoid", ad.avoid, "%",
+                            "also list, band by band, the coax lengths where the band's worst U3 (or I3 with --by "
+                            "i3, in % of the source current) exceeds PCT")
         ->type_name("PCT");
     add_cost_options(v, ad.quiet, ad.max_seconds);
     add_threads_option(v, ad.threads);

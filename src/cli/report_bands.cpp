@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // bands: the worst and mean U3 per amateur band, and the braid resonances near each.
 #include <CLI/CLI.hpp>
-#include <atomic>
 #include <memory>
-#include <mutex>
 
 #include "analysis/bands.h"
-#include "analysis/parallel.h"
 #include "text/record.h"
 #include "analysis/cost.h"
 #include "cli/case_record.h"
@@ -40,13 +37,6 @@ std::string edges(const Band& b) {
     return s;
 }
 
-// One band's row: its stats and the braid resonances near it.
-struct BandRow {
-    Band band;
-    BandStats stats;
-    std::vector<Resonance> res;
-};
-
 Record<Resonance> resonance_record() {
     Record<Resonance> r;
     r.number("f", "MHz", "frequency of the local maximum of U3", [](const Resonance& x) { return x.f; });
@@ -56,25 +46,26 @@ Record<Resonance> resonance_record() {
     return r;
 }
 
-Record<BandRow> band_record() {
-    Record<BandRow> r;
+Record<BandReport> band_record() {
+    Record<BandReport> r;
     const auto stat = [&](const char* name, const char* unit, const char* meaning, double BandStats::*f) {
-        r.number(name, unit, meaning, [f](const BandRow& b) { return b.stats.*f; });
+        r.number(name, unit, meaning, [f](const BandReport& b) { return b.stats.*f; });
     };
-    r.raw("band", "the band's name, m", [](std::string& o, const BandRow& b) { append_json_string(o, b.band.name); });
-    r.number("lo", "MHz", "lower band edge", [](const BandRow& b) { return b.band.lo; });
-    r.number("hi", "MHz", "upper band edge", [](const BandRow& b) { return b.band.hi; });
+    r.raw("band", "the band's name, m",
+          [](std::string& o, const BandReport& b) { append_json_string(o, b.band.name); });
+    r.number("lo", "MHz", "lower band edge", [](const BandReport& b) { return b.band.lo; });
+    r.number("hi", "MHz", "upper band edge", [](const BandReport& b) { return b.band.hi; });
     stat("worst_u3", "%", "largest U3 in the band", &BandStats::worst_u3);
     stat("worst_f", "MHz", "where it occurs", &BandStats::worst_f);
     stat("mean_u3", "%", "mean U3 over the band", &BandStats::mean_u3);
     stat("worst_i3", "A", "largest braid current at the feed point I3", &BandStats::worst_i3);
     stat("worst_i3_f", "MHz", "where it occurs", &BandStats::worst_i3_f);
     r.raw("high_impedance", "the half-dipole's input resistance exceeds 1000 ohms somewhere in the band",
-          [](std::string& o, const BandRow& b) { append_json_flag(o, b.stats.max_rin1 > HIGH_IMPEDANCE_OHMS); });
+          [](std::string& o, const BandReport& b) { append_json_flag(o, b.stats.max_rin1 > HIGH_IMPEDANCE_OHMS); });
     const Record<Resonance> res = resonance_record();
     r.raw(
         "resonances", "the braid resonances in the band or within 5 % of its edges",
-        [res](std::string& o, const BandRow& b) { append_json_list(o, res, b.res); }, res.schema());
+        [res](std::string& o, const BandReport& b) { append_json_list(o, res, b.res); }, res.schema());
     stat("worst_i3max", "A", "largest braid current anywhere along the coax I3MAX", &BandStats::worst_i3max);
     stat("worst_i3max_f", "MHz", "where it occurs", &BandStats::worst_i3max_f);
     return r;
@@ -83,19 +74,19 @@ Record<BandRow> band_record() {
 // The table: one line per band.
 // The tables: one line per band. Narrow: the shares, then the currents, in
 // two tables of 80 columns; wide: all in one.
-std::vector<Record<BandRow>> table_records(bool wide) {
-    std::vector<Record<BandRow>> tables(wide ? 1 : 2);
-    Record<BandRow>* r = &tables[0];
+std::vector<Record<BandReport>> table_records(bool wide) {
+    std::vector<Record<BandReport>> tables(wide ? 1 : 2);
+    Record<BandReport>* r = &tables[0];
     const auto stat = [&](const char* name, double BandStats::*f, Cell cell) {
-        r->number(name, "", "", [f](const BandRow& b) { return b.stats.*f; }).cell(std::move(cell));
+        r->number(name, "", "", [f](const BandReport& b) { return b.stats.*f; }).cell(std::move(cell));
     };
     const auto band = [&] {
-        r->text("band", "", [](const BandRow& b) {
+        r->text("band", "", [](const BandReport& b) {
              return std::string(b.band.name) + (b.stats.max_rin1 > HIGH_IMPEDANCE_OHMS ? " m*" : " m");
          }).cell({"", "Band", 7, true});
     };
     band();
-    r->text("edges", "", [](const BandRow& b) { return edges(b.band); }).cell({"", "Edges (MHz)", 19, true});
+    r->text("edges", "", [](const BandReport& b) { return edges(b.band); }).cell({"", "Edges (MHz)", 19, true});
     stat("worst_u3", &BandStats::worst_u3, {"", "Worst U3 %", 12});
     stat("worst_f", &BandStats::worst_f, {"   ", "at MHz", 11, true});
     stat("mean_u3", &BandStats::mean_u3, {"", "Mean U3 %", 11});
@@ -134,14 +125,14 @@ Record<BandResonance> resonance_lines() {
 // The whole JSON output: the region and a list of band rows.
 struct BandsReport {
     int region;
-    std::vector<BandRow> rows;
+    std::vector<BandReport> rows;
 };
 
 Record<BandsReport> report_record(const RouteArgs& route = RouteArgs{}) {
     Record<BandsReport> r;
     r.number("region", "", "IARU region of the band edges",
              [](const BandsReport& b) { return static_cast<double>(b.region); });
-    const Record<BandRow> band = band_record();
+    const Record<BandReport> band = band_record();
     r.raw(
         "bands", "one object per band",
         [band](std::string& o, const BandsReport& b) { append_json_list(o, band, b.rows); }, band.schema());
@@ -175,29 +166,11 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
     Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, cost.seconds(a.threads), cost.points,
                       "samples");
     SharedProgress ticks(progress, ctx.control);
-    const SampleTick tick = [&](std::size_t n) { return ticks.tick(n); };
-    std::vector<BandStats> stats(bands.size());
-    std::vector<std::vector<Resonance>> res(bands.size());
-    parallel_tasks(bands.size() * 2, a.threads, [&](std::size_t t) {
-        if (ctx.control.stop_requested()) return;
-        if (t % 2 == 0) {
-            stats[t / 2] = band_stats(a.cd, bands[t / 2], route, tick);
-        } else {
-            res[t / 2] = band_resonances(a.cd, bands[t / 2], route, tick);
-        }
-    });
-    progress.clear();
-    if (ctx.control.stop_requested()) {
-        ctx.interrupted = true;
-        return;
-    }
+    const std::vector<BandReport> rows =
+        bands_report(a.cd, bands, route, a.threads, [&](std::size_t n) { return ticks.tick(n); });
+    if (stopped(ctx, progress)) return;
+    if (a.json) return write_json(ctx, report_record(a.route), BandsReport{a.region, rows});
     std::string& o = ctx.out.text();
-    if (a.json) {
-        BandsReport rep{a.region, {}};
-        for (std::size_t i = 0; i < bands.size(); ++i) rep.rows.push_back({bands[i], stats[i], res[i]});
-        write_json(ctx, report_record(a.route), rep);
-        return;
-    }
     o += "U3 = braid share of the radiated power (%), IARU region " + std::to_string(a.region) + "\n";
     if (a.wide) {
         o += "I3 = braid current at the feed point, I3MAX = largest braid current along the coax (A per 1 A source)\n";
@@ -207,15 +180,14 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
     }
     o += junction_line(a.route);
     std::string high;
-    const std::vector<Record<BandRow>> tables = table_records(a.wide);
+    const std::vector<Record<BandReport>> tables = table_records(a.wide);
     for (std::size_t t = 0; t < tables.size(); ++t) {
         if (t != 0) o += '\n';
         tables[t].grid_header(o);
-        for (std::size_t i = 0; i < bands.size(); ++i) tables[t].grid_row(o, {bands[i], stats[i], res[i]});
+        for (const BandReport& r : rows) tables[t].grid_row(o, r);
     }
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-        if (stats[i].max_rin1 > HIGH_IMPEDANCE_OHMS)
-            high += std::string(high.empty() ? "" : ", ") + bands[i].name + " m";
+    for (const BandReport& r : rows) {
+        if (r.stats.max_rin1 > HIGH_IMPEDANCE_OHMS) high += std::string(high.empty() ? "" : ", ") + r.band.name + " m";
     }
     if (!high.empty() && a.wide) {
         o += "* High-impedance feed in " + high +
@@ -231,10 +203,10 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
     o += "\nBraid resonances (local maxima of U3) in a band or within 5 % of its edges\n";
     bool any = false;
     const Record<BandResonance> lines = resonance_lines();
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-        for (const Resonance& r : res[i]) {
+    for (const BandReport& row : rows) {
+        for (const Resonance& r : row.res) {
             any = true;
-            lines.grid_row(o, {bands[i], r});
+            lines.grid_row(o, {row.band, r});
         }
     }
     if (!any) o += "  none\n";

@@ -15,6 +15,16 @@ CLI::Option* add_number_option(CLI::App* sub, const std::string& name, double& t
         ->type_name("NUM");
 }
 
+CLI::Option* add_not_negative_option(CLI::App* sub, const std::string& name, double& target, const std::string& unit,
+                                     const std::string& desc) {
+    const auto read = [&target, name, unit](const std::string& t) {
+        const double v = parse_cli_number(name, t);
+        if (!(v >= 0)) throw CliError{name + ": " + quote_arg(t) + " is below 0 (" + unit + ")"};
+        target = v;
+    };
+    return sub->add_option_function<std::string>(name, read, desc);
+}
+
 CLI::Option* add_whole_option(CLI::App* sub, const std::string& name, int lo, int hi, std::function<void(double)> set,
                               const std::string& desc) {
     const auto read = [name, lo, hi, set = std::move(set)](const std::string& t) {

@@ -21,6 +21,11 @@ namespace coaxleak::cmdline {
 // NAME into TARGET by parse_cli_value (NUM).
 CLI::Option* add_number_option(CLI::App* sub, const std::string& name, double& target, const std::string& desc);
 
+// NAME, a number not below 0 (of UNIT) into TARGET; below is "NAME: 'TEXT'
+// is below 0 (UNIT)".
+CLI::Option* add_not_negative_option(CLI::App* sub, const std::string& name, double& target, const std::string& unit,
+                                     const std::string& desc);
+
 // NAME, a whole number from LO to HI, handed to SET (N); anything else is
 // "NAME: 'TEXT' is not a whole number from LO to HI".
 CLI::Option* add_whole_option(CLI::App* sub, const std::string& name, int lo, int hi, std::function<void(double)> set,

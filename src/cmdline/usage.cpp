@@ -4,6 +4,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <new>
+#include <sstream>
 
 #include "cmdline/error.h"
 
@@ -63,6 +65,30 @@ std::string usage_fault(CLI::App& app, const std::vector<std::string>& args, con
         seen.push_back(opt);
         // The option's value, when it takes one and it is not in the same word.
         if (opt->get_type_size_max() > 0 && opt->get_expected_min() > 0 && a.find('=') == std::string::npos) ++i;
+    }
+    return "";
+}
+
+std::string run_command_line(CLI::App& app, const std::vector<std::string>& args, const std::string& names,
+                             Output& out) {
+    if (!args.empty() && args[0] == "help") {
+        out.text() = app.help();
+        return "";
+    }
+    if (std::string m = usage_fault(app, args, names); !m.empty()) return m;
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() != 0) return e.what();
+        std::ostringstream o, eo;
+        app.exit(e, o, eo);
+        out.discard();
+        out.text() = o.str() + eo.str();
+    } catch (const CliError& e) {
+        return e.message;
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
     }
     return "";
 }
