@@ -48,14 +48,9 @@ std::string subcommand_list() {
     return s;
 }
 
-const char* case_example() { return "--length-m 20 --wire-mm 2 --coax-m 10 --braid-mm 6.4 --ground-ohm 10"; }
-
-std::vector<std::string> case_args() {
-    return {"--length-m", "20", "--wire-mm", "2", "--coax-m", "10", "--braid-mm", "6.4", "--ground-ohm", "10"};
-}
-
 std::string example(const CLI::App& sub, const std::string& rest) {
-    return "\nExample:\n  coaxleak-cli " + sub.get_name() + " " + case_example() + rest + "\n";
+    return "\nExample:\n  coaxleak-cli " + sub.get_name() +
+           " --length-m 20 --wire-mm 2 --coax-m 10 --braid-mm 6.4 --ground-ohm 10" + rest + "\n";
 }
 
 void note(std::ostream& err, const std::string& text) { err << "coaxleak-cli: note: " << text << '\n'; }

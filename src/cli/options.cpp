@@ -106,6 +106,10 @@ void add_case_options(CLI::App& sub, CaseData& cd, bool freq_required) {
     }
 }
 
+void add_case_options(CLI::App& sub, CaseData& cd, std::initializer_list<const char*> options) {
+    for (const char* o : options) add_case_option(sub, cd, o);
+}
+
 bool apply_minima(CaseData& cd, std::ostream& err) {
     bool raised = false;
     for (const InputOption& in : input_options()) {

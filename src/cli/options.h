@@ -4,6 +4,7 @@
 // options and their minima, on the command-line machinery of src/cmdline
 // (its names are this namespace's too).
 #include <array>
+#include <initializer_list>
 #include <iosfwd>
 #include <string_view>
 
@@ -50,6 +51,9 @@ void add_case_options(CLI::App& sub, CaseData& cd, bool freq_required = true);
 // from the table of coax types (analysis/coax_types.h) and makes --braid-mm
 // optional; --braid-mm given as well wins. An unknown type is a CliError.
 void add_case_option(CLI::App& sub, CaseData& cd, std::string_view option, bool required = true);
+
+// The inputs OPTIONS ("--wire-mm", ...) as add_case_option registers each.
+void add_case_options(CLI::App& sub, CaseData& cd, std::initializer_list<const char*> options);
 
 // Raises every input below its minimum to it, writing one notice line per
 // raised value to ERR. Returns true when anything was raised.

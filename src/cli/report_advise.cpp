@@ -287,11 +287,7 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
     if (a.avoid >= 0 && !ctx.control.stop_requested()) {
         rep.avoid = avoid_report(a.cd, bands, coax, a.avoid, a.threads, a.by, a.route, tick);
     }
-    progress.clear();
-    if (ctx.control.stop_requested()) {
-        ctx.interrupted = true;
-        return;
-    }
+    if (stopped(ctx, progress)) return;
     if (a.route.height_given()) {
         rep.note = "the antenna at ";
         append_shortest(rep.note, a.route.height);
@@ -316,23 +312,22 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
 void setup_advise(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<AdviseArgs>();
     AdviseArgs& ad = *args;
-    CLI::App* v = &sub;
-    for (const char* o : {"--length-m", "--wire-mm", "--braid-mm", "--ground-ohm"}) add_case_option(*v, ad.cd, o);
-    v->add_option("--coax-m", ad.coax, "coax length range to search, m: start:stop:step")
+    add_case_options(sub, ad.cd, {"--length-m", "--wire-mm", "--braid-mm", "--ground-ohm"});
+    sub.add_option("--coax-m", ad.coax, "coax length range to search, m: start:stop:step")
         ->required()
         ->type_name("RANGE");
-    add_bands_option(v, ad.bands, ad.region);
+    add_bands_option(&sub, ad.bands, ad.region);
     add_whole_option(
-        v, "--top", 1, 1000, [&ad](double n) { ad.top = static_cast<std::size_t>(n); },
+        &sub, "--top", 1, 1000, [&ad](double n) { ad.top = static_cast<std::size_t>(n); },
         "how many lengths to list (default 5)");
-    v->add_flag("--json", ad.json, "one JSON object instead of the table");
-    v->add_flag("--wide", ad.wide, "the table with one line per length and a column per band (wider than 80 columns)");
-    add_not_negative_option(v, "--fold-m", ad.fold_m, "m",
+    sub.add_flag("--json", ad.json, "one JSON object instead of the table");
+    sub.add_flag("--wide", ad.wide, "the table with one line per length and a column per band (wider than 80 columns)");
+    add_not_negative_option(&sub, "--fold-m", ad.fold_m, "m",
                             "minima of the worst figure closer than M to a better one are one dip, listed once "
                             "(default 1; 0 lists every minimum of the grid)")
         ->type_name("M");
     add_choice_option(
-        *v, "--by", {"u3", "i3"},
+        sub, "--by", {"u3", "i3"},
         [&ad](std::size_t k) {
             ad.by = k == 0 ? AdviseBy::U3 : AdviseBy::I3;
             ad.by_given = true;
@@ -340,21 +335,21 @@ void setup_advise(CLI::App& sub, RunContext& ctx) {
         "u3 or i3",
         "rank by the worst braid share U3 or the worst braid current I3 (default u3; i3 with --height-m on route "
         "ground or slope, where U3 is far off)");
-    add_not_negative_option(v, "--avoid", ad.avoid, "%",
+    add_not_negative_option(&sub, "--avoid", ad.avoid, "%",
                             "also list, band by band, the coax lengths where the band's worst U3 (or I3 with --by "
                             "i3, in % of the source current) exceeds PCT")
         ->type_name("PCT");
-    add_cost_options(v, ad.quiet, ad.max_seconds);
-    add_threads_option(v, ad.threads);
-    add_route_options(*v, ad.route);
-    v->footer(
+    add_cost_options(&sub, ad.quiet, ad.max_seconds);
+    add_threads_option(&sub, ad.threads);
+    add_route_options(sub, ad.route);
+    sub.footer(
         "\nExample:\n  coaxleak-cli advise --length-m 20 --wire-mm 2 --braid-mm 6.4 --ground-ohm 10 "
         "--coax-m 5:30:0.1 --bands 40,20\n"
         "\nIn this model the coax length is also the antenna height, unless --height-m sets the height apart:\n"
         "  coaxleak-cli advise --length-m 20 --wire-mm 2 --braid-mm 6.4 --ground-ohm 10 --height-m 8 --route ground "
         "--coax-m 8:40:0.1 --bands 40,20\n"
         "searches coax lengths for an antenna 8 m up.\n");
-    v->callback([args, &ctx] { run_advise(*args, ctx); });
+    sub.callback([args, &ctx] { run_advise(*args, ctx); });
 }
 
 }  // namespace coaxleak::cli

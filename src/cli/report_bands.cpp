@@ -217,20 +217,17 @@ void run_bands(BandsArgs& a, RunContext& ctx) {
 void setup_bands(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<BandsArgs>();
     BandsArgs& bd = *args;
-    CLI::App* b = &sub;
-    for (const char* o : {"--length-m", "--wire-mm", "--coax-m", "--braid-mm", "--ground-ohm"}) {
-        add_case_option(*b, bd.cd, o);
-    }
-    add_bands_option(b, bd.bands, bd.region);
-    b->add_flag("--json", bd.json, "one JSON object instead of the table; non-finite numbers are null");
-    b->add_flag("--wide", bd.wide, "one table of the shares and the currents (wider than 80 columns)");
-    add_threads_option(b, bd.threads);
-    add_route_options(*b, bd.route);
-    add_cost_options(b, bd.quiet, bd.max_seconds);
-    b->footer(example(sub, " --bands 80,40,20") +
-              "\nEach band is sampled every 1 kHz or at 200 points, whichever is finer; resonances are the local\n"
-              "maxima of U3 from 5 % below a band's lower edge to 5 % above its upper edge.\n");
-    b->callback([args, &ctx] { run_bands(*args, ctx); });
+    add_case_options(sub, bd.cd, {"--length-m", "--wire-mm", "--coax-m", "--braid-mm", "--ground-ohm"});
+    add_bands_option(&sub, bd.bands, bd.region);
+    sub.add_flag("--json", bd.json, "one JSON object instead of the table; non-finite numbers are null");
+    sub.add_flag("--wide", bd.wide, "one table of the shares and the currents (wider than 80 columns)");
+    add_threads_option(&sub, bd.threads);
+    add_route_options(sub, bd.route);
+    add_cost_options(&sub, bd.quiet, bd.max_seconds);
+    sub.footer(example(sub, " --bands 80,40,20") +
+               "\nEach band is sampled every 1 kHz or at 200 points, whichever is finer; resonances are the local\n"
+               "maxima of U3 from 5 % below a band's lower edge to 5 % above its upper edge.\n");
+    sub.callback([args, &ctx] { run_bands(*args, ctx); });
 }
 
 }  // namespace coaxleak::cli

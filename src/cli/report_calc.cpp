@@ -129,20 +129,19 @@ void run_calc(CalcArgs& a, RunContext& ctx) {
 
 void setup_calc(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<CalcArgs>();
-    CLI::App* c = &sub;
-    add_case_options(*c, args->cd);
-    add_route_options(*c, args->route);
-    c->add_flag("--json", args->json,
-                "one JSON object: the figure names as keys (L ... SWR, TX_LOSS_DB, RX_LOSS_S, I3MAX, S_I3MAX, "
-                "I_SHACK; with a choke P_CHOKE and CHOKE_SHARE; with --junction, JUNCTION and U3_FIELD), numbers in "
-                "the shortest form that reads back "
-                "exactly; a figure that is not a finite number is null");
-    add_z0_option(c, args->z0, args->z0_given);
-    add_choke_options(*c, args->choke_at, args->choke_r, args->choke_x);
-    c->footer(example(sub, " --freq-mhz 7.1") +
-              "\nLengths in m, diameters in mm, resistances and reactances in ohms, frequency in MHz; currents in A\n"
-              "and powers in W per 1 A source current; SWR against 75 - j2 ohms.\n");
-    c->callback([args, &ctx] { run_calc(*args, ctx); });
+    add_case_options(sub, args->cd);
+    add_route_options(sub, args->route);
+    sub.add_flag("--json", args->json,
+                 "one JSON object: the figure names as keys (L ... SWR, TX_LOSS_DB, RX_LOSS_S, I3MAX, S_I3MAX, "
+                 "I_SHACK; with a choke P_CHOKE and CHOKE_SHARE; with --junction, JUNCTION and U3_FIELD), numbers in "
+                 "the shortest form that reads back "
+                 "exactly; a figure that is not a finite number is null");
+    add_z0_option(&sub, args->z0, args->z0_given);
+    add_choke_options(sub, args->choke_at, args->choke_r, args->choke_x);
+    sub.footer(example(sub, " --freq-mhz 7.1") +
+               "\nLengths in m, diameters in mm, resistances and reactances in ohms, frequency in MHz; currents in A\n"
+               "and powers in W per 1 A source current; SWR against 75 - j2 ohms.\n");
+    sub.callback([args, &ctx] { run_calc(*args, ctx); });
 }
 
 }  // namespace coaxleak::cli

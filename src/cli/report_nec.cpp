@@ -238,18 +238,15 @@ std::string format_comparison(const std::vector<NecComparison>& rows, const NecL
     return o;
 }
 
-void setup_nec(CLI::App& app_sub, RunContext& ctx) {
+void setup_nec(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<NecArgs>();
-    CLI::App* sub = &app_sub;
-    for (const char* o : {"--length-m", "--wire-mm", "--coax-m", "--braid-mm", "--ground-ohm"}) {
-        add_case_option(*sub, args->cd, o);
-    }
-    sub->add_option("--freq-mhz", args->freq_text,
-                    "F: frequency, MHz (minimum 1): a value, start:stop:step or a list a,b,... (the segments suit the "
-                    "highest)")
+    add_case_options(sub, args->cd, {"--length-m", "--wire-mm", "--coax-m", "--braid-mm", "--ground-ohm"});
+    sub.add_option("--freq-mhz", args->freq_text,
+                   "F: frequency, MHz (minimum 1): a value, start:stop:step or a list a,b,... (the segments suit the "
+                   "highest)")
         ->required()
         ->type_name("NUM|RANGE");
-    sub->add_option_function<std::string>(
+    sub.add_option_function<std::string>(
            "-o,--output",
            [args](const std::string& p) {
                refuse_empty_path("-o", p);
@@ -258,11 +255,11 @@ void setup_nec(CLI::App& app_sub, RunContext& ctx) {
            },
            "write the deck to FILE (default, or -: standard output)")
         ->type_name("FILE");
-    sub->add_flag("--run", args->run,
-                  "run nec2c (found on PATH) on the deck and print its feed impedance, SWR and currents beside the "
-                  "model's");
-    sub->add_flag("--csv", args->csv, "with --run: CSV rows instead of the table");
-    sub->add_option_function<std::string>(
+    sub.add_flag("--run", args->run,
+                 "run nec2c (found on PATH) on the deck and print its feed impedance, SWR and currents beside the "
+                 "model's");
+    sub.add_flag("--csv", args->csv, "with --run: CSV rows instead of the table");
+    sub.add_option_function<std::string>(
            "--z0",
            [args](const std::string& t) {
                args->z0 = parse_z0(t);
@@ -271,9 +268,9 @@ void setup_nec(CLI::App& app_sub, RunContext& ctx) {
            "with --run: the feedline of both SWRs, R, R+jX or R-jX ohms (default 75-j2); the columns are then "
            "MODEL_SWR_Z0 and NEC_SWR_Z0")
         ->type_name("R[+jX]");
-    add_route_options(*sub, args->route);
-    add_choke_options(*sub, args->choke_at, args->choke_r, args->choke_x);
-    sub->footer(
+    add_route_options(sub, args->route);
+    add_choke_options(sub, args->choke_at, args->choke_r, args->choke_x);
+    sub.footer(
         "\nExample:\n  coaxleak-cli nec --length-m 20 --wire-mm 2 --coax-m 10 --braid-mm 6.4 --ground-ohm 10 "
         "--freq-mhz 7.1 --run\n"
         "\nThe deck: wire 1 the left half-dipole (source on its segment next to the centre), wire 2 the right\n"
@@ -283,7 +280,7 @@ void setup_nec(CLI::App& app_sub, RunContext& ctx) {
         "75 - j2 ohms, I2 and I3 relative to the source current (NEC: the segments next to the junction), and\n"
         "NEC's braid current at its foot. CSV columns: F MODEL_R5 MODEL_X5 NEC_R NEC_X MODEL_SWR NEC_SWR\n"
         "MODEL_I2 NEC_I2 MODEL_I3 NEC_I3 NEC_I3_FOOT. A missing nec2c is an error (exit code 2).\n");
-    sub->callback([args, &ctx] {
+    sub.callback([args, &ctx] {
         if (args->csv && !args->run) throw CliError{"--csv: only with --run"};
         if (args->z0_given && !args->run) throw CliError{"--z0: only with --run (the deck has no feedline)"};
         try {

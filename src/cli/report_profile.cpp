@@ -98,26 +98,25 @@ void run_profile(ProfileArgs& a, RunContext& ctx) {
 
 void setup_profile(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<ProfileArgs>();
-    CLI::App* c = &sub;
-    add_case_options(*c, args->cd);
-    add_route_options(*c, args->route);
-    add_choke_options(*c, args->choke_at, args->choke_r, args->choke_x);
-    add_number_option(c, "--points", args->points,
+    add_case_options(sub, args->cd);
+    add_route_options(sub, args->route);
+    add_choke_options(sub, args->choke_at, args->choke_r, args->choke_x);
+    add_number_option(&sub, "--points", args->points,
                       "how many points, evenly spaced from the feed point to the shack end, both included "
                       "(default 201)");
-    c->add_flag("--json", args->json,
-                "one JSON object: I3MAX, S_I3MAX, I_SHACK and the points, each {S_M, I_A, PHASE_DEG}");
-    c->add_option_function<std::string>(
-         "--plot",
-         [args](const std::string& p) {
-             args->plot = p;
-             args->plot_given = true;
-         },
-         "also draw the route to scale and |I| along the braid as SVG into FILE (- for stdout, the rows left out)")
+    sub.add_flag("--json", args->json,
+                 "one JSON object: I3MAX, S_I3MAX, I_SHACK and the points, each {S_M, I_A, PHASE_DEG}");
+    sub.add_option_function<std::string>(
+           "--plot",
+           [args](const std::string& p) {
+               args->plot = p;
+               args->plot_given = true;
+           },
+           "also draw the route to scale and |I| along the braid as SVG into FILE (- for stdout, the rows left out)")
         ->type_name("FILE");
-    c->footer(example(sub, " --freq-mhz 7.1 --route ground --height-m 8 --plot current.svg") + "\nColumns:\n" +
-              point_record().help());
-    c->callback([args, &ctx] { run_profile(*args, ctx); });
+    sub.footer(example(sub, " --freq-mhz 7.1 --route ground --height-m 8 --plot current.svg") + "\nColumns:\n" +
+               point_record().help());
+    sub.callback([args, &ctx] { run_profile(*args, ctx); });
 }
 
 }  // namespace coaxleak::cli

@@ -190,12 +190,7 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
             ++c.points;
             if (rows_out) {
                 if (c.text.empty()) c.text.reserve(SWEEP_CHUNK_POINTS * (jsonl ? 620 : 400));
-                if (jsonl) {
-                    record.json_object(c.text, CaseRow(rc));
-                    c.text += '\n';
-                } else {
-                    record.csv_row(c.text, CaseRow(rc));
-                }
+                record.line(c.text, CaseRow(rc), jsonl);
             }
             if (want_plot) {
                 c.u3.push_back(rc.cd.U3);
@@ -218,12 +213,7 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
             return true;
         },
         [&] { return ctx.control.stop_requested(); });
-    progress.clear();
-    if (write_failed) return;  // main reports the write error
-    if (ctx.control.stop_requested()) {
-        ctx.interrupted = true;
-        return;
-    }
+    if (write_failed || stopped(ctx, progress)) return;  // main reports a write error
     if (want_plot) plot_file->write(picture_svg(a, s, bands, *picture), ctx.out);
 }
 
@@ -232,37 +222,36 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
 void setup_sweep(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<SweepArgs>();
     SweepArgs& sw = *args;
-    CLI::App* s = &sub;
-    for (const char* o : {"--length-m", "--wire-mm", "--braid-mm", "--ground-ohm"}) add_case_option(*s, sw.cd, o);
-    s->add_option("--freq-mhz", sw.freq, "F: frequency, MHz (minimum 1): a value, start:stop:step or a list a,b,c")
+    add_case_options(sub, sw.cd, {"--length-m", "--wire-mm", "--braid-mm", "--ground-ohm"});
+    sub.add_option("--freq-mhz", sw.freq, "F: frequency, MHz (minimum 1): a value, start:stop:step or a list a,b,c")
         ->required()
         ->type_name("NUM|RANGE");
-    s->add_option("--coax-m", sw.coax,
-                  "C: coax line length = antenna height, m (minimum 1): a value, start:stop:step or a list a,b,c")
+    sub.add_option("--coax-m", sw.coax,
+                   "C: coax line length = antenna height, m (minimum 1): a value, start:stop:step or a list a,b,c")
         ->required()
         ->type_name("NUM|RANGE");
-    s->add_flag("--jsonl", sw.jsonl, "one JSON object per point instead of CSV; non-finite numbers are null");
-    s->add_option_function<std::string>(
-         "--plot",
-         [&sw](const std::string& p) {
-             sw.plot = p;
-             sw.plot_given = true;
-         },
-         "also draw an SVG: U3, I3 and SWR against the swept input (amateur bands shaded), or a heat map of U3 "
-         "when both are swept; - writes the picture alone to standard output")
+    sub.add_flag("--jsonl", sw.jsonl, "one JSON object per point instead of CSV; non-finite numbers are null");
+    sub.add_option_function<std::string>(
+           "--plot",
+           [&sw](const std::string& p) {
+               sw.plot = p;
+               sw.plot_given = true;
+           },
+           "also draw an SVG: U3, I3 and SWR against the swept input (amateur bands shaded), or a heat map of U3 "
+           "when both are swept; - writes the picture alone to standard output")
         ->type_name("FILE.svg");
-    add_number_option(s, "--u3-max", sw.u3_max, "top of the heat map's colour scale, U3 % (default 100)");
-    add_z0_option(s, sw.z0, sw.z0_given);
-    add_cost_options(s, sw.quiet, sw.max_seconds);
-    add_region_option(s, sw.region);
-    add_threads_option(s, sw.threads);
-    add_route_options(*s, sw.route);
-    s->footer(example(sub, " --freq-mhz 1:30:0.01 --plot sweep.svg") +
-              "\nA range start:stop:step includes stop within half a step; the i-th point is start + i*step.\n"
-              "Rows go by coax length, then frequency. Columns (the CSV header, the keys of JSON lines): the swept\n"
-              "inputs, F and H (C, the coax length, when --height-m is given), then the figures:\n" +
-              sweep_record(true, "H", nullptr).help() + "With --junction, after them:\n" + junction_record_help());
-    s->callback([args, &ctx] { run_sweep(*args, ctx); });
+    add_number_option(&sub, "--u3-max", sw.u3_max, "top of the heat map's colour scale, U3 % (default 100)");
+    add_z0_option(&sub, sw.z0, sw.z0_given);
+    add_cost_options(&sub, sw.quiet, sw.max_seconds);
+    add_region_option(&sub, sw.region);
+    add_threads_option(&sub, sw.threads);
+    add_route_options(sub, sw.route);
+    sub.footer(example(sub, " --freq-mhz 1:30:0.01 --plot sweep.svg") +
+               "\nA range start:stop:step includes stop within half a step; the i-th point is start + i*step.\n"
+               "Rows go by coax length, then frequency. Columns (the CSV header, the keys of JSON lines): the swept\n"
+               "inputs, F and H (C, the coax length, when --height-m is given), then the figures:\n" +
+               sweep_record(true, "H", nullptr).help() + "With --junction, after them:\n" + junction_record_help());
+    sub.callback([args, &ctx] { run_sweep(*args, ctx); });
 }
 
 }  // namespace coaxleak::cli

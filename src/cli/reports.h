@@ -43,8 +43,7 @@ void note_record(RunContext& ctx, const Record<Row>& record) {
 template <class Row>
 void write_json(RunContext& ctx, const Record<Row>& record, const Row& row) {
     note_record(ctx, record);
-    record.json_object(ctx.out.text(), row);
-    ctx.out.text() += '\n';
+    record.line(ctx.out.text(), row, true);
 }
 
 // Ends a run that Ctrl-C stopped (clearing PROGRESS): true when it did.
@@ -77,10 +76,9 @@ std::string format_comparison(const std::vector<nec::NecComparison>& rows, const
                               const analysis::CaseRoute* route = nullptr);
 
 // Shared by the reports.
-const char* case_example();                                         // the six inputs of worked example 1, less F
-std::vector<std::string> case_args();                               // the same as arguments
-std::string example(const CLI::App& sub, const std::string& rest);  // an "Example:" footer
-void note(std::ostream& err, const std::string& text);              // "coaxleak-cli: note: TEXT"
+// An "Example:" footer: SUB with the inputs of worked example 1 less F, then REST.
+std::string example(const CLI::App& sub, const std::string& rest);
+void note(std::ostream& err, const std::string& text);  // "coaxleak-cli: note: TEXT"
 void add_region_option(CLI::App* sub, int& region);
 void add_bands_option(CLI::App* sub, std::vector<std::string>& bands, int& region);
 // The one-line notice of a run with --z0.

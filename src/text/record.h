@@ -309,6 +309,13 @@ public:
         obj.close();
     }
 
+    // ROW as a line of JSON lines (JSON) or of CSV.
+    void line(std::string& out, const Row& row, bool json) const {
+        if (!json) return csv_row(out, row);
+        json_object(out, row);
+        out += '\n';
+    }
+
     // The headings of an aligned table of rows, and one row of it.
     void grid_header(std::string& out) const {
         for (const Column<Row>& c : columns_) out += c.cell.before + aligned(c.cell, c.cell.heading);
