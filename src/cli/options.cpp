@@ -43,10 +43,8 @@ const InputOption& find_input(std::string_view option) {
 }
 
 std::string describe(const InputOption& in) {
-    std::string d = std::string(1, in.letter) + ": " + in.meaning + ", " + in.unit + " (minimum ";
-    append_shortest(d, in.minimum);
-    d += ")";
-    return d;
+    return std::string(1, in.letter) + ": " + in.meaning + ", " + in.unit + " (minimum " + shortest_text(in.minimum) +
+           ")";
 }
 
 // --coax-type, registered before --braid-mm so that its value is set first
@@ -115,13 +113,8 @@ bool apply_minima(CaseData& cd, std::ostream& err) {
     for (const InputOption& in : input_options()) {
         double& v = cd.*in.field;
         if (v < in.minimum) {
-            std::string line = "coaxleak-cli: note: ";
-            line += in.option;
-            line += " ";
-            append_shortest(line, v);
-            line += " is below its minimum, raised to ";
-            append_shortest(line, in.minimum);
-            err << line << '\n';
+            err << "coaxleak-cli: note: " << in.option << " " << shortest_text(v) << " is below its minimum, raised to "
+                << shortest_text(in.minimum) << '\n';
             v = in.minimum;
             raised = true;
         }
@@ -132,18 +125,9 @@ bool apply_minima(CaseData& cd, std::ostream& err) {
 void note_many_waves(double L, double F, std::ostream& err) {
     const double waves = L / (300 / F);  // the model's wavelength, 300 / F m
     if (!(waves > MANY_WAVES)) return;
-    std::string line = "coaxleak-cli: note: ";
-    append_shortest(line, F);
-    line += " MHz: the dipole (";
-    append_shortest(line, L);
-    line += " m) is ";
-    append_shortest(line, std::round(waves * 10) / 10);
-    line += " wavelengths long there; kHz? (";
-    append_shortest(line, F);
-    line += " kHz is ";
-    append_shortest(line, F / 1000);
-    line += " MHz)";
-    err << line << '\n';
+    err << "coaxleak-cli: note: " << shortest_text(F) << " MHz: the dipole (" << shortest_text(L) << " m) is "
+        << shortest_text(std::round(waves * 10) / 10) << " wavelengths long there; kHz? (" << shortest_text(F)
+        << " kHz is " << shortest_text(F / 1000) << " MHz)\n";
 }
 
 }  // namespace coaxleak::cli

@@ -8,16 +8,6 @@
 
 namespace coaxleak::cli {
 
-namespace {
-
-std::string short_num(double v) {
-    std::string s;
-    append_shortest(s, v);
-    return s;
-}
-
-}  // namespace
-
 const char* route_name(BraidRoute r) {
     switch (r) {
         case BraidRoute::down: return "down";
@@ -29,10 +19,8 @@ const char* route_name(BraidRoute r) {
 
 void add_route_options(CLI::App& sub, RouteArgs& r) {
     RouteArgs* target = &r;
-    sub.add_option_function<std::string>(
-           "--height-m", [target](const std::string& t) { target->height = parse_cli_value("--height-m", t); },
-           "antenna height, m (minimum 1; default: the coax length, the braid running straight down)")
-        ->type_name("NUM");
+    add_number_option(&sub, "--height-m", r.height,
+                      "antenna height, m (minimum 1; default: the coax length, the braid running straight down)");
     add_choice_option(
         sub, "--route", {"down", "ground", "slope"},
         [target](std::size_t k) {
@@ -43,11 +31,8 @@ void add_route_options(CLI::App& sub, RouteArgs& r) {
         "how the coax runs from the feed point: down (straight down, coax length = height; the default), "
         "ground (down, then along the ground at --run-height-m) or slope (straight to a point on the ground)")
         ->type_name("ROUTE");
-    sub.add_option_function<std::string>(
-           "--run-height-m",
-           [target](const std::string& t) { target->run_height = parse_cli_value("--run-height-m", t); },
-           "route ground: height of the run along the ground, m (default 0.3)")
-        ->type_name("NUM");
+    add_number_option(&sub, "--run-height-m", r.run_height,
+                      "route ground: height of the run along the ground, m (default 0.3)");
     add_choice_option(
         sub, "--junction", {"line", "field"},
         [target](std::size_t k) {
@@ -74,8 +59,8 @@ void note_junction(const RouteArgs& r, std::ostream& err) {
 void check_route(RouteArgs& r, double coax_lo, double coax_hi, double DIA2, std::ostream& err) {
     note_junction(r, err);
     if (r.height_given() && r.height < MIN_H) {
-        err << "coaxleak-cli: note: --height-m " << short_num(r.height) << " is below its minimum, raised to "
-            << short_num(MIN_H) << '\n';
+        err << "coaxleak-cli: note: --height-m " << shortest_text(r.height) << " is below its minimum, raised to "
+            << shortest_text(MIN_H) << '\n';
         r.height = MIN_H;
     }
     if (!r.height_given()) return;  // the height follows the coax length: every route meets down
@@ -88,48 +73,39 @@ void check_route(RouteArgs& r, double coax_lo, double coax_hi, double DIA2, std:
         return;
     }
     if (coax_lo < r.height) {
-        throw CliError{"--coax-m " + short_num(coax_lo) + " is shorter than --height-m " + short_num(r.height) +
+        throw CliError{"--coax-m " + shortest_text(coax_lo) + " is shorter than --height-m " + shortest_text(r.height) +
                        ": the coax must reach the ground"};
     }
     if (r.route == BraidRoute::ground) {
         if (!(r.run_height * 2000 > DIA2)) {
-            throw CliError{"--run-height-m " + short_num(r.run_height) +
+            throw CliError{"--run-height-m " + shortest_text(r.run_height) +
                            " is not above the braid's radius: the run must stand clear of the ground"};
         }
         if (r.run_height > r.height) {
-            throw CliError{"--run-height-m " + short_num(r.run_height) + " is above --height-m " + short_num(r.height)};
+            throw CliError{"--run-height-m " + shortest_text(r.run_height) + " is above --height-m " +
+                           shortest_text(r.height)};
         }
     }
 }
 
 void add_choke_at_option(CLI::App& sub, double& at) {
-    double* target = &at;
-    sub.add_option_function<std::string>(
-           "--choke-at-m", [target](const std::string& t) { *target = parse_cli_value("--choke-at-m", t); },
-           "distance of the choke down the braid from the feed point, m (default 0, at the top; at most the coax "
-           "length)")
-        ->type_name("NUM");
+    add_number_option(&sub, "--choke-at-m", at,
+                      "distance of the choke down the braid from the feed point, m (default 0, at the top; at most "
+                      "the coax length)");
 }
 
 void add_choke_options(CLI::App& sub, double& at, double& r, double& x) {
     add_choke_at_option(sub, at);
-    double* rr = &r;
-    double* xx = &x;
-    sub.add_option_function<std::string>(
-           "--choke-r", [rr](const std::string& t) { *rr = parse_cli_number("--choke-r", t); },
-           "a choke on the braid: its resistance, ohms (default 0; any choke option puts one in the deck)")
-        ->type_name("NUM");
-    sub.add_option_function<std::string>(
-           "--choke-x", [xx](const std::string& t) { *xx = parse_cli_number("--choke-x", t); },
-           "the choke's reactance, ohms (default 0)")
-        ->type_name("NUM");
+    add_number_option(&sub, "--choke-r", r,
+                      "a choke on the braid: its resistance, ohms (default 0; any choke option puts one in the deck)");
+    add_number_option(&sub, "--choke-x", x, "the choke's reactance, ohms (default 0)");
 }
 
 BraidChoke check_choke(double at, double r, double x, double C) {
     BraidChoke ch{std::isnan(at) ? 0 : at, std::isnan(r) ? 0 : r, std::isnan(x) ? 0 : x};
     if (!(ch.at_m >= 0 && ch.at_m <= C)) {
-        throw CliError{"--choke-at-m " + short_num(ch.at_m) + ": the choke must sit on the braid, 0 to " +
-                       short_num(C) + " m from the feed point"};
+        throw CliError{"--choke-at-m " + shortest_text(ch.at_m) + ": the choke must sit on the braid, 0 to " +
+                       shortest_text(C) + " m from the feed point"};
     }
     if (!(ch.R >= 0)) throw CliError{"--choke-r: a choke's resistance cannot be negative"};
     return ch;

@@ -105,6 +105,13 @@ inline void append_shortest(std::string& out, double v) {
 }
 #endif
 
+// V's shortest text, as append_shortest writes it.
+inline std::string shortest_text(double v) {
+    std::string s;
+    append_shortest(s, v);
+    return s;
+}
+
 // A JSON number for V: its shortest text, or null when V is not finite.
 inline void append_json_number(std::string& out, double v) {
     if (!std::isfinite(v)) {
