@@ -23,6 +23,7 @@
 #include "cmdline/output_target.h"
 #include "cli/reports.h"
 #include "nec/compare.h"
+#include "nec/comparison_table.h"
 #include "nec/deck.h"
 #include "nec/printout.h"
 #include "nec/solver.h"
@@ -80,20 +81,6 @@ Record<NecComparison> comparison_record(bool z0_given, const CaseRoute* route = 
                  [](const C& c) { return c.u3_field; });
     }
     return r;
-}
-
-// The solver's figures REP beside the model's, both SWRs against --z0 when given.
-std::vector<NecComparison> comparison_rows(const NecArgs& a, const std::vector<double>& freqs, const NecReport& rep,
-                                           const NecLayout& lay, const BraidPath& path, const BraidChoke* choke) {
-    std::vector<NecComparison> rows =
-        compare_with_model(a.cd, freqs, rep, lay, path, choke, a.route.junction_given ? &a.route.junction : nullptr);
-    if (a.z0_given) {
-        for (NecComparison& c : rows) {
-            c.model.SWR = feed_swr(c.model.R5, c.model.X5, a.z0).SWR;
-            c.nec_swr = feed_swr(c.nec.z_feed.real(), c.nec.z_feed.imag(), a.z0).SWR;
-        }
-    }
-    return rows;
 }
 
 void run_nec_command(NecArgs& a, RunContext& ctx) {
@@ -157,13 +144,10 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
     }
     std::string report;
     try {
-        NecReport rep;
-        run_nec2c(*exe, deck, nec_time_limit(lay, freqs.size()),
-                  [&](std::istream& printout) { rep = parse_nec_output(printout, lay); });
-        if (!has_three_wire_junction(rep, lay)) {
-            throw NecOutputError{"the solver did not join the three wires at the feed point"};
-        }
-        const std::vector<NecComparison> rows = comparison_rows(a, freqs, rep, lay, path, has_choke ? &choke : nullptr);
+        const NecReport rep = solve_deck(*exe, deck, lay, freqs.size());
+        std::vector<NecComparison> rows = compare_with_model(a.cd, freqs, rep, lay, path, has_choke ? &choke : nullptr,
+                                                             a.route.junction_given ? &a.route.junction : nullptr);
+        if (a.z0_given) swr_against(rows, a.z0);
         report = format_comparison(rows, lay, a.csv, a.z0_given ? &a.z0 : nullptr, ctx.feet, &a.route);
         if (a.csv) note_record(ctx, lengths_for(comparison_record(a.z0_given, &a.route), ctx.feet, true));
     } catch (const NecRunError& e) {
@@ -190,52 +174,13 @@ std::string format_comparison(const std::vector<NecComparison>& rows, const NecL
         for (const NecComparison& c : rows) record.csv_row(o, c);
         return o;
     }
-    char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "NEC-2 cross-check: %d segments (%d per half-dipole, %d on the braid), perfect ground, copper wires",
-                  lay.total_segments(), lay.seg_half, lay.seg_braid);
-    append_wrapped(o, buf, 80);
-    const std::string line = z0 != nullptr ? z0_line(*z0) : std::string("75 - j2 ohm");
-    o += "Feed impedance in ohms; SWR on the " + line + " line.\n";
-    o += "                 feed impedance                    SWR\n";
-    o += "   F MHz      model R + jX         NEC R + jX      model    NEC\n";
-    for (const NecComparison& c : rows) {
-        std::snprintf(buf, sizeof buf, "%8.4f %9.2f %+9.2fj %9.2f %+9.2fj %7.3f %7.3f\n", c.model.F, c.model.R5,
-                      c.model.X5, c.nec.z_feed.real(), c.nec.z_feed.imag(), c.model.SWR, c.nec_swr);
-        o += buf;
+    std::vector<NecComparison> shown = rows;  // the distances down the braid in the table's unit
+    for (NecComparison& c : shown) {
+        c.braid.S_I3MAX = length_in(c.braid.S_I3MAX, feet);
+        c.nec_s_i3max = length_in(c.nec_s_i3max, feet);
     }
-    o += "\nCurrents at the junction relative to the source current (NEC: the segments next\n"
-         "to it), and NEC's braid current at its foot.\n";
-    o += "           I2 (right)     I3 (braid)   I3 foot\n";
-    o += "   F MHz   model    NEC   model    NEC     NEC\n";
-    for (const NecComparison& c : rows) {
-        std::snprintf(buf, sizeof buf, "%8.4f  %6.4f %6.4f  %6.4f %6.4f  %6.4f\n", c.model.F, c.model.I2, c.nec_i2,
-                      c.model.I3, c.nec_i3, c.nec_i3_foot);
-        o += buf;
-    }
-    o += "\nBraid currents along the coax, relative to the source current: the largest (NEC:\n"
-         "its largest segment current), where it flows in ";
-    o += feet ? "feet" : "metres";
-    o += " down the braid from the\nfeed point, and the current at the ground.\n";
-    o += feet ? "   F MHz     I3MAX model   NEC    at ft model    NEC     I shack model   NEC\n"
-              : "   F MHz     I3MAX model   NEC     at m model    NEC     I shack model   NEC\n";
-    for (const NecComparison& c : rows) {
-        std::snprintf(buf, sizeof buf, "%8.4f        %6.4f  %6.4f    %9.2f  %9.2f         %6.4f  %6.4f\n", c.model.F,
-                      c.braid.I3MAX, c.nec_i3max, length_in(c.braid.S_I3MAX, feet), length_in(c.nec_s_i3max, feet),
-                      c.braid.I_SHACK, c.nec_i3_foot);
-        o += buf;
-    }
-    if (route != nullptr && route->junction_given) {
-        o += "\nThe model's junction: ";
-        o += junction_name(route->junction);
-        o += ". The braid's share of the radiated power from the far field of the model's currents:\n";
-        o += "   F MHz   U3_FIELD %\n";
-        for (const NecComparison& c : rows) {
-            std::snprintf(buf, sizeof buf, "%8.4f   %10.4f\n", c.model.F, c.u3_field);
-            o += buf;
-        }
-    }
-    return o;
+    return comparison_table(shown, lay, z0 != nullptr ? z0_line(*z0) : std::string("75 - j2 ohm"), feet,
+                            route != nullptr && route->junction_given ? junction_name(route->junction) : nullptr);
 }
 
 void setup_nec(CLI::App& sub, RunContext& ctx) {

@@ -64,4 +64,11 @@ std::vector<NecComparison> compare_with_model(const CaseData& inputs, const std:
     return compare_rows(inputs, freqs, report, &lay, path, choke, junction);
 }
 
+void swr_against(std::vector<NecComparison>& rows, Impedance z0) {
+    for (NecComparison& c : rows) {
+        c.model.SWR = feed_swr(c.model.R5, c.model.X5, z0).SWR;
+        c.nec_swr = feed_swr(c.nec.z_feed.real(), c.nec.z_feed.imag(), z0).SWR;
+    }
+}
+
 }  // namespace coaxleak::nec

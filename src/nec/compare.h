@@ -7,6 +7,7 @@
 
 #include "model/CaseData.h"
 #include "model/braid_line.h"
+#include "model/feed.h"
 #include "model/field_junction.h"
 #include "nec/deck.h"
 #include "nec/printout.h"
@@ -40,5 +41,8 @@ std::vector<NecComparison> compare_with_model(const CaseData& inputs, const std:
 std::vector<NecComparison> compare_with_model(const CaseData& inputs, const std::vector<double>& freqs,
                                               const NecReport& report, const NecLayout& lay, const BraidPath& path,
                                               const BraidChoke* choke, const Junction* junction = nullptr);
+
+// Both SWRs of ROWS, the model's and the solver's, against the feedline Z0.
+void swr_against(std::vector<NecComparison>& rows, Impedance z0);
 
 }  // namespace coaxleak::nec

@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "nec/deck.h"
+#include "nec/printout.h"
+
 namespace coaxleak::nec {
 
 // The solver could not be run, or it failed: one line saying why. SAID is
@@ -53,5 +56,19 @@ std::optional<std::string> find_solver(std::string_view name);
 // exits with a nonzero status or a signal, or writes no output file.
 void run_nec2c(const std::string& exe, const std::string& deck, std::chrono::milliseconds limit,
                const std::function<void(std::istream& printout)>& read);
+
+// The solver EXE's report on DECK, of layout LAY and FREQUENCIES points, run
+// within the time the layout asks for (run_nec2c); a report that does not
+// join the three wires at the feed point is a NecOutputError.
+inline NecReport solve_deck(const std::string& exe, const std::string& deck, const NecLayout& lay,
+                            std::size_t frequencies) {
+    NecReport rep;
+    run_nec2c(exe, deck, nec_time_limit(lay, frequencies),
+              [&](std::istream& printout) { rep = parse_nec_output(printout, lay); });
+    if (!has_three_wire_junction(rep, lay)) {
+        throw NecOutputError{"the solver did not join the three wires at the feed point"};
+    }
+    return rep;
+}
 
 }  // namespace coaxleak::nec
