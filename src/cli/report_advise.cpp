@@ -108,12 +108,7 @@ Record<AdviseReport> report_record(bool avoid, const RouteArgs& route = RouteArg
              [](const AdviseReport& a) { return static_cast<double>(a.region); });
     r.text("by", "the ranking figure, u3 or i3", [](const AdviseReport& a) { return a.by_i3 ? "i3" : "u3"; });
     r.raw("bands", "the bands' names", [](std::string& o, const AdviseReport& a) {
-        o += '[';
-        for (std::size_t i = 0; i < a.bands.size(); ++i) {
-            if (i != 0) o += ',';
-            append_json_string(o, a.bands[i].name);
-        }
-        o += ']';
+        append_json_array(o, a.bands, [](std::string& s, const Band& b) { append_json_string(s, b.name); });
     });
     const Record<Advice> len = length_record();
     r.raw(

@@ -47,22 +47,14 @@ Record<ProfilePoint> point_record() {
 }
 
 Record<BraidProfile> profile_record(const RouteArgs& route = RouteArgs{}) {
+    const auto rc = [](const BraidProfile& p) { return CaseRow(p.rc); };
     Record<BraidProfile> r;
-    r.number("I3MAX", "A", "largest braid current along the braid, per 1 A source current",
-             [](const BraidProfile& p) { return p.rc.braid.I3MAX; });
-    r.number("S_I3MAX", "m", "where it flows: distance down the braid from the feed point",
-             [](const BraidProfile& p) { return p.rc.braid.S_I3MAX; });
-    r.number("I_SHACK", "A", "braid current at the shack end, per 1 A source current",
-             [](const BraidProfile& p) { return p.rc.braid.I_SHACK; });
+    r.add(case_columns({"I3MAX", "S_I3MAX", "I_SHACK"}), rc);
     r.raw(
         "points", "the current along the braid",
         [](std::string& out, const BraidProfile& p) { append_json_list(out, point_record(), p.points); },
         point_record().schema());
-    r.add(junction_key<BraidProfile>(route));
-    if (route.junction_given) {
-        r.number("U3_FIELD", "%", "braid share of the power radiated, from the far field of the junction's currents",
-                 [](const BraidProfile& p) { return p.rc.U3_FIELD; });
-    }
+    r.add(junction_columns(route), rc);
     return r;
 }
 

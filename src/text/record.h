@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string_view>
 #include <string>
 #include <utility>
@@ -160,14 +161,20 @@ inline void append_json_string(std::string& out, std::string_view text) {
 
 inline void append_json_flag(std::string& out, bool b) { out += b ? "true" : "false"; }
 
-// [v,v,...], each as a JSON number.
-inline void append_json_numbers(std::string& out, const std::vector<double>& values) {
+// [v,v,...]: each of ITEMS written by EACH(out, item).
+template <class Items, class Each>
+void append_json_array(std::string& out, const Items& items, Each each) {
     out += '[';
-    for (std::size_t k = 0; k < values.size(); ++k) {
-        if (k != 0) out += ',';
-        append_json_number(out, values[k]);
+    for (auto it = std::begin(items); it != std::end(items); ++it) {
+        if (it != std::begin(items)) out += ',';
+        each(out, *it);
     }
     out += ']';
+}
+
+// [v,v,...], each as a JSON number.
+inline void append_json_numbers(std::string& out, const std::vector<double>& values) {
+    append_json_array(out, values, append_json_number);
 }
 
 template <class Row>
@@ -176,12 +183,7 @@ class Record;
 // [{...},{...}]: one object of RECORD per row.
 template <class Row>
 void append_json_list(std::string& out, const Record<Row>& record, const std::vector<Row>& rows) {
-    out += '[';
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        if (k != 0) out += ',';
-        record.json_object(out, rows[k]);
-    }
-    out += ']';
+    append_json_array(out, rows, [&record](std::string& o, const Row& row) { record.json_object(o, row); });
 }
 
 template <class Row>
