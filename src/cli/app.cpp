@@ -3,7 +3,6 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 
@@ -77,10 +76,18 @@ void add_bands_option(CLI::App* sub, std::vector<std::string>& bands, int& regio
     add_region_option(sub, region);
 }
 
-OutputTarget open_plot(const std::string& path) {
-    OutputTarget target(path, "--plot: cannot write");
-    if (target.names_stdout()) {
-        throw CliError{"--plot: " + quote_arg(path) +
+void add_plot_option(CLI::App& sub, std::optional<std::string>& plot, const std::string& desc, const char* type) {
+    sub.add_option_function<std::string>(
+           "--plot", [&plot](const std::string& p) { plot = p; }, desc)
+        ->type_name(type);
+}
+
+std::optional<OutputTarget> open_plot(const std::optional<std::string>& plot) {
+    std::optional<OutputTarget> target;
+    if (!plot) return target;
+    target.emplace(*plot, "--plot: cannot write");
+    if (target->names_stdout()) {
+        throw CliError{"--plot: " + quote_arg(*plot) +
                        " is standard output, where the rows go (--plot - writes the picture alone there)"};
     }
     return target;

@@ -1,21 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // advise: the coax lengths whose worst braid share (or current) over chosen
 // bands is smallest, and the lengths to avoid.
-#include <CLI/CLI.hpp>
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cmath>
-#include <memory>
-#include <mutex>
 
 #include "analysis/advise.h"
-#include "analysis/cost.h"
-#include "cli/case_record.h"
-#include "cli/options.h"
 #include "cli/reports.h"
-#include "cli/route.h"
-#include "text/record.h"
 
 namespace coaxleak::cli {
 

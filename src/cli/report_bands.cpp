@@ -1,15 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // bands: the worst and mean U3 per amateur band, and the braid resonances near each.
-#include <CLI/CLI.hpp>
-#include <memory>
 
 #include "analysis/bands.h"
-#include "text/record.h"
-#include "analysis/cost.h"
-#include "cli/case_record.h"
-#include "cli/options.h"
 #include "cli/reports.h"
-#include "cli/route.h"
 
 namespace coaxleak::cli {
 

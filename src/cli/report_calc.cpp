@@ -1,15 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // calc: every figure of the results panel and every model field for one case.
-#include <CLI/CLI.hpp>
 #include <cmath>
-#include <memory>
 
-#include "cli/case_record.h"
-#include "text/record.h"
-#include "cli/options.h"
 #include "cli/reports.h"
-#include "cli/route.h"
-#include "model/model.h"
 
 namespace coaxleak::cli {
 

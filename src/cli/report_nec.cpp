@@ -2,29 +2,13 @@
 // nec: the case as a NEC-2 card deck, or nec2c run on it and its figures set
 // beside the model's.
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <ostream>
-#include <memory>
 #include <optional>
 
-#include "cli/case_record.h"
-#include "text/record.h"
-#include "cli/options.h"
-#include "cli/route.h"
-#include "cmdline/output.h"
-#include "cmdline/output_target.h"
 #include "cli/reports.h"
-#include "nec/compare.h"
 #include "nec/comparison_table.h"
-#include "nec/deck.h"
 #include "nec/printout.h"
 #include "nec/solver.h"
 

@@ -1,20 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // profile: the current along the braid from the feed point to the shack end,
 // at evenly spaced points, as CSV or JSON, and its picture.
-#include <CLI/CLI.hpp>
 #include <cmath>
-#include <memory>
 #include <optional>
 
 #include "analysis/profile.h"
-#include "cli/case_record.h"
-#include "cli/options.h"
 #include "cli/reports.h"
-#include "cmdline/output_target.h"
-#include "cli/route.h"
-#include "cli/subcommands.h"
 #include "plot/profile.h"
-#include "text/record.h"
 
 namespace coaxleak::cli {
 
@@ -28,8 +20,7 @@ struct ProfileArgs {
     double choke_at = NOT_A_NUMBER, choke_r = NOT_A_NUMBER, choke_x = NOT_A_NUMBER;
     double points = static_cast<double>(PROFILE_POINTS);
     bool json = false;
-    std::string plot;
-    bool plot_given = false;
+    std::optional<std::string> plot;
     bool choke_given() const { return !std::isnan(choke_at) || !std::isnan(choke_r) || !std::isnan(choke_x); }
 };
 
@@ -59,12 +50,11 @@ Record<BraidProfile> profile_record(const RouteArgs& route = RouteArgs{}) {
 }
 
 void run_profile(ProfileArgs& a, RunContext& ctx) {
-    if (a.plot_given) refuse_empty_path("--plot", a.plot);
+    if (a.plot) refuse_empty_path("--plot", *a.plot);
     if (!(a.points >= 2 && a.points <= MAX_PROFILE_POINTS) || a.points != std::floor(a.points)) {
         throw CliError{"--points: a whole number from 2 to 1000000"};
     }
-    std::optional<OutputTarget> plot;
-    if (a.plot_given) plot.emplace(open_plot(a.plot));
+    std::optional<OutputTarget> plot = open_plot(a.plot);
     apply_minima(a.cd, ctx.notices);
     note_many_waves(a.cd.L, a.cd.F, ctx.notices);
     check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
@@ -73,7 +63,7 @@ void run_profile(ProfileArgs& a, RunContext& ctx) {
     const BraidProfile p =
         braid_profile(a.cd, a.route, a.choke_given() ? &choke : nullptr, static_cast<std::size_t>(a.points));
     caution_slope_u3(a.route, ctx.notices);
-    const bool rows = !(a.plot_given && a.plot == "-");
+    const bool rows = a.plot != "-";
     std::string& o = ctx.out.text();
     if (rows && a.json) {
         write_json(ctx, profile_record(a.route), p);
@@ -83,7 +73,7 @@ void run_profile(ProfileArgs& a, RunContext& ctx) {
         r.csv_header(o);
         for (const ProfilePoint& q : p.points) r.csv_row(o, q);
     }
-    if (a.plot_given) plot->write(plot_profile_svg(profile_drawing(p)), ctx.out);
+    if (plot) plot->write(plot_profile_svg(profile_drawing(p)), ctx.out);
 }
 
 }  // namespace
@@ -98,14 +88,10 @@ void setup_profile(CLI::App& sub, RunContext& ctx) {
                       "(default 201)");
     sub.add_flag("--json", args->json,
                  "one JSON object: I3MAX, S_I3MAX, I_SHACK and the points, each {S_M, I_A, PHASE_DEG}");
-    sub.add_option_function<std::string>(
-           "--plot",
-           [args](const std::string& p) {
-               args->plot = p;
-               args->plot_given = true;
-           },
-           "also draw the route to scale and |I| along the braid as SVG into FILE (- for stdout, the rows left out)")
-        ->type_name("FILE");
+    add_plot_option(
+        sub, args->plot,
+        "also draw the route to scale and |I| along the braid as SVG into FILE (- for stdout, the rows left out)",
+        "FILE");
     sub.footer(example(sub, " --freq-mhz 7.1 --route ground --height-m 8 --plot current.svg") + "\nColumns:\n" +
                point_record().help());
     sub.callback([args, &ctx] { run_profile(*args, ctx); });

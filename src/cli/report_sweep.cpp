@@ -1,25 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // sweep: every point of a frequency and/or coax-length sweep as CSV or JSON
 // lines, streamed in order as the chunks finish; optionally an SVG plot.
-#include <CLI/CLI.hpp>
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <optional>
 
 #include "analysis/bands.h"
 #include "analysis/sweep.h"
-#include "cli/case_record.h"
-#include "text/record.h"
-#include "analysis/cost.h"
-#include "cli/options.h"
-#include "cmdline/output_target.h"
 #include "cli/reports.h"
-#include "cli/route.h"
-#include "model/model.h"
 #include "plot/plot.h"
 
 namespace coaxleak::cli {
@@ -30,8 +17,8 @@ namespace {
 
 struct SweepArgs {
     CaseData cd;
-    std::string freq, coax, plot;
-    bool plot_given = false;
+    std::string freq, coax;
+    std::optional<std::string> plot;
     bool jsonl = false;
     bool quiet = false;
     double max_seconds = DEFAULT_MAX_SECONDS;
@@ -131,7 +118,7 @@ SweepPlan plan_of(SweepArgs& a, RunContext& ctx) {
     refuse_below_minimum(s.freq, MIN_F, "--freq-mhz");
     refuse_below_minimum(s.coax, MIN_H, "--coax-m");
     if (!(a.u3_max > 0)) throw CliError{"--u3-max: must be above 0 (%)"};
-    if (!a.plot.empty() || a.plot_given) refuse_empty_path("--plot", a.plot);
+    if (a.plot) refuse_empty_path("--plot", *a.plot);
     s.threads = a.threads;
     s.z0 = a.z0;
     a.cd.F = s.freq.start;
@@ -158,9 +145,8 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     refuse_if_too_long("sweep", cost, s.threads, a.max_seconds);
     if (a.z0_given) note_z0(ctx.notices, a.z0);
 
-    const bool want_plot = a.plot_given;
-    std::optional<OutputTarget> plot_file;
-    if (want_plot) plot_file.emplace(open_plot(a.plot));
+    const bool want_plot = a.plot.has_value();
+    std::optional<OutputTarget> plot_file = open_plot(a.plot);
     const bool rows_out = !plot_file || !plot_file->to_stdout();  // --plot -: the picture alone on stdout
 
     // CSV in feet with --units ft; JSON lines keep metres.
@@ -231,15 +217,10 @@ void setup_sweep(CLI::App& sub, RunContext& ctx) {
         ->required()
         ->type_name("NUM|RANGE");
     sub.add_flag("--jsonl", sw.jsonl, "one JSON object per point instead of CSV; non-finite numbers are null");
-    sub.add_option_function<std::string>(
-           "--plot",
-           [&sw](const std::string& p) {
-               sw.plot = p;
-               sw.plot_given = true;
-           },
-           "also draw an SVG: U3, I3 and SWR against the swept input (amateur bands shaded), or a heat map of U3 "
-           "when both are swept; - writes the picture alone to standard output")
-        ->type_name("FILE.svg");
+    add_plot_option(sub, sw.plot,
+                    "also draw an SVG: U3, I3 and SWR against the swept input (amateur bands shaded), or a heat map "
+                    "of U3 when both are swept; - writes the picture alone to standard output",
+                    "FILE.svg");
     add_number_option(&sub, "--u3-max", sw.u3_max, "top of the heat map's colour scale, U3 % (default 100)");
     add_z0_option(&sub, sw.z0, sw.z0_given);
     add_cost_options(&sub, sw.quiet, sw.max_seconds);

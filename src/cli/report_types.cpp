@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // types: the coax types --coax-type knows, with the braid diameter each sets.
-#include <CLI/CLI.hpp>
-#include <memory>
 
 #include "analysis/coax_types.h"
-#include "cli/options.h"
 #include "cli/reports.h"
-#include "text/record.h"
 
 namespace coaxleak::cli {
 

@@ -1,24 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The subcommands of coaxleak-cli: each report file holds its options, its
-// records and its run; the table in cli/subcommands.h names them.
+// records and its run; the table in cli/subcommands.h names them. This
+// header brings a report what every report uses: the case's options, route
+// and columns, the records, the command-line machinery and the run's context.
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "analysis/route.h"
-#include "model/feed.h"
-#include "nec/compare.h"
-#include "nec/deck.h"
 #include "analysis/bandplan.h"
-
+#include "analysis/cost.h"
+#include "analysis/route.h"
+#include "cli/case_record.h"
 #include "cli/options.h"
+#include "cli/route.h"
 #include "cli/subcommands.h"
 #include "cmdline/output_target.h"
-
-namespace CLI {
-class App;
-}
+#include "model/feed.h"
+#include "model/model.h"
+#include "nec/compare.h"
+#include "nec/deck.h"
+#include "text/record.h"
 
 namespace coaxleak::cli {
 
@@ -83,10 +88,12 @@ void add_region_option(CLI::App* sub, int& region);
 void add_bands_option(CLI::App* sub, std::vector<std::string>& bands, int& region);
 // The one-line notice of a run with --z0.
 void note_z0(std::ostream& err, Impedance z0);
-// The picture of --plot PATH, opened before the work (the rows go to
-// standard output unless PATH is "-"); a name that cannot be written, or one
-// that leads to standard output, is a CliError.
-OutputTarget open_plot(const std::string& path);
+// --plot FILE, the picture's file, into PLOT (DESC and TYPE as --help shows them).
+void add_plot_option(CLI::App& sub, std::optional<std::string>& plot, const std::string& desc, const char* type);
+// The picture's file of --plot PLOT, when given, opened before the work (the
+// rows go to standard output unless it is "-"); a name that cannot be
+// written, or one that leads to standard output, is a CliError.
+std::optional<OutputTarget> open_plot(const std::optional<std::string>& plot);
 // The bands of --bands; an unknown name or none at all is a CliError.
 std::vector<analysis::Band> chosen_bands(const std::vector<std::string>& names, int region);
 
