@@ -86,10 +86,10 @@ struct AdviseReport {
     int region;
     bool by_i3;
     std::vector<Band> bands;
-    std::vector<Advice> lengths;
     double fold_m;
     double avoid_pct;
-    AvoidReport avoid;
+    std::vector<Advice> lengths = {};
+    AvoidReport avoid = {};
 };
 
 Record<AdviseReport> report_record(bool avoid, const RouteArgs& route = RouteArgs{}) {
@@ -186,8 +186,7 @@ void write_wide_table(const AdviseReport& rep, bool feet, std::string& o) {
 // The lengths to avoid, band by band; a band over the limit at every length
 // is named in one line.
 void write_avoid(const AdviseReport& rep, bool feet, std::string& o) {
-    std::string limit;
-    append_shortest(limit, rep.avoid_pct);
+    const std::string limit = shortest_text(rep.avoid_pct);
     o += std::string("\nCoax lengths to avoid, band by band: its worst ") +
          (rep.by_i3 ? "I3 above " + limit + " % of the source current" : "U3 above " + limit + " %") + "\n";
     bool any = false;
@@ -216,9 +215,7 @@ void write_text(const AdviseReport& rep, const AdviseArgs& a, bool feet, std::st
                        " over the chosen bands, IARU region " + std::to_string(rep.region) + ". ";
     std::string note = rep.note;
     note[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])));
-    head += note + ". Minima within ";
-    append_shortest(head, rep.fold_m);
-    head += " m of a better one are folded into it (--fold-m).";
+    head += note + ". Minima within " + shortest_text(rep.fold_m) + " m of a better one are folded into it (--fold-m).";
     append_wrapped(o, head, 80);
     o += junction_line(a.route) + '\n';
     if (a.wide) {
@@ -265,32 +262,20 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
                      a.region,
                      a.by == AdviseBy::I3,
                      bands,
-                     {},
                      a.fold_m,
-                     a.avoid,
-                     {}};
+                     a.avoid};
     rep.lengths = advise(a.cd, bands, coax, a.top, a.threads, a.by, a.route, tick, a.fold_m);
     if (a.avoid >= 0 && !ctx.control.stop_requested()) {
         rep.avoid = avoid_report(a.cd, bands, coax, a.avoid, a.threads, a.by, a.route, tick);
     }
     if (stopped(ctx, progress)) return;
     if (a.route.height_given()) {
-        rep.note = "the antenna at ";
-        append_shortest(rep.note, a.route.height);
-        rep.note += " m, the coax along route ";
-        rep.note += route_name(a.route.route);
-    }
-    std::string& o = ctx.out.text();
-    if (ctx.feet && a.route.height_given() && !a.json) {
-        // The table's note in feet; the JSON's keeps metres.
-        rep.note = "the antenna at " + length_text(a.route.height, true) + ", the coax along route " +
+        // The table's note in feet with --units ft; the JSON's keeps metres.
+        rep.note = "the antenna at " + length_text(a.route.height, ctx.feet && !a.json) + ", the coax along route " +
                    route_name(a.route.route);
     }
-    if (a.json) {
-        write_json(ctx, report_record(a.avoid >= 0, a.route), rep);
-    } else {
-        write_text(rep, a, ctx.feet, o);
-    }
+    if (a.json) return write_json(ctx, report_record(a.avoid >= 0, a.route), rep);
+    write_text(rep, a, ctx.feet, ctx.out.text());
 }
 
 }  // namespace
