@@ -16,8 +16,7 @@ struct CalcArgs {
     bool json = false;
     Impedance z0 = PROGRAM_Z0;
     bool z0_given = false;
-    double choke_at = NOT_A_NUMBER, choke_r = NOT_A_NUMBER, choke_x = NOT_A_NUMBER;
-    bool choke_given() const { return !std::isnan(choke_at) || !std::isnan(choke_r) || !std::isnan(choke_x); }
+    ChokeOptions choke;
 };
 
 // The figures of calc: the case's, and with a choke its heat and share.
@@ -46,7 +45,7 @@ bool any_non_finite(const RoutedCase& rc, const RouteArgs& route) {
 
 // Every figure, and a junction's own where one was asked for.
 Record<CaseRow> calc_record(const CalcArgs& a) {
-    Record<CaseRow> r = calc_figures(a.z0_given ? &a.z0 : nullptr, a.choke_given());
+    Record<CaseRow> r = calc_figures(a.z0_given ? &a.z0 : nullptr, a.choke.given());
     r.add(junction_columns(a.route));
     return r;
 }
@@ -99,9 +98,8 @@ void run_calc(CalcArgs& a, RunContext& ctx) {
     apply_minima(a.cd, ctx.notices);
     note_many_waves(a.cd.L, a.cd.F, ctx.notices);
     check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
-    BraidChoke choke;
-    if (a.choke_given()) choke = check_choke(a.choke_at, a.choke_r, a.choke_x, a.cd.H);
-    RoutedCase rc = route_case(a.cd, a.route, a.choke_given() ? &choke : nullptr);
+    const std::optional<BraidChoke> choke = a.choke.on_braid(a.cd.H);
+    RoutedCase rc = route_case(a.cd, a.route, choke ? &*choke : nullptr);
     if (a.z0_given) {
         rc.cd.SWR = feed_swr(rc.cd.R5, rc.cd.X5, a.z0).SWR;
         note_z0(ctx.notices, a.z0);
@@ -130,7 +128,7 @@ void setup_calc(CLI::App& sub, RunContext& ctx) {
                  "the shortest form that reads back "
                  "exactly; a figure that is not a finite number is null");
     add_z0_option(&sub, args->z0, args->z0_given);
-    add_choke_options(sub, args->choke_at, args->choke_r, args->choke_x);
+    add_choke_options(sub, args->choke);
     sub.footer(example(sub, " --freq-mhz 7.1") +
                "\nLengths in m, diameters in mm, resistances and reactances in ohms, frequency in MHz; currents in A\n"
                "and powers in W per 1 A source current; SWR against 75 - j2 ohms.\n");

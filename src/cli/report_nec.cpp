@@ -29,7 +29,7 @@ struct NecArgs {
     Impedance z0 = PROGRAM_Z0;
     bool z0_given = false;
     RouteArgs route;
-    double choke_at = NOT_A_NUMBER, choke_r = NOT_A_NUMBER, choke_x = NOT_A_NUMBER;
+    ChokeOptions choke;
 };
 
 constexpr const char* SOLVER = "nec2c";
@@ -97,11 +97,8 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
     check_route(a.route, coax, coax, a.cd.DIA2, err);
     const BraidPath path = route_path(a.route, coax);
     a.cd.H = route_height(a.route, coax);
-    const bool has_choke = !std::isnan(a.choke_at) || !std::isnan(a.choke_r) || !std::isnan(a.choke_x);
-    BraidChoke choke;
-    if (has_choke) {
-        choke = check_choke(a.choke_at, a.choke_r, a.choke_x, braid_length(path, a.cd.H));
-    }
+    const std::optional<BraidChoke> on_braid = a.choke.on_braid(braid_length(path, a.cd.H));
+    const BraidChoke* choke = on_braid ? &*on_braid : nullptr;
     // A deck that is only written may be of any size; the solver's run is
     // refused above NEC_MAX_SEGMENTS.
     const NecLayout lay = nec_layout(a.cd, highest, path, a.run ? NEC_MAX_SEGMENTS : std::numeric_limits<int>::max());
@@ -109,7 +106,7 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
         err << "coaxleak-cli: note: the deck has " << lay.total_segments() << " segments, more than the "
             << NEC_MAX_SEGMENTS << " that nec --run takes (nec2c's matrix grows with the square of them)\n";
     }
-    const std::string deck = nec_deck(a.cd, lay, freq, has_choke ? &choke : nullptr);
+    const std::string deck = nec_deck(a.cd, lay, freq, choke);
     if (nec_thinness(lay) < NEC_THIN_WIRE_RATIO) {
         err << "coaxleak-cli: note: some segments are shorter than " << NEC_THIN_WIRE_RATIO
             << " wire radii; the solver's thin-wire figures lose accuracy there\n";
@@ -129,7 +126,7 @@ void run_nec_command(NecArgs& a, RunContext& ctx) {
     std::string report;
     try {
         const NecReport rep = solve_deck(*exe, deck, lay, freqs.size());
-        std::vector<NecComparison> rows = compare_with_model(a.cd, freqs, rep, lay, path, has_choke ? &choke : nullptr,
+        std::vector<NecComparison> rows = compare_with_model(a.cd, freqs, rep, lay, path, choke,
                                                              a.route.junction_given ? &a.route.junction : nullptr);
         if (a.z0_given) swr_against(rows, a.z0);
         report = format_comparison(rows, lay, a.csv, a.z0_given ? &a.z0 : nullptr, ctx.feet, &a.route);
@@ -198,7 +195,7 @@ void setup_nec(CLI::App& sub, RunContext& ctx) {
            "MODEL_SWR_Z0 and NEC_SWR_Z0")
         ->type_name("R[+jX]");
     add_route_options(sub, args->route);
-    add_choke_options(sub, args->choke_at, args->choke_r, args->choke_x);
+    add_choke_options(sub, args->choke);
     sub.footer(
         "\nExample:\n  coaxleak-cli nec --length-m 20 --wire-mm 2 --coax-m 10 --braid-mm 6.4 --ground-ohm 10 "
         "--freq-mhz 7.1 --run\n"

@@ -17,11 +17,10 @@ namespace {
 struct ProfileArgs {
     CaseData cd;
     RouteArgs route;
-    double choke_at = NOT_A_NUMBER, choke_r = NOT_A_NUMBER, choke_x = NOT_A_NUMBER;
+    ChokeOptions choke;
     double points = static_cast<double>(PROFILE_POINTS);
     bool json = false;
     std::optional<std::string> plot;
-    bool choke_given() const { return !std::isnan(choke_at) || !std::isnan(choke_r) || !std::isnan(choke_x); }
 };
 
 inline constexpr double MAX_PROFILE_POINTS = 1000000;
@@ -58,10 +57,8 @@ void run_profile(ProfileArgs& a, RunContext& ctx) {
     apply_minima(a.cd, ctx.notices);
     note_many_waves(a.cd.L, a.cd.F, ctx.notices);
     check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
-    BraidChoke choke;
-    if (a.choke_given()) choke = check_choke(a.choke_at, a.choke_r, a.choke_x, a.cd.H);
-    const BraidProfile p =
-        braid_profile(a.cd, a.route, a.choke_given() ? &choke : nullptr, static_cast<std::size_t>(a.points));
+    const std::optional<BraidChoke> choke = a.choke.on_braid(a.cd.H);
+    const BraidProfile p = braid_profile(a.cd, a.route, choke ? &*choke : nullptr, static_cast<std::size_t>(a.points));
     caution_slope_u3(a.route, ctx.notices);
     const bool rows = a.plot != "-";
     std::string& o = ctx.out.text();
@@ -82,7 +79,7 @@ void setup_profile(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<ProfileArgs>();
     add_case_options(sub, args->cd);
     add_route_options(sub, args->route);
-    add_choke_options(sub, args->choke_at, args->choke_r, args->choke_x);
+    add_choke_options(sub, args->choke);
     add_number_option(&sub, "--points", args->points,
                       "how many points, evenly spaced from the feed point to the shack end, both included "
                       "(default 201)");

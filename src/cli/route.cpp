@@ -94,11 +94,11 @@ void add_choke_at_option(CLI::App& sub, double& at) {
                       "the coax length)");
 }
 
-void add_choke_options(CLI::App& sub, double& at, double& r, double& x) {
-    add_choke_at_option(sub, at);
-    add_number_option(&sub, "--choke-r", r,
+void add_choke_options(CLI::App& sub, ChokeOptions& choke) {
+    add_choke_at_option(sub, choke.at);
+    add_number_option(&sub, "--choke-r", choke.r,
                       "a choke on the braid: its resistance, ohms (default 0; any choke option puts one in the deck)");
-    add_number_option(&sub, "--choke-x", x, "the choke's reactance, ohms (default 0)");
+    add_number_option(&sub, "--choke-x", choke.x, "the choke's reactance, ohms (default 0)");
 }
 
 BraidChoke check_choke(double at, double r, double x, double C) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <iosfwd>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "analysis/route.h"
@@ -49,12 +50,21 @@ void check_route(RouteArgs& r, double coax_lo, double coax_hi, double DIA2, std:
 // --choke-at-m D: the choke's distance down the braid from the feed point,
 // m (not given: NaN, read as 0, the top).
 void add_choke_at_option(CLI::App& sub, double& at);
-// --choke-at-m, --choke-r and --choke-x, for a subcommand that has no choke
-// of its own (nec).
-void add_choke_options(CLI::App& sub, double& at, double& r, double& x);
 // The choke R + jX at AT down a braid of length C; each not given (NaN) is
 // 0. A distance outside 0 .. C or a negative resistance is a CliError.
 BraidChoke check_choke(double at, double r, double x, double C);
+
+// --choke-at-m, --choke-r and --choke-x as given (NaN: not given), for a
+// subcommand that has no choke of its own (calc, profile, nec).
+struct ChokeOptions {
+    double at = NOT_A_NUMBER, r = NOT_A_NUMBER, x = NOT_A_NUMBER;
+    bool given() const { return !std::isnan(at) || !std::isnan(r) || !std::isnan(x); }
+    // The choke on a braid of length C (check_choke); none when none was given.
+    std::optional<BraidChoke> on_braid(double C) const {
+        return given() ? std::optional<BraidChoke>(check_choke(at, r, x, C)) : std::nullopt;
+    }
+};
+void add_choke_options(CLI::App& sub, ChokeOptions& choke);
 
 // The one-line caution written when U3 is shown for a sloping braid.
 void caution_slope_u3(const RouteArgs& r, std::ostream& err);
