@@ -2,8 +2,8 @@
 // The project's own maths functions beside the C library's, on the same
 // arguments, in the ranges the model calls them with: one call per
 // argument, 4096 arguments a pass, each result added up so that no call is
-// left out. scripts/run-bench prints each function's time as a ratio to the
-// C library's from the same run.
+// left out; each five times, the median counting. scripts/run-bench prints
+// each function's time as a ratio to the C library's from the same run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -25,13 +25,15 @@ std::vector<double> args(double lo, double hi, std::uint64_t seed) {
 
 // The strip sum's cosines (up to 1e5 radians), the attenuation's exponentials,
 // the characteristic resistances' logarithms, the braid current's angles and
-// magnitudes, the field junction's inverse hyperbolic sines.
+// magnitudes, the field junction's inverse hyperbolic sines (lengths over a
+// wire's radius, and over twice a height for the image terms).
 const std::vector<double> kTrig = args(0, 1e5, 1);
 const std::vector<double> kSmallTrig = args(-3.2, 3.2, 2);
 const std::vector<double> kHuge = args(1e20, 1e300, 3);
 const std::vector<double> kExp = args(-40, 40, 4);
 const std::vector<double> kLog = args(1e-3, 1e6, 5);
 const std::vector<double> kAsinh = args(0, 1e4, 8);
+const std::vector<double> kSmallAsinh = args(0, 8, 9);
 const std::vector<double> kPairA = args(-5, 5, 6);
 const std::vector<double> kPairB = args(-5, 5, 7);
 
@@ -77,8 +79,8 @@ double libc_hypot(double x, double y) { return std::hypot(x, y); }
 #define PAIR1(NAME, ARGS)                                                           \
     void BM_Maths_##NAME##_own(benchmark::State& s) { one<own_##NAME>(s, ARGS); }   \
     void BM_Maths_##NAME##_libc(benchmark::State& s) { one<libc_##NAME>(s, ARGS); } \
-    BENCHMARK(BM_Maths_##NAME##_own);                                               \
-    BENCHMARK(BM_Maths_##NAME##_libc);
+    BENCHMARK(BM_Maths_##NAME##_own)->Repetitions(5)->ReportAggregatesOnly(true);   \
+    BENCHMARK(BM_Maths_##NAME##_libc)->Repetitions(5)->ReportAggregatesOnly(true);
 
 PAIR1(cos, kTrig)
 PAIR1(sin, kTrig)
@@ -89,20 +91,24 @@ PAIR1(asinh, kAsinh)
 
 void BM_Maths_cos_small_own(benchmark::State& s) { one<own_cos>(s, kSmallTrig); }
 void BM_Maths_cos_small_libc(benchmark::State& s) { one<libc_cos>(s, kSmallTrig); }
-BENCHMARK(BM_Maths_cos_small_own);
-BENCHMARK(BM_Maths_cos_small_libc);
+BENCHMARK(BM_Maths_cos_small_own)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Maths_cos_small_libc)->Repetitions(5)->ReportAggregatesOnly(true);
 void BM_Maths_cos_huge_own(benchmark::State& s) { one<own_cos>(s, kHuge); }
 void BM_Maths_cos_huge_libc(benchmark::State& s) { one<libc_cos>(s, kHuge); }
-BENCHMARK(BM_Maths_cos_huge_own);
-BENCHMARK(BM_Maths_cos_huge_libc);
+BENCHMARK(BM_Maths_cos_huge_own)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Maths_cos_huge_libc)->Repetitions(5)->ReportAggregatesOnly(true);
+void BM_Maths_asinh_small_own(benchmark::State& s) { one<own_asinh>(s, kSmallAsinh); }
+void BM_Maths_asinh_small_libc(benchmark::State& s) { one<libc_asinh>(s, kSmallAsinh); }
+BENCHMARK(BM_Maths_asinh_small_own)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Maths_asinh_small_libc)->Repetitions(5)->ReportAggregatesOnly(true);
 void BM_Maths_atan2_own(benchmark::State& s) { two<own_atan2>(s); }
 void BM_Maths_atan2_libc(benchmark::State& s) { two<libc_atan2>(s); }
-BENCHMARK(BM_Maths_atan2_own);
-BENCHMARK(BM_Maths_atan2_libc);
+BENCHMARK(BM_Maths_atan2_own)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Maths_atan2_libc)->Repetitions(5)->ReportAggregatesOnly(true);
 void BM_Maths_hypot_own(benchmark::State& s) { two<own_hypot>(s); }
 void BM_Maths_hypot_libc(benchmark::State& s) { two<libc_hypot>(s); }
-BENCHMARK(BM_Maths_hypot_own);
-BENCHMARK(BM_Maths_hypot_libc);
+BENCHMARK(BM_Maths_hypot_own)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Maths_hypot_libc)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

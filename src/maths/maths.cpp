@@ -61,6 +61,13 @@ inline void cut(double a, double& hi, double& lo) {
     hi = from_bits(bits(a) & ~((u64{1} << 27) - 1));
     lo = a - hi;
 }
+// a^2 - p, p = a * a rounded: h^2 and 2 h l are exact, and so is h^2 - p
+// (within 2^-24 of each other); l^2 rounds, by less than 2^-106 a^2.
+inline double square_error(double a, double p) {
+    double h, l;
+    cut(a, h, l);
+    return ((h * h - p) + 2 * (h * l)) + l * l;
+}
 inline double product_error(double a, double b, double p) {
     double ah, al, bh, bl;
     split(a, ah, al);
@@ -246,10 +253,13 @@ SinCos sincos(double x) {
 // ---- exp -------------------------------------------------------------------
 
 double exp(double x) {
-    const double ax = fabs_(x);
-    if (ax < 0x1p-54) return 1 + x;
-    const bool far = !(ax < 704);
-    if (far) {
+    // One test on the bits for the common case, 2^-54 <= |x| < 704.
+    const u64 ia = bits(x) & ~(u64{1} << 63);
+    constexpr u64 NEAR0 = 0x3c90000000000000ULL;  // 2^-54
+    constexpr u64 FAR = 0x4086000000000000ULL;    // 704
+    const bool far = ia - NEAR0 >= FAR - NEAR0;
+    if (far) [[unlikely]] {
+        if (ia < NEAR0) return 1 + x;
         if (x != x) return x + x;
         if (x > 0x1.62e42fefa39efp9) return INF;   // above ln(largest double)
         if (x < -0x1.74910d52d3052p9) return 0.0;  // below ln(half the least subnormal)
@@ -328,27 +338,50 @@ double asinh(double x) {
     const double ax = fabs_(x);
     if (!(ax < INF)) return x + x;  // infinities keep their sign, NaN stays NaN
     double r;
-    if (ax >= ASINH_BIG) {
+    if (ax >= ASINH_MID) {
         // log 2x + log((1 + sqrt(1 + u)) / 2), u = 1 / x^2: the second part,
-        // below 2^-8, needs no more than u's own few roundings.
+        // at most 1/16, needs no more than u's own few roundings.
         const double w = 1 / ax;
         const double u = w * w;
         const double u2 = u * u;
-        const double g = u * ((ASINH_POLY[0] + u * ASINH_POLY[1]) +
-                              u2 * ((ASINH_POLY[2] + u * ASINH_POLY[3]) + u2 * (ASINH_POLY[4] + u * ASINH_POLY[5])));
+        double g;
+        if (ax >= ASINH_BIG) {
+            g = u * ((ASINH_POLY[0] + u * ASINH_POLY[1]) +
+                     u2 * ((ASINH_POLY[2] + u * ASINH_POLY[3]) + u2 * (ASINH_POLY[4] + u * ASINH_POLY[5])));
+        } else {
+            const double* c = ASINH_MID_POLY;
+            const double u4 = u2 * u2;
+            const double a = (c[0] + u * c[1]) + u2 * (c[2] + u * c[3]);
+            const double b = (c[4] + u * c[5]) + u2 * (c[6] + u * c[7]);
+            const double d = ((c[8] + u * c[9]) + u2 * (c[10] + u * c[11])) + u4 * c[12];
+            g = u * (a + u4 * (b + u4 * d));
+        }
         const Pair l = log_parts<false>(bits(ax), 1);
         r = l.hi + (l.lo + g);
-    } else {
+    } else if (ax < ASINH_SMALL) {
         if (ax < 0x1p-26) return x;  // x^3/6 is below half an ulp of x; keeps -0
+        // x + x^3 P(x^2): the second part at most x/24, its few roundings
+        // below 2^-57 of x.
+        const double* c = ASINH_SMALL_POLY;
+        const double z = ax * ax;
+        const double z2 = z * z;
+        const double z4 = z2 * z2;
+        const double a = (c[0] + z * c[1]) + z2 * (c[2] + z * c[3]);
+        const double b = (c[4] + z * c[5]) + z2 * (c[6] + z * c[7]);
+        const double d = (c[8] + z * c[9]) + z2 * (c[10] + z * c[11]);
+        r = ax + (ax * z) * (a + z4 * (b + z4 * d));
+    } else {
         // v = ax + sqrt(ax^2 + 1) as a pair, its low part joining the
         // logarithm's reduced argument: the pair carries what rounding v would
         // lose where v is near 1.
         const double p = ax * ax;
-        const Pair s = two_sum(1.0, p);
-        const double s_lo = s.lo + product_error(ax, ax, p);
-        const double q = std::sqrt(s.hi);
+        const double big = p > 1 ? p : 1.0, small = p > 1 ? 1.0 : p;
+        const double s = big + small;
+        const double s_lo = (small - (s - big)) + square_error(ax, p);
+        const double q = std::sqrt(s);
+        const double inv_s = 1 / s;  // beside the square root: q / s is 1 / q
         const double qq = q * q;
-        const double q_lo = (((s.hi - qq) - product_error(q, q, qq)) + s_lo) / (2 * q);
+        const double q_lo = (((s - qq) - square_error(q, qq)) + s_lo) * (0.5 * (q * inv_s));
         const double v = q + ax;  // q > ax
         const double v_lo = (ax - (v - q)) + q_lo;
         const Pair l = log_parts<true>(bits(v), 0, v_lo);
@@ -389,19 +422,18 @@ inline double atan_quadrant(double num, double den, unsigned k) {
     cut(Nh * invD, t1, t1_rest);
     cut(Dh, Dhh, Dhl);
     const double t2 = (((Nh - t1 * Dhh) - t1 * Dhl) + (Nl - t1 * Dl)) * invD;
-    const double t = t1 + t2;
-    const double t_lo = t2 - (t - t1);
+    const double t = t1 + t2;  // for the polynomial alone
     const double z = t * t;
     const double z2 = z * z;
     const double P = (ATAN_POLY[0] + z * ATAN_POLY[1]) + z2 * (ATAN_POLY[2] + z * ATAN_POLY[3]);
     const unsigned at = k * (ATAN_STEPS + 1) + j;
-    // |base| > 1/16 > |t| but where base is 0 (k and j 0): the sum's error is
-    // (t - (s - base)) either way.
+    // |base| > 1/16 > |t1| but where base is 0 (k and j 0): the sum's error
+    // is (t1 - (s - base)) either way.
     const double base = ATAN2_HI[at];
-    const double st = sign * t;
+    const double st = sign * t1;
     const double s = base + st;
     const double s_lo = st - (s - base);
-    return s + (s_lo + (ATAN2_LO[at] + sign * (t_lo + (t * z) * P)));
+    return s + (s_lo + (ATAN2_LO[at] + sign * (t2 + (t * z) * P)));
 }
 
 constexpr u64 ABS_MASK = ~(u64{1} << 63);
@@ -458,31 +490,37 @@ double atan2(double y, double x) {
         }
         return ny ? -r : r;
     }
-    const bool steep = ay > ax;
-    const double r =
-        atan_quadrant(steep ? ax : ay, steep ? ay : ax, static_cast<unsigned>(bits(x) >> 62 & 2) | (steep ? 1u : 0u));
+    const bool steep = iy > ix;
+    const double r = atan_quadrant(from_bits(steep ? ix : iy), from_bits(steep ? iy : ix),
+                                   static_cast<unsigned>(bits(x) >> 62 & 2) | (steep ? 1u : 0u));
     return static_cast<i64>(bits(y)) < 0 ? -r : r;
 }
 
 // ---- hypot -----------------------------------------------------------------
 
 double hypot(double x, double y) {
-    const double fx = fabs_(x), fy = fabs_(y);
-    if (fx == INF || fy == INF) return INF;
-    if (fx != fx || fy != fy) return fx + fy;
-    double ax = fx < fy ? fy : fx;  // the larger (no branch on which)
-    double ay = fx < fy ? fx : fy;
-    if (ay == 0) return ax;
-    if (ax > 0x1p60 * ay) return ax + ay;  // ay^2 is below half an ulp of ax^2
+    const u64 ix = bits(x) & ~(u64{1} << 63), iy = bits(y) & ~(u64{1} << 63);
+    double ax = from_bits(ix < iy ? iy : ix);  // the larger (no branch on which)
+    double ay = from_bits(ix < iy ? ix : iy);
     double unscale = 1;
-    if (ax > 0x1p500) {
-        ax *= 0x1p-600;
-        ay *= 0x1p-600;
-        unscale = 0x1p600;
-    } else if (ay < 0x1p-500) {
-        ax *= 0x1p600;
-        ay *= 0x1p600;
-        unscale = 0x1p-600;
+    // One test on the bits for the common case: both in [2^-500, 2^500] and
+    // within 2^60 of each other, where nothing needs scaling.
+    constexpr u64 LOW = 0x20b0000000000000ULL;         // 2^-500
+    constexpr u64 SPAN = 0x5f30000000000000ULL - LOW;  // to 2^500
+    if (ix - LOW > SPAN || iy - LOW > SPAN || ax > 0x1p60 * ay) [[unlikely]] {
+        if (ax == INF) return INF;
+        if (ax != ax) return ay == INF ? INF : from_bits(ix) + from_bits(iy);  // NaN
+        if (ay == 0) return ax;
+        if (ax > 0x1p60 * ay) return ax + ay;  // ay^2 is below half an ulp of ax^2
+        if (ax > 0x1p500) {
+            ax *= 0x1p-600;
+            ay *= 0x1p-600;
+            unscale = 0x1p600;
+        } else if (ay < 0x1p-500) {
+            ax *= 0x1p600;
+            ay *= 0x1p600;
+            unscale = 0x1p-600;
+        }
     }
     // ax^2 exact (Dekker's square) plus ay^2 rounded (at most half as large):
     // their sum is within 1.5 units of its last place, its square root within

@@ -514,6 +514,21 @@ inline constexpr double ASINH_POLY[6] = {
     0x1.ffffffffffffcp-3,  -0x1.7ffffffff7bd7p-4, 0x1.aaaaaa7a5f464p-5,
     -0x1.17ffcc5583323p-5, 0x1.9301284311cc2p-6,  -0x1.28c918324ca43p-6,
 };
+inline constexpr double ASINH_MID = 2;
+// the same, c0 .. c12, u <= 1/4: error 2^-62.5
+inline constexpr double ASINH_MID_POLY[13] = {
+    0x1.0000000000000p-2,  -0x1.7ffffffffffc9p-4, 0x1.aaaaaaaaa487ep-5,  -0x1.17fffffdda79cp-5, 0x1.9333326b1d95ap-6,
+    -0x1.33ffea4440f64p-6, 0x1.ea4619b06ae21p-7,  -0x1.920b3ee6a527ep-7, 0x1.5070b78a2d377p-7,  -0x1.19b34bb61ec86p-7,
+    0x1.bc82e7499d00dp-8,  -0x1.1bdcf78725f21p-8, 0x1.9b907af5cc511p-10,
+};
+
+inline constexpr double ASINH_SMALL = 0x1.0000000000000p-1;
+// asinh x = x + x^3 (c0 + c1 z + ... + c11 z^11), z = x^2 <= 1/4: error 2^-58.2 relative
+inline constexpr double ASINH_SMALL_POLY[12] = {
+    -0x1.5555555555555p-3, 0x1.3333333332fabp-4, -0x1.6db6db6d61271p-5, 0x1.f1c71c3ed0f35p-6,
+    -0x1.6e8b9b1080241p-6, 0x1.1c4e0de28844ep-6, -0x1.c984546e8a913p-7, 0x1.79b56494da77bp-7,
+    -0x1.3a60a948398a6p-7, 0x1.f40a76d1a4e11p-8, -0x1.480d6ff4a4e6ap-8, 0x1.f0b7f4f6a7ecap-10,
+};
 
 // sin and cos: x = n pi/2 + r, |r| <= pi/4.
 inline constexpr double TWO_OVER_PI = 0x1.45f306dc9c883p-1;

@@ -167,6 +167,7 @@ inline std::vector<Function> functions() {
          {
              {"[0, 1e4] (lengths over a wire's radius)", [](R& g, double& x, double&) { x = g.uniform(0, 1e4); }},
              {"-1 < x < 1", [](R& g, double& x, double&) { x = g.uniform(-1, 1); }},
+             {"[1, 8] (the square root, the middle series)", [](R& g, double& x, double&) { x = g.uniform(1, 8); }},
              {"abs(x) in [1e-10, 1e10] log-uniform", [=](R& g, double& x, double&) { x = signed_log(g, 1e-10, 1e10); }},
              {"any finite double",
               [](R& g, double& x, double&) {
