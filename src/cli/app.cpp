@@ -65,11 +65,7 @@ void add_bands_option(CLI::App* sub, std::vector<std::string>& bands, int& regio
            "--bands",
            [&bands](const std::string& t) {
                bands.clear();
-               std::size_t from = 0;
-               for (std::size_t comma; (comma = t.find(',', from)) != std::string::npos; from = comma + 1) {
-                   bands.push_back(t.substr(from, comma - from));
-               }
-               bands.push_back(t.substr(from));
+               for (const std::string_view b : split_at(t, ',')) bands.emplace_back(b);
            },
            "bands in metres, comma-separated: 160 80 60 40 30 20 17 15 12 10 6, or all (the default)")
         ->type_name("LIST");

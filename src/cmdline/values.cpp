@@ -160,6 +160,8 @@ std::vector<double> range_values(std::string_view option, std::string_view text,
     return values;
 }
 
+}  // namespace
+
 std::vector<std::string_view> split_at(std::string_view text, char sep) {
     std::vector<std::string_view> parts;
     std::size_t from = 0;
@@ -171,8 +173,6 @@ std::vector<std::string_view> split_at(std::string_view text, char sep) {
     }
     return parts;
 }
-
-}  // namespace
 
 std::string decimal_comma_hint(std::string_view text) {
     const std::vector<std::string_view> parts = split_at(text, ',');

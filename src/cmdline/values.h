@@ -14,6 +14,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/range.h"
 #include "cmdline/error.h"
@@ -36,6 +37,9 @@ double parse_cli_number(std::string_view option, std::string_view text);
 // as a decimal written with a comma: two whole numbers, the second of one
 // digit ("7,1", "15,5"); such a list is written 7,1.0.
 analysis::Range parse_range(std::string_view option, std::string_view text);
+
+// TEXT cut at every SEP ("a,,b" is "a", "", "b").
+std::vector<std::string_view> split_at(std::string_view text, char sep);
 
 // "20.1" for TEXT "20,1" (two groups of digits, the last perhaps with a
 // unit: a decimal written with a comma), else "".
