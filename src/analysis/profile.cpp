@@ -17,34 +17,6 @@ namespace {
 // The project's own maths, as the model's: the same figures on every target.
 using Cx = maths::Complex;
 
-// On a piece of length l with constants Z0, A (Np) and B (rad), ending where
-// the current and voltage at its top are I0 and V0: I(x) = a e^(-gx) +
-// b e^(gx) with a = (I0 + V0 / Z0) / 2, b = (I0 - V0 / Z0) / 2, g = (A + jB) / l.
-struct PieceWave {
-    Cx a, b, Z0;
-    double alpha = 0, beta = 0;
-    Cx current(double x) const {
-        const double ax = alpha * x;
-        const maths::SinCos t = maths::sincos(beta * x);
-        return a * (maths::exp(-ax) * Cx(t.cos, -t.sin)) + b * (maths::exp(ax) * Cx(t.cos, t.sin));
-    }
-    Cx voltage(double x) const {
-        const double ax = alpha * x;
-        const maths::SinCos t = maths::sincos(beta * x);
-        return Z0 * (a * (maths::exp(-ax) * Cx(t.cos, -t.sin)) - b * (maths::exp(ax) * Cx(t.cos, t.sin)));
-    }
-};
-
-PieceWave wave_of(const BraidPiece& p, Cx I0, Cx V0) {
-    PieceWave w;
-    w.Z0 = Cx(p.RO, p.XO);
-    w.a = (I0 + V0 / w.Z0) / 2.0;
-    w.b = (I0 - V0 / w.Z0) / 2.0;
-    w.alpha = p.A / p.length_m;
-    w.beta = p.B / p.length_m;
-    return w;
-}
-
 // Walks the pieces from the top: the current at the top of the braid line is
 // the braid current I3, the voltage Z I3 with Z the braid line's input
 // impedance below a choke at the top (LINE_R + jLINE_X: RCOAX + jXCOAX for the
@@ -57,7 +29,7 @@ void walk_pieces(const BraidFigures& bf, Visit&& visit) {
     for (std::size_t i = 0; i < bf.piece_count; ++i) {
         const BraidPiece& p = bf.pieces[i];
         if (i > 0 && p.choke_above) V -= Cx(bf.CHOKE_R, bf.CHOKE_X) * I;
-        const PieceWave w = wave_of(p, I, V);
+        const BraidWave w = braid_wave(p, I, V);
         if (!visit(p, w, i + 1 == bf.piece_count)) return;
         I = w.current(p.length_m);
         V = w.voltage(p.length_m);
@@ -68,7 +40,7 @@ void walk_pieces(const BraidFigures& bf, Visit&& visit) {
 
 CurrentAt braid_current_at(const CaseData&, const BraidFigures& bf, double s) {
     CurrentAt out;
-    walk_pieces(bf, [&](const BraidPiece& p, const PieceWave& w, bool last) {
+    walk_pieces(bf, [&](const BraidPiece& p, const BraidWave& w, bool last) {
         if (s > p.start_m + p.length_m && !last) return true;
         const Cx I = w.current(std::clamp(s - p.start_m, 0.0, p.length_m));
         out = {I.re, I.im};
@@ -88,7 +60,7 @@ BraidProfile braid_profile(const CaseData& inputs, const CaseRoute& r, const Bra
     prof.points.reserve(points);
     const double last = static_cast<double>(points - 1);
     std::size_t k = 0;
-    walk_pieces(prof.rc.braid, [&](const BraidPiece& p, const PieceWave& w, bool is_last) {
+    walk_pieces(prof.rc.braid, [&](const BraidPiece& p, const BraidWave& w, bool is_last) {
         const double end = p.start_m + p.length_m;
         for (; k < points; ++k) {
             // The last point is the shack end itself, whatever the rounding.

@@ -50,37 +50,6 @@ Imp piece_input(const BraidPiece& p, Imp ZL) {
     return {RO * E - XO * J, XO * E + RO * J};
 }
 
-// Current and voltage along one piece from its top end, where they are I0 and
-// V0: I(s) = a e^(-gs) + b e^(gs), the forward and the reflected wave.
-struct Wave {
-    Cx a, b, Z3;
-    double alpha, beta;  // per metre
-    Cx current(double s) const {
-        const double as = alpha * s;
-        const maths::SinCos t = maths::sincos(beta * s);
-        const Cx down = maths::exp(-as) * Cx(t.cos, -t.sin);
-        const Cx up = maths::exp(as) * Cx(t.cos, t.sin);
-        return a * down + b * up;
-    }
-    Cx voltage(double s) const {
-        const double as = alpha * s;
-        const maths::SinCos t = maths::sincos(beta * s);
-        const Cx down = maths::exp(-as) * Cx(t.cos, -t.sin);
-        const Cx up = maths::exp(as) * Cx(t.cos, t.sin);
-        return Z3 * (a * down - b * up);
-    }
-};
-
-Wave make_wave(const BraidPiece& p, Cx I0, Cx V0) {
-    Wave w;
-    w.Z3 = Cx(p.RO, p.XO);
-    w.a = (I0 + V0 / w.Z3) / 2.0;
-    w.b = (I0 - V0 / w.Z3) / 2.0;
-    w.alpha = p.A / p.length_m;
-    w.beta = p.B / p.length_m;
-    return w;
-}
-
 // The largest |I| along a piece, apart from its two ends. On the piece
 // |I(s)|^2 = |a|^2 e^(-2 alpha s) + |b|^2 e^(2 alpha s) + 2 |ab| cos(phi - 2 beta s),
 // so |I(s)| <= E(s) = |a| e^(-alpha s) + |b| e^(alpha s), with equality exactly
@@ -98,7 +67,7 @@ Wave make_wave(const BraidPiece& p, Cx I0, Cx V0) {
 // The refinement: the maximum of |I|^2 by Newton's method on its slope, kept
 // within a quarter wave of the in-phase point; golden-section search where the
 // curve is not concave there.
-void piece_peaks(const Wave& w, double length, bool every, double& best, double& best_s) {
+void piece_peaks(const BraidWave& w, double length, bool every, double& best, double& best_s) {
     const Cx ab = w.a * maths::conj(w.b);
     const double phi = maths::arg(ab);
     const double two_b = 2 * w.beta * length;  // 2 beta l
@@ -179,7 +148,7 @@ void piece_peaks(const Wave& w, double length, bool every, double& best, double&
 
 PiecePeak braid_piece_peak(const BraidPiece& p, double I0_re, double I0_im, double V0_re, double V0_im,
                            BraidPeakSearch search) {
-    const Wave w = make_wave(p, Cx(I0_re, I0_im), Cx(V0_re, V0_im));
+    const BraidWave w = braid_wave(p, Cx(I0_re, I0_im), Cx(V0_re, V0_im));
     PiecePeak pk;
     piece_peaks(w, p.length_m, search == BraidPeakSearch::every, pk.magnitude, pk.at_m);
     return pk;
@@ -314,7 +283,7 @@ void calculate_route(CaseData& cd, const BraidPath& path, const BraidChoke* chok
             I_choke = I;
             V -= Cx(RCH, XCH) * I;
         }
-        const Wave w = make_wave(p, I, V);
+        const BraidWave w = braid_wave(p, I, V);
         double pbest = -1, ps = 0;
         piece_peaks(w, p.length_m, search == BraidPeakSearch::every, pbest, ps);
         if (pbest > best) {

@@ -24,6 +24,8 @@
 #include <array>
 #include <cstddef>
 
+#include "maths/complex.h"
+#include "maths/maths.h"
 #include "model/CaseData.h"
 
 namespace coaxleak {
@@ -122,5 +124,38 @@ PiecePeak braid_piece_peak(const BraidPiece& p, double I0_re, double I0_im, doub
 
 // The braid's length for PATH with antenna height H: C, or H for route down.
 double braid_length(const BraidPath& path, double H);
+
+// Current and voltage along one piece from its top end, where they are I0 and
+// V0: I(s) = a e^(-gs) + b e^(gs), the forward and the reflected wave, with
+// a = (I0 + V0 / Z3) / 2, b = (I0 - V0 / Z3) / 2 and g = (A + jB) / length.
+struct BraidWave {
+    using Cx = maths::Complex;
+    Cx a, b, Z3;
+    double alpha, beta;  // per metre
+    Cx current(double s) const {
+        const double as = alpha * s;
+        const maths::SinCos t = maths::sincos(beta * s);
+        const Cx down = maths::exp(-as) * Cx(t.cos, -t.sin);
+        const Cx up = maths::exp(as) * Cx(t.cos, t.sin);
+        return a * down + b * up;
+    }
+    Cx voltage(double s) const {
+        const double as = alpha * s;
+        const maths::SinCos t = maths::sincos(beta * s);
+        const Cx down = maths::exp(-as) * Cx(t.cos, -t.sin);
+        const Cx up = maths::exp(as) * Cx(t.cos, t.sin);
+        return Z3 * (a * down - b * up);
+    }
+};
+
+inline BraidWave braid_wave(const BraidPiece& p, maths::Complex I0, maths::Complex V0) {
+    BraidWave w;
+    w.Z3 = maths::Complex(p.RO, p.XO);
+    w.a = (I0 + V0 / w.Z3) / 2.0;
+    w.b = (I0 - V0 / w.Z3) / 2.0;
+    w.alpha = p.A / p.length_m;
+    w.beta = p.B / p.length_m;
+    return w;
+}
 
 }  // namespace coaxleak
