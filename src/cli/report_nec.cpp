@@ -185,15 +185,9 @@ void setup_nec(CLI::App& sub, RunContext& ctx) {
                  "run nec2c (found on PATH) on the deck and print its feed impedance, SWR and currents beside the "
                  "model's");
     sub.add_flag("--csv", args->csv, "with --run: CSV rows instead of the table");
-    sub.add_option_function<std::string>(
-           "--z0",
-           [args](const std::string& t) {
-               args->z0 = parse_z0(t);
-               args->z0_given = true;
-           },
-           "with --run: the feedline of both SWRs, R, R+jX or R-jX ohms (default 75-j2); the columns are then "
-           "MODEL_SWR_Z0 and NEC_SWR_Z0")
-        ->type_name("R[+jX]");
+    add_z0_option(&sub, args->z0, args->z0_given,
+                  "with --run: the feedline of both SWRs, R, R+jX or R-jX ohms (default 75-j2); the columns are "
+                  "then MODEL_SWR_Z0 and NEC_SWR_Z0");
     add_route_options(sub, args->route);
     add_choke_options(sub, args->choke);
     sub.footer(

@@ -57,15 +57,16 @@ void add_threads_option(CLI::App* sub, unsigned& threads) {
         "worker threads (default: every core)");
 }
 
-void add_z0_option(CLI::App* sub, Impedance& z0, bool& given) {
+void add_z0_option(CLI::App* sub, Impedance& z0, bool& given, const char* desc) {
+    const auto read = [&z0, &given](const std::string& t) {
+        z0 = parse_z0(t);
+        given = true;
+    };
     sub->add_option_function<std::string>(
-           "--z0",
-           [&z0, &given](const std::string& t) {
-               z0 = parse_z0(t);
-               given = true;
-           },
-           "the feedline of the SWR figures, R, R+jX or R-jX ohms (default 75-j2, the interactive program's); "
-           "the column is then SWR_Z0")
+           "--z0", read,
+           desc != nullptr ? desc
+                           : "the feedline of the SWR figures, R, R+jX or R-jX ohms (default 75-j2, the interactive "
+                             "program's); the column is then SWR_Z0")
         ->type_name("R[+jX]");
 }
 

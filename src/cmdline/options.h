@@ -39,8 +39,8 @@ CLI::Option* add_choice_option(CLI::App& sub, const std::string& name, const std
 // --threads N: worker threads, 1 to 1024 (default: every core).
 void add_threads_option(CLI::App* sub, unsigned& threads);
 
-// --z0 on SUB: sets Z0 and GIVEN.
-void add_z0_option(CLI::App* sub, Impedance& z0, bool& given);
+// --z0 on SUB: sets Z0 and GIVEN; DESC, when given, is its --help text.
+void add_z0_option(CLI::App* sub, Impedance& z0, bool& given, const char* desc = nullptr);
 
 // --units m|ft on SUB: with ft (FEET set), the lengths of tables and CSV
 // are in feet; JSON keeps metres.
