@@ -22,14 +22,6 @@ struct BandsArgs {
     RouteArgs route;
 };
 
-std::string edges(const Band& b) {
-    std::string s;
-    append_printf(s, "%.4f", b.lo);
-    s += "-";
-    append_printf(s, "%.4f", b.hi);
-    return s;
-}
-
 Record<Resonance> resonance_record() {
     Record<Resonance> r;
     r.number("f", "MHz", "frequency of the local maximum of U3", [](const Resonance& x) { return x.f; });
@@ -44,8 +36,7 @@ Record<BandReport> band_record() {
     const auto stat = [&](const char* name, const char* unit, const char* meaning, double BandStats::*f) {
         r.number(name, unit, meaning, [f](const BandReport& b) { return b.stats.*f; });
     };
-    r.raw("band", "the band's name, m",
-          [](std::string& o, const BandReport& b) { append_json_string(o, b.band.name); });
+    r.text("band", "the band's name, m", [](const BandReport& b) { return std::string(b.band.name); });
     r.number("lo", "MHz", "lower band edge", [](const BandReport& b) { return b.band.lo; });
     r.number("hi", "MHz", "upper band edge", [](const BandReport& b) { return b.band.hi; });
     stat("worst_u3", "%", "largest U3 in the band", &BandStats::worst_u3);
@@ -79,7 +70,9 @@ std::vector<Record<BandReport>> table_records(bool wide) {
          }).cell({"", "Band", 7, true});
     };
     band();
-    r->text("edges", "", [](const BandReport& b) { return edges(b.band); }).cell({"", "Edges (MHz)", 19, true});
+    r->text("edges", "", [](const BandReport& b) {
+         return fixed_fig(b.band.lo, 4) + "-" + fixed_fig(b.band.hi, 4);
+     }).cell({"", "Edges (MHz)", 19, true});
     stat("worst_u3", &BandStats::worst_u3, {"", "Worst U3 %", 12});
     stat("worst_f", &BandStats::worst_f, {"   ", "at MHz", 11, true});
     stat("mean_u3", &BandStats::mean_u3, {"", "Mean U3 %", 11});
