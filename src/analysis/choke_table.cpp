@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "maths/maths.h"
@@ -53,6 +54,11 @@ ChokeTable::ChokeTable(std::vector<ChokeTablePoint> points) : points_(std::move(
     }
     dr_ = monotone_slopes(u_, r);
     dx_ = monotone_slopes(u_, x);
+}
+
+double ChokeTable::outside(double lo, double hi) const {
+    if (lo < lowest()) return lo;
+    return hi > highest() ? hi : std::numeric_limits<double>::quiet_NaN();
 }
 
 ChokeTablePoint ChokeTable::at(double f) const {

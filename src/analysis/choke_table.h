@@ -23,6 +23,9 @@ public:
 
     double lowest() const { return points_.front().f_mhz; }
     double highest() const { return points_.back().f_mhz; }
+    // LO when it is below the table's span, else HI when it is above, else
+    // NaN: the first end of a range LO .. HI MHz that the table does not span.
+    double outside(double lo, double hi) const;
     // The choke at F MHz; outside the table's span, its end point's.
     ChokeTablePoint at(double f) const;
 

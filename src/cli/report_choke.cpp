@@ -35,24 +35,16 @@ namespace {
 struct ChokeArgs {
     CaseData cd;
     std::string freq;
-    double rch = 0, xch = 0;
-    double target = NOT_A_NUMBER;         // --target-u3
-    double target_i3 = NOT_A_NUMBER;      // --target-i3
-    double target_ishack = NOT_A_NUMBER;  // --target-ishack
-    double power_w = NOT_A_NUMBER;        // --power-w; not given: no watts columns
-    bool json = false;
-    bool csv = false;
+    double rch = NOT_A_NUMBER, xch = NOT_A_NUMBER;  // --choke-r, --choke-x; not given: NaN (0)
+    double target = NOT_A_NUMBER, target_i3 = NOT_A_NUMBER, target_ishack = NOT_A_NUMBER;  // --target-*
+    double power_w = NOT_A_NUMBER;  // --power-w; not given: no watts columns
+    bool json = false, csv = false, extrapolate = false, z0_given = false, quiet = false;
     RouteArgs route;
     std::optional<Range> at;  // --choke-at-m; not given: 0, the top
     std::string at_text;      // as given
-    bool rch_given = false;
-    bool xch_given = false;
-    std::string table;  // --choke-table: rows F:R:X, or a file of them
-    bool extrapolate = false;
+    std::string table;        // --choke-table: rows F:R:X, or a file of them
     Impedance z0 = PROGRAM_Z0;
-    bool z0_given = false;
     double max_seconds = DEFAULT_MAX_SECONDS;
-    bool quiet = false;
     unsigned threads = 0;
 };
 
@@ -290,7 +282,7 @@ Target chosen_target(const ChokeArgs& a) {
         t = c;
     }
     if (t.option.empty()) return t;
-    if (a.rch_given) {
+    if (!std::isnan(a.rch)) {
         throw CliError{"--choke-r and " + t.option + " do not go together: " + t.option +
                        " finds the resistance itself"};
     }
@@ -372,12 +364,12 @@ ChokePlan plan_choke(ChokeArgs& a, RunContext& ctx) {
     run.freq = parse_range("--freq-mhz", a.freq);
     const Range& fr = run.freq;
     if (fr.count > 1'000'000) throw CliError{"choke: --freq-mhz has more than 1000000 points"};
-    if (!(a.rch >= 0)) throw CliError{"--choke-r: a choke's resistance cannot be negative"};
-    a.rch += 0.0;  // -0 is 0
+    const double rch = std::isnan(a.rch) ? 0 : a.rch + 0.0, xch = std::isnan(a.xch) ? 0 : a.xch;  // -0 is 0
+    if (!(rch >= 0)) throw CliError{"--choke-r: a choke's resistance cannot be negative"};
     const Target target = chosen_target(a);
     if (!a.table.empty()) {
-        if (a.rch_given || a.xch_given) {
-            throw CliError{std::string(a.rch_given ? "--choke-r" : "--choke-x") +
+        if (!std::isnan(a.rch) || !std::isnan(a.xch)) {
+            throw CliError{std::string(!std::isnan(a.rch) ? "--choke-r" : "--choke-x") +
                            " and --choke-table do not go together: the table gives the choke"};
         }
         if (!target.option.empty()) {
@@ -385,10 +377,10 @@ ChokePlan plan_choke(ChokeArgs& a, RunContext& ctx) {
                            " finds the resistance itself"};
         }
         const ChokeTable& table = run.table.emplace(parse_choke_table(a.table));
-        const double lo = std::max(fr.lowest(), MIN_F), hi = std::max(fr.highest(), MIN_F);
-        if (!a.extrapolate && (lo < table.lowest() || hi > table.highest())) {
+        const double out = table.outside(std::max(fr.lowest(), MIN_F), std::max(fr.highest(), MIN_F));
+        if (!a.extrapolate && !std::isnan(out)) {
             std::string m = "--freq-mhz: the range reaches ";
-            append_shortest(m, lo < table.lowest() ? lo : hi);
+            append_shortest(m, out);
             m += ", outside the choke table's ";
             append_shortest(m, table.lowest());
             m += " to ";
@@ -422,7 +414,7 @@ ChokePlan plan_choke(ChokeArgs& a, RunContext& ctx) {
         }
         run.at = *a.at;
     } else {
-        run.at = single_value(check_choke(a.at ? a.at->at(0) : NOT_A_NUMBER, a.rch, a.xch, braid).at_m);
+        run.at = single_value(check_choke(a.at ? a.at->at(0) : NOT_A_NUMBER, rch, xch, braid).at_m);
     }
     if (static_cast<double>(fr.count) * static_cast<double>(run.at.count) > 1e6) {
         throw CliError{"choke: --freq-mhz and --choke-at-m make more than 1000000 rows"};
@@ -439,7 +431,7 @@ ChokePlan plan_choke(ChokeArgs& a, RunContext& ctx) {
     p.cost = choke_cost(a.cd, fr, !target.option.empty(), a.route, run.at.count);
     refuse_if_too_long("choke", p.cost, a.threads, a.max_seconds, "evaluations");
     if (a.z0_given) note_z0(ctx.notices, a.z0);
-    run.cd = a.cd, run.route = a.route, run.z0 = a.z0, run.r = a.rch, run.x = a.xch;
+    run.cd = a.cd, run.route = a.route, run.z0 = a.z0, run.r = rch, run.x = xch;
     run.target = target.value, run.aim = target.aim;
     p.shown = {a.z0_given ? &a.z0 : nullptr, a.power_w, a.route, target.option, target.value};
     return p;
@@ -522,90 +514,62 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
 void setup_choke(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<ChokeArgs>();
     ChokeArgs& ck = *args;
-    CLI::App* k = &sub;
     for (const char* o : {"--length-m", "--wire-mm", "--coax-m", "--braid-mm", "--ground-ohm"}) {
-        add_case_option(*k, ck.cd, o);
+        add_case_option(sub, ck.cd, o);
     }
-    k->add_option("--freq-mhz", ck.freq, "F: frequency, MHz (minimum 1): a value or start:stop:step")
+    sub.add_option("--freq-mhz", ck.freq, "F: frequency, MHz (minimum 1): a value or start:stop:step")
         ->required()
         ->type_name("NUM|RANGE");
-    k->add_option_function<std::string>(
-         "--choke-r",
-         [&ck](const std::string& t) {
-             ck.rch = parse_cli_number("--choke-r", t);
-             ck.rch_given = true;
-         },
-         "choke resistance, ohms (default 0)")
-        ->type_name("NUM");
-    k->add_option_function<std::string>(
-         "--choke-x",
-         [&ck](const std::string& t) {
-             ck.xch = parse_cli_number("--choke-x", t);
-             ck.xch_given = true;
-         },
-         "choke reactance, ohms (default 0)")
-        ->type_name("NUM");
-    k->add_option("--choke-table", ck.table,
-                  "the choke by its impedance at listed frequencies: rows F:R:X "
-                  "(MHz, ohms, ohms) separated by "
-                  "commas, or a file of them; smooth and monotone in log "
-                  "frequency between them")
+    const auto number = [&sub](const char* name, double& value, const char* type, const char* meaning) {
+        add_number_option(&sub, name, value, meaning);
+        sub.get_option(name)->type_name(type);
+    };
+    number("--choke-r", ck.rch, "NUM", "choke resistance, ohms (default 0)");
+    number("--choke-x", ck.xch, "NUM", "choke reactance, ohms (default 0)");
+    sub.add_option("--choke-table", ck.table,
+                   "the choke by its impedance at listed frequencies: rows F:R:X (MHz, ohms, ohms) separated by "
+                   "commas, or a file of them; smooth and monotone in log frequency between them")
         ->type_name("ROWS|FILE");
-    k->add_flag("--choke-table-extrapolate", ck.extrapolate,
-                "beyond the table's frequencies, hold its first or last row "
-                "(refused otherwise)");
-    add_number_option(k, "--target-u3", ck.target,
-                      "find, at each frequency, the least choke resistance "
-                      "(reactance --choke-x) that brings U3 to PCT %");
-    k->get_option("--target-u3")->type_name("PCT");
-    add_number_option(k, "--target-i3", ck.target_i3,
-                      "find, at each frequency, the least choke resistance that "
-                      "brings the braid current at its top "
-                      "end I3 to A (per 1 A fed)");
-    k->get_option("--target-i3")->type_name("A");
-    add_number_option(k, "--target-ishack", ck.target_ishack,
-                      "find, at each frequency, the least choke resistance that "
-                      "brings the braid current at the "
-                      "shack end I_SHACK to A (per 1 A fed)");
-    k->get_option("--target-ishack")->type_name("A");
-    add_number_option(k, "--power-w", ck.power_w,
-                      "the transmitter's power fed, W: adds the choke's and RG's "
-                      "shares of it and their watts");
-    k->get_option("--power-w")->type_name("W");
-    add_z0_option(k, ck.z0, ck.z0_given);
-    k->add_flag("--json", ck.json, "JSON (one object, or one per frequency) instead of the table or CSV");
-    k->add_flag("--csv", ck.csv,
-                "CSV rows instead of a table (of one frequency, or of the places of a --choke-at-m range)");
-    k->add_option_function<std::string>(
-         "--choke-at-m",
-         [&ck](const std::string& t) {
-             ck.at = parse_range("--choke-at-m", t);
-             ck.at_text = t;
-         },
-         "distance of the choke down the braid from the feed point, m (default 0, at the top; at most the coax "
-         "length); a range start:stop:step or a list gives a table of what the choke does at each place")
+    sub.add_flag("--choke-table-extrapolate", ck.extrapolate,
+                 "beyond the table's frequencies, hold its first or last row (refused otherwise)");
+    const std::string least = "find, at each frequency, the least choke resistance ";
+    number("--target-u3", ck.target, "PCT", (least + "(reactance --choke-x) that brings U3 to PCT %").c_str());
+    number("--target-i3", ck.target_i3, "A",
+           (least + "that brings the braid current at its top end I3 to A (per 1 A fed)").c_str());
+    number("--target-ishack", ck.target_ishack, "A",
+           (least + "that brings the braid current at the shack end I_SHACK to A (per 1 A fed)").c_str());
+    number("--power-w", ck.power_w, "W",
+           "the transmitter's power fed, W: adds the choke's and RG's shares of it and their watts");
+    add_z0_option(&sub, ck.z0, ck.z0_given);
+    sub.add_flag("--json", ck.json, "JSON (one object, or one per frequency) instead of the table or CSV");
+    sub.add_flag("--csv", ck.csv,
+                 "CSV rows instead of a table (of one frequency, or of the places of a --choke-at-m range)");
+    sub.add_option_function<std::string>(
+           "--choke-at-m",
+           [&ck](const std::string& t) {
+               ck.at = parse_range("--choke-at-m", t);
+               ck.at_text = t;
+           },
+           "distance of the choke down the braid from the feed point, m (default 0, at the top; at most the coax "
+           "length); a range start:stop:step or a list gives a table of what the choke does at each place")
         ->type_name("NUM|RANGE");
-    add_route_options(*k, ck.route);
-    add_threads_option(k, ck.threads);
-    add_cost_options(k, ck.quiet, ck.max_seconds);
+    add_route_options(sub, ck.route);
+    add_threads_option(&sub, ck.threads);
+    add_cost_options(&sub, ck.quiet, ck.max_seconds);
     Shown fed;
     fed.power_w = 1;
-    k->footer(example(sub, " --freq-mhz 7.1 --choke-r 500") +
-              "\nOne frequency gives a table with and without the choke; a range or a "
-              "target gives CSV rows\n"
-              "(JSON lines with --json) of these columns, the figures after X_CHOKE "
-              "with the choke:\n" +
-              row_record(fed).help() + "With --junction, after them: JUNCTION and U3_FIELD.\n" +
-              "Currents and powers per 1 A source current; the choke's power P_CHOKE "
-              "is dissipated, not radiated.\n"
-              "CHOKE_SHARE, P_CHOKE_W, RG_SHARE and P_RG_W only with --power-w.\n"
-              "A range of places (--choke-at-m 0:20:0.5) gives, at each frequency, a table of them (CSV rows\n"
-              "with --csv, JSON lines with --json) of these columns, the figures with the choke there:\n" +
-              place_record(fed, false).help() +
-              "JUNCTION and U3_FIELD after U3 with --junction, P_CHOKE_W only with --power-w; a target\n"
-              "finds the least resistance at each place.\n");
-
-    k->callback([args, &ctx] { run_choke(*args, ctx); });
+    sub.footer(example(sub, " --freq-mhz 7.1 --choke-r 500") +
+               "\nOne frequency gives a table with and without the choke; a range or a target gives CSV rows\n"
+               "(JSON lines with --json) of these columns, the figures after X_CHOKE with the choke:\n" +
+               row_record(fed).help() + "With --junction, after them: JUNCTION and U3_FIELD.\n" +
+               "Currents and powers per 1 A source current; the choke's power P_CHOKE is dissipated, not radiated.\n"
+               "CHOKE_SHARE, P_CHOKE_W, RG_SHARE and P_RG_W only with --power-w.\n"
+               "A range of places (--choke-at-m 0:20:0.5) gives, at each frequency, a table of them (CSV rows\n"
+               "with --csv, JSON lines with --json) of these columns, the figures with the choke there:\n" +
+               place_record(fed, false).help() +
+               "JUNCTION and U3_FIELD after U3 with --junction, P_CHOKE_W only with --power-w; a target\n"
+               "finds the least resistance at each place.\n");
+    sub.callback([args, &ctx] { run_choke(*args, ctx); });
 }
 
 }  // namespace coaxleak::cli
