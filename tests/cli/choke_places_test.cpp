@@ -5,57 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/app.h"
+#include "cli/run_fixture.h"
 
-using namespace coaxleak::cli;
+using namespace coaxleak::testing;
 
 namespace coaxleak {
 namespace {
-
-struct CliRun {
-    int rc;
-    std::string out, err;
-};
-
-CliRun run(std::vector<std::string> args) {
-    Output out;
-    std::ostringstream err;
-    const int rc = run_cli(args, out, err);
-    return {rc, out.str(), err.str()};
-}
 
 // 25 m of coax from a dipole 10 m up, down and along the ground.
 const std::vector<std::string> GROUND = {"choke",    "--length-m", "20",         "--wire-mm", "2",
                                          "--coax-m", "25",         "--braid-mm", "6.4",       "--ground-ohm",
                                          "10",       "--height-m", "10",         "--route",   "ground"};
-
-std::vector<std::string> with(std::vector<std::string> head, const std::vector<std::string>& tail) {
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> v;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out(1);
-    for (const char c : s) {
-        if (c == sep) {
-            out.emplace_back();
-        } else {
-            out.back() += c;
-        }
-    }
-    return out;
-}
 
 // The keys and value texts of a flat JSON object (numbers, null, strings
 // without commas), in order.
