@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "maths/maths.h"
+#include "text/escape.h"
+#include "text/number.h"
 
 namespace coaxleak::analysis {
 
@@ -79,6 +81,54 @@ ChokeTablePoint ChokeTable::at(double f) const {
         return h00 * ya + h10 * h * ma + h01 * yb + h11 * h * mb;
     };
     return {f, cubic(a.r, b.r, dr_[i], dr_[i + 1]), cubic(a.x, b.x, dx_[i], dx_[i + 1])};
+}
+
+ChokeTableText read_choke_table(std::string_view rows) {
+    const auto quoted = [](std::string_view t) { return "'" + text::escape_text(t, 60, true) + "'"; };
+    ChokeTableText out;
+    std::vector<ChokeTablePoint> points;
+    std::size_t i = 0;
+    while (out.fault.empty() && i < rows.size()) {
+        const std::size_t end = std::min(rows.find_first_of(", ", i), rows.size());
+        const std::string_view row = rows.substr(i, end - i);
+        i = end + 1;
+        if (row.empty()) continue;
+        const std::size_t a = row.find(':'), b = a == row.npos ? a : row.find(':', a + 1);
+        if (b == row.npos || row.find(':', b + 1) != row.npos) {
+            out.fault = quoted(row) + " is not a row F:R:X (MHz, ohms, ohms)";
+            break;
+        }
+        ChokeTablePoint p;
+        for (const auto& [part, value] :
+             {std::pair{row.substr(0, a), &p.f_mhz}, std::pair{row.substr(a + 1, b - a - 1), &p.r},
+              std::pair{row.substr(b + 1), &p.x}}) {
+            if (out.fault.empty() && !read_number(part, *value)) out.fault = quoted(part) + " is not a number";
+        }
+        if (!out.fault.empty()) break;
+        if (!(p.f_mhz > 0)) {
+            out.fault = "a frequency must be above 0 MHz (" + quoted(row) + ")";
+        } else if (!(p.r >= 0)) {
+            out.fault = "a choke's resistance cannot be negative (" + quoted(row) + ")";
+        } else if (!points.empty() && !(p.f_mhz > points.back().f_mhz)) {
+            out.fault = "the frequencies must rise from row to row (" + quoted(row) + ")";
+        }
+        p.r += 0.0;  // -0 is 0
+        points.push_back(p);
+    }
+    if (out.fault.empty() && points.size() < 2) out.fault = "needs at least two rows F:R:X";
+    if (out.fault.empty()) out.table.emplace(std::move(points));
+    return out;
+}
+
+std::string choke_table_file_rows(std::string_view text) {
+    std::string rows;
+    bool comment = false;
+    for (const char c : text) {
+        if (c == '#') comment = true;
+        if (c == '\n') comment = false;
+        if (!comment) rows += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
+    }
+    return rows;
 }
 
 }  // namespace coaxleak::analysis

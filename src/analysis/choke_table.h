@@ -5,7 +5,9 @@
 // monotone piecewise cubic in log frequency through the points (Fritsch and
 // Carlson's slopes), so it passes through every point exactly, rises or falls
 // between two points as they do, and makes no bump the points do not show.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace coaxleak::analysis {
@@ -35,5 +37,19 @@ private:
     std::vector<double> dr_,
         dx_;  // the slopes of R and X at each point, per unit of log f
 };
+
+// A choke table written as text: rows F:R:X (MHz, ohms, ohms) separated by
+// commas or blanks, the frequencies rising, at least two. Without a table,
+// FAULT says why, quoting the row or figure at fault ("'7:400' is not a row
+// F:R:X (MHz, ohms, ohms)").
+struct ChokeTableText {
+    std::optional<ChokeTable> table;
+    std::string fault;
+};
+ChokeTableText read_choke_table(std::string_view rows);
+
+// The rows of a file of them: each '#' to its line's end dropped, and line
+// ends and tabs made blanks.
+std::string choke_table_file_rows(std::string_view text);
 
 }  // namespace coaxleak::analysis

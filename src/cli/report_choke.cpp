@@ -295,59 +295,21 @@ Target chosen_target(const ChokeArgs& a) {
     return t;
 }
 
-// The rows of --choke-table TEXT: F:R:X (MHz, ohms, ohms) separated by
-// commas, or, where TEXT holds no colon, the name of a file of such rows, one
-// or more a line (commas, spaces or line ends between them, # to the line's
-// end a comment).
+// The choke of --choke-table TEXT: rows F:R:X, or where TEXT holds no colon
+// the name of a file of them.
 ChokeTable parse_choke_table(const std::string& text) {
-    constexpr const char* OPT = "--choke-table";
     std::string rows = text;
     if (text.find(':') == std::string::npos) {
         std::ifstream in(text);
         if (!in)
-            throw CliError{std::string(OPT) + ": cannot read " + quote_arg(text) +
-                           " (give rows F:R:X or a file of them)"};
+            throw CliError{"--choke-table: cannot read " + quote_arg(text) + " (give rows F:R:X or a file of them)"};
         std::ostringstream all;
         all << in.rdbuf();
-        rows.clear();
-        bool comment = false;
-        for (const char c : all.str()) {
-            if (c == '#') comment = true;
-            if (c == '\n') comment = false;
-            if (!comment) rows += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
-        }
+        rows = choke_table_file_rows(all.str());
     }
-    std::vector<ChokeTablePoint> points;
-    std::string row;
-    const auto take = [&] {
-        if (row.empty()) return;
-        const std::size_t a = row.find(':'), b = a == std::string::npos ? a : row.find(':', a + 1);
-        if (b == std::string::npos || row.find(':', b + 1) != std::string::npos) {
-            throw CliError{std::string(OPT) + ": " + quote_arg(row) + " is not a row F:R:X (MHz, ohms, ohms)"};
-        }
-        ChokeTablePoint p{parse_cli_number(OPT, row.substr(0, a)), parse_cli_number(OPT, row.substr(a + 1, b - a - 1)),
-                          parse_cli_number(OPT, row.substr(b + 1))};
-        if (!(p.f_mhz > 0))
-            throw CliError{std::string(OPT) + ": a frequency must be above 0 MHz (" + quote_arg(row) + ")"};
-        if (!(p.r >= 0))
-            throw CliError{std::string(OPT) + ": a choke's resistance cannot be negative (" + quote_arg(row) + ")"};
-        if (!points.empty() && !(p.f_mhz > points.back().f_mhz)) {
-            throw CliError{std::string(OPT) + ": the frequencies must rise from row to row (" + quote_arg(row) + ")"};
-        }
-        p.r += 0.0;
-        points.push_back(p);
-        row.clear();
-    };
-    for (const char c : rows) {
-        if (c == ',' || c == ' ') {
-            take();
-        } else {
-            row += c;
-        }
-    }
-    take();
-    if (points.size() < 2) throw CliError{std::string(OPT) + ": needs at least two rows F:R:X"};
-    return ChokeTable(std::move(points));
+    ChokeTableText t = read_choke_table(rows);
+    if (!t.table) throw CliError{"--choke-table: " + t.fault};
+    return std::move(*t.table);
 }
 
 // A run checked and ready: what it works out, what its records show, and
