@@ -99,9 +99,7 @@ Record<ChokeSide> side_record(const Shown& s) {
     r.add(case_columns({"R5", "X5", "SWR", "TX_LOSS_DB", "RX_LOSS_S", "I3MAX", "S_I3MAX", "I_SHACK"}, s.z0), CASE_ROW);
     const std::string swr = s.z0 != nullptr ? "SWR on " + z0_line(*s.z0) + " feedline (SWR_Z0)"
                                             : std::string("SWR on 75 - j2 ohm feedline");
-    std::string fed;
-    if (s.watts()) append_shortest(fed, s.power_w);
-    const std::string choke_w = "  in watts, at " + fed + " W fed";
+    const std::string choke_w = "  in watts, at " + (s.watts() ? shortest_text(s.power_w) : "") + " W fed";
     std::vector<const char*> labels = {
         "Right half-dipole current I2",         "Braid current I3",         "Power radiated, left half-dipole P1",
         "Power radiated, right half-dipole P2", "Power radiated, braid P3", "Left half-dipole share U1",
@@ -205,20 +203,18 @@ Record<ChokeRow> place_record(const Shown& s, bool table, bool feet = false) {
 
 // The choke of a row in words: "500 + j0 ohms".
 std::string choke_text(const ChokeRow& row) {
-    std::string z;
-    append_shortest(z, row.R_CHOKE);
-    z += row.X_CHOKE < 0 ? " - j" : " + j";
-    append_shortest(z, std::abs(row.X_CHOKE));
-    return z + " ohms";
+    return shortest_text(row.R_CHOKE) + (row.X_CHOKE < 0 ? " - j" : " + j") + shortest_text(std::abs(row.X_CHOKE)) +
+           " ohms";
 }
 
 // The table of one frequency without and with the choke.
 void write_point_table(const ChokeRow& row, const Shown& s, bool feet, std::string& o) {
     const std::string where =
         row.AT > 0 ? length_text(row.AT, feet) + " down from the feed point" : std::string("at its top end");
-    std::string head = "Choke of " + choke_text(row) + " in series with the braid " + where + ", at ";
-    append_shortest(head, row.F);
-    append_wrapped(o, head + " MHz", 80);
+    append_wrapped(
+        o,
+        "Choke of " + choke_text(row) + " in series with the braid " + where + ", at " + shortest_text(row.F) + " MHz",
+        80);
     append_wrapped(o, "(currents and powers per 1 A source current; the choke's power is dissipated, not radiated)",
                    80);
     o += '\n' + std::string(43, ' ') + "without choke     with choke\n";
@@ -229,33 +225,21 @@ void write_point_table(const ChokeRow& row, const Shown& s, bool feet, std::stri
 // frequency, the figures without a choke (as the columns round them) and,
 // above the first, what the columns hold.
 void write_places_heading(const ChokeRow& row, const Shown& s, bool first, std::string& o) {
-    std::string head;
-    if (s.target.empty()) {
-        head = "Choke of " + choke_text(row) + " at each place down the braid, at ";
-    } else {
-        std::string x;
-        append_shortest(x, row.X_CHOKE);
-        head = "The least choke resistance R_CHOKE (reactance " + x + " ohms) meeting " + s.target + " ";
-        append_shortest(head, s.target_value);
-        head += " at each place down the braid, at ";
-    }
-    append_shortest(head, row.F);
+    const std::string choke = s.target.empty()
+                                  ? "Choke of " + choke_text(row)
+                                  : "The least choke resistance R_CHOKE (reactance " + shortest_text(row.X_CHOKE) +
+                                        " ohms) meeting " + s.target + " " + shortest_text(s.target_value);
     if (!first) o += '\n';
-    append_wrapped(o, head + " MHz", 80);
-    std::string fed;
-    append_shortest(fed, s.power_w);
-    if (first) {
-        append_wrapped(o,
-                       std::string("(currents per 1 A source current; heat: the choke's share of the power fed") +
-                           (s.watts() ? " and its watts at " + fed + " W fed)" : ")"),
-                       80);
-    }
-    const CaseData& w = row.without.rc.cd;
-    std::string without = "No choke: I3 " + fixed_fig(w.I3, 4) + ", I3MAX " + fixed_fig(row.without.rc.braid.I3MAX, 4) +
-                          ", I_SHACK " + fixed_fig(row.without.rc.braid.I_SHACK, 4) + " A, U3 " + fixed_fig(w.U3, 2) +
-                          " %";
-    if (s.route.junction_given) without += ", U3_FIELD " + fixed_fig(row.without.rc.U3_FIELD, 2) + " %";
-    append_wrapped(o, without, 80);
+    append_wrapped(o, choke + " at each place down the braid, at " + shortest_text(row.F) + " MHz", 80);
+    const std::string watts = s.watts() ? " and its watts at " + shortest_text(s.power_w) + " W fed)" : ")";
+    if (first)
+        append_wrapped(o, "(currents per 1 A source current; heat: the choke's share of the power fed" + watts, 80);
+    const RoutedCase& w = row.without.rc;
+    append_wrapped(o,
+                   "No choke: I3 " + fixed_fig(w.cd.I3, 4) + ", I3MAX " + fixed_fig(w.braid.I3MAX, 4) + ", I_SHACK " +
+                       fixed_fig(w.braid.I_SHACK, 4) + " A, U3 " + fixed_fig(w.cd.U3, 2) + " %" +
+                       (s.route.junction_given ? ", U3_FIELD " + fixed_fig(w.U3_FIELD, 2) + " %" : ""),
+                   80);
     o += '\n';
 }
 
@@ -341,14 +325,9 @@ ChokePlan plan_choke(ChokeArgs& a, RunContext& ctx) {
         const ChokeTable& table = run.table.emplace(parse_choke_table(a.table));
         const double out = table.outside(std::max(fr.lowest(), MIN_F), std::max(fr.highest(), MIN_F));
         if (!a.extrapolate && !std::isnan(out)) {
-            std::string m = "--freq-mhz: the range reaches ";
-            append_shortest(m, out);
-            m += ", outside the choke table's ";
-            append_shortest(m, table.lowest());
-            m += " to ";
-            append_shortest(m, table.highest());
-            m += " MHz (--choke-table-extrapolate holds its end rows beyond)";
-            throw CliError{m};
+            throw CliError{"--freq-mhz: the range reaches " + shortest_text(out) + ", outside the choke table's " +
+                           shortest_text(table.lowest()) + " to " + shortest_text(table.highest()) +
+                           " MHz (--choke-table-extrapolate holds its end rows beyond)"};
         }
     } else if (a.extrapolate) {
         throw CliError{"--choke-table-extrapolate: no --choke-table to extend"};
@@ -368,11 +347,9 @@ ChokePlan plan_choke(ChokeArgs& a, RunContext& ctx) {
     if (a.at && a.at->swept()) {
         for (const double end : {a.at->lowest(), a.at->highest()}) {
             if (end >= 0 && end <= braid) continue;
-            std::string m = "--choke-at-m " + quote_arg(a.at_text) + " reaches ";
-            append_shortest(m, end);
-            m += ": the choke must sit on the braid, 0 to ";
-            append_shortest(m, braid);
-            throw CliError{m + " m from the feed point"};
+            throw CliError{"--choke-at-m " + quote_arg(a.at_text) + " reaches " + shortest_text(end) +
+                           ": the choke must sit on the braid, 0 to " + shortest_text(braid) +
+                           " m from the feed point"};
         }
         run.at = *a.at;
     } else {
@@ -382,12 +359,8 @@ ChokePlan plan_choke(ChokeArgs& a, RunContext& ctx) {
         throw CliError{"choke: --freq-mhz and --choke-at-m make more than 1000000 rows"};
     }
     caution_slope_u3(a.route, ctx.notices);
-    if (fr.lowest() < MIN_F) {
-        std::string m = "--freq-mhz points below the minimum ";
-        append_shortest(m, MIN_F);
-        m += " are raised to it";
-        note(ctx.notices, m);
-    }
+    if (fr.lowest() < MIN_F)
+        note(ctx.notices, "--freq-mhz points below the minimum " + shortest_text(MIN_F) + " are raised to it");
     // The cost is known before anything is written (and before the slow
     // search for a target): refused above --max-seconds.
     p.cost = choke_cost(a.cd, fr, !target.option.empty(), a.route, run.at.count);
