@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // choke: a common-mode choke R + jX in series with the braid, at its top end
 // or at one or more places down it.
-#include <CLI/CLI.hpp>
-#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
-#include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -16,15 +13,8 @@
 
 #include "analysis/choke.h"
 #include "analysis/choke_table.h"
-#include "analysis/cost.h"
-#include "analysis/parallel.h"
-#include "cli/case_record.h"
-#include "cli/options.h"
 #include "cli/reports.h"
-#include "cli/route.h"
-#include "model/figures.h"
-#include "model/model.h"
-#include "text/record.h"
+#include "cmdline/rows.h"
 
 namespace coaxleak::cli {
 
@@ -376,71 +366,36 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
     const ChokePlan plan = plan_choke(a, ctx);
     const ChokeRun& run = plan.run;
     const Shown& shown = plan.shown;
-    std::string& o = ctx.out.text();
     const bool places = run.at.swept();
     if (!places && !run.freq.swept() && !run.targeting() && !a.csv) {
         const ChokeRow row = run.row(0);
-        if (a.json) {
-            write_json(ctx, point_record(shown), row);
-        } else {
-            write_point_table(row, shown, ctx.feet, o);
-        }
-        return;
+        if (a.json) return write_json(ctx, point_record(shown), row);
+        return write_point_table(row, shown, ctx.feet, ctx.out.text());
     }
-    // One row per frequency (and place), worked out in chunks on every
-    // core and written in order as they finish, so memory does not grow with
-    // the rows (the bisection of a target costs some hundred steps a row).
-    const bool table = places && !a.csv && !a.json;
-    const bool csv_feet = ctx.feet && !a.json;
+    // One row per frequency (and place), worked out in chunks on every core
+    // and written in order as they finish (the bisection of a target costs
+    // some hundred steps a row).
+    const bool table = places && !a.csv && !a.json, csv_feet = ctx.feet && !a.json;
     const Record<ChokeRow> record = table    ? place_record(shown, true, ctx.feet)
                                     : places ? lengths_for(place_record(shown, false), csv_feet, true)
                                              : lengths_for(row_record(shown), csv_feet, true);
     note_record(ctx, record);
-    if (!a.json && !table) record.csv_header(o);
-    const auto write = [&](std::string& text, std::size_t i, const ChokeRow& row) {
-        if (a.json) {
-            record.json_object(text, row);
-            text += '\n';
-        } else if (!table) {
-            record.csv_row(text, row);
-        } else {
-            if (i % run.at.count == 0) {
-                write_places_heading(row, shown, i == 0, text);
-                record.grid_header(text);
-            }
-            record.grid_row(text, row);
-        }
-    };
-    constexpr std::size_t CHUNK = CHOKE_CHUNK;
-    const std::size_t rows = run.rows();
-    struct Rows {
-        std::string text;
-        bool reached = true;
-    };
+    if (!a.json && !table) record.csv_header(ctx.out.text());
+    std::atomic<bool> reached = true;
     Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, plan.cost.seconds(a.threads),
-                      static_cast<double>(rows), places ? "rows" : "frequencies");
-    double done = 0;
-    bool reached = true;
-    ordered_tasks((rows + CHUNK - 1) / CHUNK, a.threads, 2 * worker_count(a.threads),
-                  [&](std::size_t t) {
-                      Rows r;
-                      for (std::size_t i = t * CHUNK; i < std::min(rows, (t + 1) * CHUNK); ++i) {
-                          if (ctx.control.stop_requested()) break;
-                          const ChokeRow row = run.row(i);
-                          r.reached = r.reached && row.reached;
-                          write(r.text, i, row);
-                      }
-                      return r;
-                  },
-                  [&](std::size_t t, Rows&& r) {
-                      reached = reached && r.reached;
-                      done += static_cast<double>(std::min(rows, (t + 1) * CHUNK) - t * CHUNK);
-                      progress.update(done);
-                      return ctx.out.emit(r.text);
-                  },
-                  [&] { return ctx.control.stop_requested(); });
-    progress.clear();
-    if (ctx.control.stop_requested()) ctx.interrupted = true;
+                      static_cast<double>(run.rows()), places ? "rows" : "frequencies");
+    stream_rows(ctx.out, ctx.control, progress, run.rows(), CHOKE_CHUNK, a.threads,
+                [&](std::size_t i, std::string& text) {
+                    const ChokeRow row = run.row(i);
+                    if (!row.reached) reached = false;
+                    if (!table) return record.line(text, row, a.json);
+                    if (i % run.at.count == 0) {
+                        write_places_heading(row, shown, i == 0, text);
+                        record.grid_header(text);
+                    }
+                    record.grid_row(text, row);
+                });
+    stopped(ctx, progress);
     if (!reached) note(ctx.notices, UNREACHED);
 }
 
