@@ -9,8 +9,10 @@ coaxleak.wasm; the web-app manifest with its two icons (drawn here, pixel by
 pixel, into PNG files); and sw.js, the service worker that keeps those files
 for use offline, in a cache named after a hash of them all, so that a new
 build replaces the old cache. And coaxleak.html: the same page with the style
-sheet, the scripts and the program (WebAssembly inside its script) written
-into it, which opens from file:// with no server (no manifest, no worker).
+sheet, the scripts (without their comments and indentation) and the program
+(WebAssembly inside its script) written into it, which opens from file://
+with no server (no manifest, no service worker; the pictures' worker is made
+from the program's script in the page).
 """
 import argparse
 import hashlib
@@ -130,17 +132,30 @@ def main():
 
     scripts = []
 
+    # The single file's own scripts without their comment lines (the
+    # licence's line kept) and without the indentation, its style sheet
+    # without its comments: the page's sources are written to be read, the
+    # one file to be small. (Safe for these scripts: no string or template
+    # runs over a line's end.)
+    def compact_js(text):
+        keep = [ln.strip() for ln in text.split("\n")
+                if not re.match(r"\s*//", ln) or "SPDX-License-Identifier" in ln]
+        return "\n".join(ln for ln in keep if ln)
+
+    def compact_css(text):
+        return re.sub(r"/\*(?!\s*SPDX)[\s\S]*?\*/\n?", "", text)
+
     def script(m):
         src = m.group(1)
         scripts.append(src)
-        body = read(a.single) if src == "coaxleak.js" else read(os.path.join(a.page, src))
+        body = read(a.single) if src == "coaxleak.js" else compact_js(read(os.path.join(a.page, src)))
         # Nothing in a script may close the element early.
         body = body.replace("</script", "<\\/script")
         # The program's own script is also the pictures' worker's (its text).
         return ('<script id="coaxleak-program">' if src == "coaxleak.js" else "<script>") + "\n" + body + "\n</script>"
 
     def style(m):
-        return "<style>\n" + read(os.path.join(a.page, m.group(1))) + "\n</style>"
+        return "<style>\n" + compact_css(read(os.path.join(a.page, m.group(1)))) + "\n</style>"
 
     single, n_scripts = re.subn(r'<script src="([^"]+)"></script>', script, html)
     single, n_styles = re.subn(r'<link rel="stylesheet" href="([^"]+)">', style, single)
