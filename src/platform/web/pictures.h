@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the page works out while the program waits for a key: the feedline
-// panel, and the live plot a point at a time, so that the page can spread it over the pauses between
-// its events and drop it when the inputs change. Each entry is a plain
-// function the page calls between events; none reads a key.
+// The pictures: the feedline panel, and the live plot a few points at a
+// time, so that it can be spread over slices and dropped when the inputs
+// change. The page's pictures' worker (web/js/pictures.js) calls them in a
+// copy of the program of its own, where no program runs; where there is no
+// worker, the page calls them between its events while the program waits
+// for a key. Each entry is a plain function; none reads a key.
 //
 //   coaxleak_plot_begin(L, DIA, H, DIA2, RG, F)  a new plot (the one before is
 //       dropped); returns its number of points, 0 when there is none to draw
