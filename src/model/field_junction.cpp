@@ -427,16 +427,16 @@ RouteKernels route_kernels(const RouteWires& rw, const field::DipoleParts& dp, c
         for (std::size_t p = 0; p < rw.n; ++p) {
             const BraidWire& w = rw.w[p];
             if (w.flat) {
-                ws.image_kernels[p] = field::self_kernel(w.len, 2 * rw.h0, k);
+                field::self_kernel(w.len, 2 * rw.h0, k, ws.image_kernels[p]);
             } else {
-                ws.pair_kernels[3 * p + IMAGE] = field::pair_kernel(bw[p], bi[p], k);
+                field::pair_kernel(bw[p], bi[p], k, ws.pair_kernels[3 * p + IMAGE]);
             }
             for (std::size_t q = p + 1; q < rw.n; ++q) {
-                ws.pair_kernels[BB + pair_slot(p, q)] = field::direct_kernel(bw[p], bw[q], k);
-                ws.pair_kernels[BBI + pair_slot(p, q)] = field::direct_kernel(bw[p], bi[q], k);
+                field::direct_kernel(bw[p], bw[q], k, ws.pair_kernels[BB + pair_slot(p, q)]);
+                field::direct_kernel(bw[p], bi[q], k, ws.pair_kernels[BBI + pair_slot(p, q)]);
             }
-            ws.pair_kernels[3 * p + LB] = field::direct_kernel(dp.left, bw[p], k);
-            ws.pair_kernels[3 * p + LBI] = field::direct_kernel(dp.left, bi[p], k);
+            field::direct_kernel(dp.left, bw[p], k, ws.pair_kernels[3 * p + LB]);
+            field::direct_kernel(dp.left, bi[p], k, ws.pair_kernels[3 * p + LBI]);
         }
         ws.radius_key.clear();  // worked out again below
     }
@@ -444,7 +444,7 @@ RouteKernels route_kernels(const RouteWires& rw, const field::DipoleParts& dp, c
     key[n++] = a3;
     if (!same_key(key, n, ws.radius_key)) {
         ws.radius_kernels.resize(3);
-        for (std::size_t p = 0; p < rw.n; ++p) ws.radius_kernels[p] = field::self_kernel(rw.w[p].len, a3, k);
+        for (std::size_t p = 0; p < rw.n; ++p) field::self_kernel(rw.w[p].len, a3, k, ws.radius_kernels[p]);
     }
     RouteKernels rk;
     for (std::size_t p = 0; p < rw.n; ++p) {

@@ -51,8 +51,9 @@ WireSamples image_of(const WireSamples& w) {
     return m;
 }
 
-PairKernel pair_kernel(const WireSamples& p, const WireSamples& q, double k) {
-    PairKernel g;
+void pair_kernel(const WireSamples& p, const WireSamples& q, double k, PairKernel& g) {
+    g.skips = false;
+    g.skip.fill(false);
     // Two wires on one line, apart (a vertical wire and its image): the
     // phase e^(-jkR) of R = sigma_j - tau_i, their places along the line, is
     // e^(-jk sigma_j) e^(jk tau_i), 24 phases in place of 144.
@@ -88,10 +89,11 @@ PairKernel pair_kernel(const WireSamples& p, const WireSamples& q, double k) {
             for (std::size_t i = 0; i < p.r.size(); ++i) {
                 for (std::size_t j = 0; j < q.r.size(); ++j) {
                     const double inv_R = 1 / (dir * (sig[j] - tau[i]));
-                    g.G[i * PAIR_POINTS + j] = mul(mul(es[j], et[i]), inv_R);
+                    const Cx G = mul(mul(es[j], et[i]), inv_R);
+                    g.G[i * PAIR_POINTS + j] = {G.re, G.im};
                 }
             }
-            return g;
+            return;
         }
     }
     for (std::size_t i = 0; i < p.r.size(); ++i) {
@@ -105,22 +107,23 @@ PairKernel pair_kernel(const WireSamples& p, const WireSamples& q, double k) {
                 const maths::SinCos t = f_sincos(kR);
                 G = {t.cos * inv_R, -t.sin * inv_R};
             }
-            g.G[i * PAIR_POINTS + j] = G;
+            g.G[i * PAIR_POINTS + j] = {G.re, G.im};
         }
     }
-    return g;
 }
 
-PairKernel direct_kernel(const WireSamples& p, const WireSamples& q, double k) {
-    PairKernel g;
+void direct_kernel(const WireSamples& p, const WireSamples& q, double k, PairKernel& g) {
+    g.skips = false;
     for (std::size_t i = 0; i < p.r.size(); ++i) {
         const Vec3 ri = p.r[i];
         for (std::size_t j = 0; j < q.r.size(); ++j) {
             const double dx = ri.x - q.r[j].x, dy = ri.y - q.r[j].y, dz = ri.z - q.r[j].z;
             const double R = f_sqrt((dx * dx + dy * dy) + dz * dz);
             const std::size_t ij = i * PAIR_POINTS + j;
-            if (!(R > 0)) {
-                g.skip[ij] = g.skips = true;
+            g.skip[ij] = !(R > 0);
+            if (g.skip[ij]) {
+                g.skips = true;
+                g.G[ij] = {0, 0};
                 continue;
             }
             const double kR = k * R, inv_R = 1 / R;
@@ -128,7 +131,6 @@ PairKernel direct_kernel(const WireSamples& p, const WireSamples& q, double k) {
             g.G[ij] = {t.cos * inv_R, -t.sin * inv_R};
         }
     }
-    return g;
 }
 
 Cx pair_term(const PairKernel& g, const WireSamples& p, const WireSamples& q, double k) {
@@ -137,17 +139,19 @@ Cx pair_term(const PairKernel& g, const WireSamples& p, const WireSamples& q, do
     for (std::size_t i = 0; i < p.r.size(); ++i) {
         // Sums over q of W_j I_q(s_j) G_ij and W_j I_q'(s_j) G_ij.
         Cx accI, accD;
-        const Cx* G = g.G.data() + i * PAIR_POINTS;
+        const PairKernel::Value* G = g.G.data() + i * PAIR_POINTS;
         if (!g.skips) {
             for (std::size_t j = 0; j < q.r.size(); ++j) {
-                accI = accI + mul(q.WI[j], G[j]);
-                accD = accD + mul(q.WdI[j], G[j]);
+                const Cx Gj{G[j].re, G[j].im};
+                accI = accI + mul(q.WI[j], Gj);
+                accD = accD + mul(q.WdI[j], Gj);
             }
         } else {
             for (std::size_t j = 0; j < q.r.size(); ++j) {
                 if (g.skip[i * PAIR_POINTS + j]) continue;
-                accI = accI + mul(q.WI[j], G[j]);
-                accD = accD + mul(q.WdI[j], G[j]);
+                const Cx Gj{G[j].re, G[j].im};
+                accI = accI + mul(q.WI[j], Gj);
+                accD = accD + mul(q.WdI[j], Gj);
             }
         }
         total = total + (mul(mul(p.WI[i], accI), k2uu) - mul(p.WdI[i], accD));
@@ -158,13 +162,14 @@ Cx pair_term(const PairKernel& g, const WireSamples& p, const WireSamples& q, do
 }
 
 Cx pair_term(const WireSamples& p, const WireSamples& q, double k) {
-    return pair_term(direct_kernel(p, q, k), p, q, k);
+    PairKernel g;
+    direct_kernel(p, q, k, g);
+    return pair_term(g, p, q, k);
 }
 
-SelfKernel self_kernel(double len, double rho, double k) {
+void self_kernel(double len, double rho, double k, SelfKernel& g) {
     const GaussRule outer = gauss_rule(SELF_OUTER);
     const GaussRule inner = gauss_rule(SELF_INNER);
-    SelfKernel g;
     for (int i = 0; i < SELF_OUTER; ++i) {
         const double ad = len * outer.t[i];
         for (int m = 0; m < SELF_INNER; ++m) {
@@ -173,13 +178,12 @@ SelfKernel self_kernel(double len, double rho, double k) {
             const double R = f_sqrt(ds * ds + rho * rho);
             const double kR = k * R, inv_R = 1 / R;
             const maths::SinCos t = f_sincos(kR);
-            g.kern[static_cast<std::size_t>(i * SELF_INNER + m)] = {{(t.cos - 1) * inv_R, -t.sin * inv_R}, inv_R};
+            g.kern[static_cast<std::size_t>(i * SELF_INNER + m)] = {(t.cos - 1) * inv_R, -t.sin * inv_R, inv_R};
         }
         // s_i is the same product as ad above.
         const double s = len * outer.t[i];
         g.ends[static_cast<std::size_t>(i)] = f_asinh((len - s) / rho) + f_asinh(s / rho);
     }
-    return g;
 }
 
 void far_kernels(const FarNode* nodes, std::size_t n, double k, double* ks) {

@@ -86,21 +86,32 @@ Cx pair_term(const WireSamples& p, const WireSamples& q, double k);
 // what every pair term between wires on the same two lines shares, whatever
 // their currents. It depends on the points' places alone, so that a caller
 // may keep it while only the currents change.
+// Its entries are left unset until a kernel function fills them all (a
+// cache's room for kernels is not cleared first).
 struct PairKernel {
-    std::array<Cx, PAIR_POINTS * PAIR_POINTS> G;
+    struct Value {
+        double re, im;
+    };
+    std::array<Value, PAIR_POINTS * PAIR_POINTS> G;
     // Coincident pairs: left out of the sum (SKIP[ij], for a kernel of
     // direct_kernel) rather than counted with G = 0 (pair_kernel's).
     bool skips = false;
-    std::array<bool, PAIR_POINTS * PAIR_POINTS> skip{};
+    std::array<bool, PAIR_POINTS * PAIR_POINTS> skip;
+    PairKernel() {}  // leaves the entries unset
 };
 // \brief The kernel for the pair terms of the dipole and of a vertical braid
 // wire with its image: two wires on one line take their phases as products
 // (e^(-jk sigma_j) e^(jk tau_i)), any other pair each its own; 0 for a
 // coincident pair.
-PairKernel pair_kernel(const WireSamples& p, const WireSamples& q, double k);
-// \brief The kernel of pair_term(P, Q, k): each pair's own phase, coincident
-// pairs skipped; pair_term(direct_kernel(p, q, k), p, q, k) has its bits.
-PairKernel direct_kernel(const WireSamples& p, const WireSamples& q, double k);
+void pair_kernel(const WireSamples& p, const WireSamples& q, double k, PairKernel& g);
+inline PairKernel pair_kernel(const WireSamples& p, const WireSamples& q, double k) {
+    PairKernel g;
+    pair_kernel(p, q, k, g);
+    return g;
+}
+// \brief The kernel of pair_term(P, Q, k) into G: each pair's own phase,
+// coincident pairs skipped; pair_term(G, p, q, k) then has its bits.
+void direct_kernel(const WireSamples& p, const WireSamples& q, double k, PairKernel& g);
 
 // \brief The pair term Z(p, q) with the kernel of P's and Q's lines given.
 Cx pair_term(const PairKernel& g, const WireSamples& p, const WireSamples& q, double k);
@@ -111,16 +122,18 @@ Cx pair_term(const PairKernel& g, const WireSamples& p, const WireSamples& q, do
 // lie symmetrically, l - s_i being s_(n-1-i), so the distances s_i serve
 // both sides), and at every outer point the closed-form integral of 1/R over
 // the whole wire, asinh((LEN - s_i)/rho) + asinh(s_i/rho).
+// Unset until self_kernel fills it, as a PairKernel.
 struct SelfKernel {
     struct Kern {
-        Cx em1;  // (e^(-jkR) - 1) / R
+        double em1_re, em1_im;  // (e^(-jkR) - 1) / R
         double inv_R;
     };
     std::array<Kern, SELF_OUTER * SELF_INNER> kern;
     std::array<double, SELF_OUTER> ends;
+    SelfKernel() {}  // leaves the entries unset
 };
-// \brief The self term's kernel for a wire of length LEN at distance RHO.
-SelfKernel self_kernel(double len, double rho, double k);
+// \brief The self term's kernel for a wire of length LEN at distance RHO, into G.
+void self_kernel(double len, double rho, double k, SelfKernel& g);
 
 // \brief Self terms Zs(p, q; rho, sigma): two currents CP and CQ on the line of
 // one wire of length LEN, source and field lines RHO apart (the wire's radius
@@ -189,7 +202,7 @@ void self_terms(const std::array<const SelfKernel*, N>& G, const std::array<doub
                 for (std::size_t e = 0; e < N; ++e) {
                     const SelfKernel::Kern& kr = G[e]->kern[at];
                     // [F (e^(-jkR) - 1) + (F - F0)] / R.
-                    const Cx term = mul(F, kr.em1) + mul(dF, kr.inv_R);
+                    const Cx term = mul(F, Cx{kr.em1_re, kr.em1_im}) + mul(dF, kr.inv_R);
                     S[e] = S[e] + mul(term, Wp);
                 }
             }
@@ -215,7 +228,9 @@ Cx self_term(const SelfKernel& G, double len, CurP&& cp, CurQ&& cq, double sigma
 // \brief The self term Zs(p, q; rho, sigma) of the wire of length LEN.
 template <class CurP, class CurQ>
 Cx self_term(double len, CurP&& cp, CurQ&& cq, double rho, double sigma, double k) {
-    return self_term(self_kernel(len, rho, k), len, cp, cq, sigma, k);
+    SelfKernel g;
+    self_kernel(len, rho, k, g);
+    return self_term(g, len, cp, cq, sigma, k);
 }
 
 // Most far-field points on one stretch: 6 per wavelength resolve about 21
