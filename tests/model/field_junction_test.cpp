@@ -6,6 +6,7 @@
 // the line model's currents.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -506,6 +507,33 @@ void expect_same_bits(const FieldFigures& a, const FieldFigures& b, const std::s
     for (const auto f : kCx) {
         EXPECT_EQ(bits((a.*f).re), bits((b.*f).re)) << where;
         EXPECT_EQ(bits((a.*f).im), bits((b.*f).im)) << where;
+    }
+}
+
+TEST(FieldReaction, SelfTermsSummedTogetherHaveEachTermsOwnBits) {
+    // A horizontal wire's two self terms (on its radius, and at twice its
+    // height with the image's sign) are summed in one pass over its current:
+    // each must come out as the self term worked out alone.
+    const double k = 2 * 3.141592653589793 / 42.0;
+    auto cur = [k](double s) {
+        return field::CurrentAt{{std::cos(k * s) + 0.25, 0.1 * s}, {-k * std::sin(k * s), 0.1}};
+    };
+    for (const double len : {0.7, 12.5, 60.0}) {
+        for (const double rho : {0.0035, 0.6}) {
+            field::SelfKernel ga, gb;
+            field::self_kernel(len, rho, k, ga);
+            field::self_kernel(len, 2 * rho + 0.3, k, gb);
+            std::array<Cx, 2> both;
+            field::self_terms<2>({&ga, &gb}, {1.0, -1.0}, len, cur, cur, k, both);
+            const Cx a = field::self_term(len, cur, cur, rho, 1.0, k);
+            const Cx b = field::self_term(len, cur, cur, 2 * rho + 0.3, -1.0, k);
+            const std::string where = "len " + std::to_string(len) + ", rho " + std::to_string(rho);
+            EXPECT_EQ(bits(both[0].re), bits(a.re)) << where;
+            EXPECT_EQ(bits(both[0].im), bits(a.im)) << where;
+            EXPECT_EQ(bits(both[1].re), bits(b.re)) << where;
+            EXPECT_EQ(bits(both[1].im), bits(b.im)) << where;
+            EXPECT_TRUE(std::isfinite(a.re) && std::isfinite(b.im)) << where;
+        }
     }
 }
 
