@@ -23,30 +23,21 @@ using namespace coaxleak::analysis;
 namespace {
 
 struct ChokeArgs {
-    CaseData cd;
+    ChokeRun run;  // the case, its route and feedline as given; plan_choke sets the rest
     std::string freq;
     double rch = NOT_A_NUMBER, xch = NOT_A_NUMBER;  // --choke-r, --choke-x; not given: NaN (0)
     double target = NOT_A_NUMBER, target_i3 = NOT_A_NUMBER, target_ishack = NOT_A_NUMBER;  // --target-*
     double power_w = NOT_A_NUMBER;  // --power-w; not given: no watts columns
     bool json = false, csv = false, extrapolate = false, z0_given = false, quiet = false;
-    RouteArgs route;
     std::optional<Range> at;  // --choke-at-m; not given: 0, the top
     std::string at_text;      // as given
     std::string table;        // --choke-table: rows F:R:X, or a file of them
-    Impedance z0 = PROGRAM_Z0;
     double max_seconds = DEFAULT_MAX_SECONDS;
     unsigned threads = 0;
-};
-
-// What a run's records show beside the figures: the feedline of the SWR
-// (null: the program's), the power fed (NaN: none given), the junction
-// asked for, and the target (its option, empty for none, and value).
-struct Shown {
-    const Impedance* z0 = nullptr;
-    double power_w = NOT_A_NUMBER;
-    RouteArgs route;
-    std::string target;
-    double target_value = NOT_A_NUMBER;
+    std::string target_option;  // the target's option (plan_choke), empty for none
+    // What the records show: the SWR's feedline (null: the program's), the
+    // watts at a power fed.
+    const Impedance* z0_shown() const { return z0_given ? &run.z0 : nullptr; }
     bool watts() const { return !std::isnan(power_w); }
 };
 
@@ -78,17 +69,18 @@ const auto CASE_ROW = [](const ChokeSide& s) { return CaseRow(s.rc); };
 const auto WITH = [](const ChokeRow& c) -> const ChokeSide& { return c.with; };
 
 // The figures of either side, labelled for the table.
-Record<ChokeSide> side_record(const Shown& s) {
+Record<ChokeSide> side_record(const ChokeArgs& s) {
     Record<ChokeSide> r;
-    r.add(case_columns({"I2", "I3", "P1", "P2", "P3", "U1", "U2", "U3"}, s.z0), CASE_ROW);
+    r.add(case_columns({"I2", "I3", "P1", "P2", "P3", "U1", "U2", "U3"}, s.z0_shown()), CASE_ROW);
     if (s.watts()) {
         r.add(heat_columns({"P_CHOKE", "CHOKE_SHARE", "P_CHOKE_W", "RG_SHARE", "P_RG_W"}, s.power_w));
     } else {
         r.add(heat_columns({"P_CHOKE"}, s.power_w));
     }
-    r.add(case_columns({"R5", "X5", "SWR", "TX_LOSS_DB", "RX_LOSS_S", "I3MAX", "S_I3MAX", "I_SHACK"}, s.z0), CASE_ROW);
-    const std::string swr = s.z0 != nullptr ? "SWR on " + z0_line(*s.z0) + " feedline (SWR_Z0)"
-                                            : std::string("SWR on 75 - j2 ohm feedline");
+    r.add(case_columns({"R5", "X5", "SWR", "TX_LOSS_DB", "RX_LOSS_S", "I3MAX", "S_I3MAX", "I_SHACK"}, s.z0_shown()),
+          CASE_ROW);
+    const std::string swr = s.z0_shown() != nullptr ? "SWR on " + z0_line(*s.z0_shown()) + " feedline (SWR_Z0)"
+                                                    : std::string("SWR on 75 - j2 ohm feedline");
     const std::string choke_w = "  in watts, at " + (s.watts() ? shortest_text(s.power_w) : "") + " W fed";
     std::vector<const char*> labels = {
         "Right half-dipole current I2",         "Braid current I3",         "Power radiated, left half-dipole P1",
@@ -103,7 +95,7 @@ Record<ChokeSide> side_record(const Shown& s) {
                    "Braid notional transmitting loss", "Braid notional receiving loss", "Largest braid current I3MAX",
                    "  where, down the braid S_I3MAX", "Braid current at the shack end I_SHACK"});
     for (std::size_t k = 0; k < labels.size(); ++k) r.label(k, labels[k]);
-    r.add(junction_columns(s.route), CASE_ROW);
+    r.add(junction_columns(s.run.route), CASE_ROW);
     return r;
 }
 
@@ -123,7 +115,7 @@ void add_choke_columns(Record<ChokeRow>& r, bool f, bool rch, bool xch, bool u3_
 }
 
 // A row of a range of frequencies: the choke, then the figures with it.
-Record<ChokeRow> row_record(const Shown& s) {
+Record<ChokeRow> row_record(const ChokeArgs& s) {
     Record<ChokeRow> r;
     add_choke_columns(r, true, true, true, true);
     r.add(side_record(s), WITH);
@@ -132,7 +124,7 @@ Record<ChokeRow> row_record(const Shown& s) {
 
 // One frequency as one JSON object: the choke, and the figures without and
 // with it.
-Record<ChokeRow> point_record(const Shown& s) {
+Record<ChokeRow> point_record(const ChokeArgs& s) {
     Record<ChokeRow> r;
     add_choke_columns(r, true, true, true);
     r.find("R_CHOKE")->meaning = "choke resistance";
@@ -149,13 +141,13 @@ Record<ChokeRow> point_record(const Shown& s) {
 // A row of a range of places: where the choke is and what it does there.
 // As a TABLE (lengths in feet when FEET), only the columns that change from
 // place to place, aligned: the heading of each frequency gives the rest.
-Record<ChokeRow> place_record(const Shown& s, bool table, bool feet = false) {
+Record<ChokeRow> place_record(const ChokeArgs& s, bool table, bool feet = false) {
     Record<ChokeRow> r;
     r.number("AT_M", "m", "the choke's place: its distance down the braid from the feed point",
              [](const ChokeRow& c) { return c.AT; });
-    add_choke_columns(r, !table, !table || !s.target.empty(), !table);
-    Record<CaseRow> figures = case_columns({"I3", "I3MAX", "I_SHACK", "U3"}, s.z0);
-    const Record<CaseRow> junction = junction_columns(s.route);
+    add_choke_columns(r, !table, !table || !s.target_option.empty(), !table);
+    Record<CaseRow> figures = case_columns({"I3", "I3MAX", "I_SHACK", "U3"}, s.z0_shown());
+    const Record<CaseRow> junction = junction_columns(s.run.route);
     for (const Column<CaseRow>& c : junction.columns()) {
         if (c.value) figures.number(c.name, c.unit, c.meaning, c.value);  // in a table, not the junction's name
         if (!table && c.text) figures.text(c.name, c.meaning, c.text);
@@ -198,7 +190,7 @@ std::string choke_text(const ChokeRow& row) {
 }
 
 // The table of one frequency without and with the choke.
-void write_point_table(const ChokeRow& row, const Shown& s, bool feet, std::string& o) {
+void write_point_table(const ChokeRow& row, const ChokeArgs& s, bool feet, std::string& o) {
     const std::string where =
         row.AT > 0 ? length_text(row.AT, feet) + " down from the feed point" : std::string("at its top end");
     append_wrapped(
@@ -214,11 +206,11 @@ void write_point_table(const ChokeRow& row, const Shown& s, bool feet, std::stri
 // The heading of a frequency's block of the table of places: the choke, the
 // frequency, the figures without a choke (as the columns round them) and,
 // above the first, what the columns hold.
-void write_places_heading(const ChokeRow& row, const Shown& s, bool first, std::string& o) {
-    const std::string choke = s.target.empty()
+void write_places_heading(const ChokeRow& row, const ChokeArgs& s, bool first, std::string& o) {
+    const std::string choke = s.target_option.empty()
                                   ? "Choke of " + choke_text(row)
                                   : "The least choke resistance R_CHOKE (reactance " + shortest_text(row.X_CHOKE) +
-                                        " ohms) meeting " + s.target + " " + shortest_text(s.target_value);
+                                        " ohms) meeting " + s.target_option + " " + shortest_text(s.run.target);
     if (!first) o += '\n';
     append_wrapped(o, choke + " at each place down the braid, at " + shortest_text(row.F) + " MHz", 80);
     const std::string watts = s.watts() ? " and its watts at " + shortest_text(s.power_w) + " W fed)" : ")";
@@ -228,7 +220,7 @@ void write_places_heading(const ChokeRow& row, const Shown& s, bool first, std::
     append_wrapped(o,
                    "No choke: I3 " + fixed_fig(w.cd.I3, 4) + ", I3MAX " + fixed_fig(w.braid.I3MAX, 4) + ", I_SHACK " +
                        fixed_fig(w.braid.I_SHACK, 4) + " A, U3 " + fixed_fig(w.cd.U3, 2) + " %" +
-                       (s.route.junction_given ? ", U3_FIELD " + fixed_fig(w.U3_FIELD, 2) + " %" : ""),
+                       (s.run.route.junction_given ? ", U3_FIELD " + fixed_fig(w.U3_FIELD, 2) + " %" : ""),
                    80);
     o += '\n';
 }
@@ -286,17 +278,10 @@ ChokeTable parse_choke_table(const std::string& text) {
     return std::move(*t.table);
 }
 
-// A run checked and ready: what it works out, what its records show, and
+// Checks the run, sets A's run and target for it and writes its notices:
 // what it costs.
-struct ChokePlan {
-    ChokeRun run;
-    Shown shown;
-    RunCost cost;
-};
-
-ChokePlan plan_choke(ChokeArgs& a, RunContext& ctx) {
-    ChokePlan p;
-    ChokeRun& run = p.run;
+RunCost plan_choke(ChokeArgs& a, RunContext& ctx) {
+    ChokeRun& run = a.run;
     run.freq = parse_range("--freq-mhz", a.freq);
     const Range& fr = run.freq;
     if (fr.count > 1'000'000) throw CliError{"choke: --freq-mhz has more than 1000000 points"};
@@ -327,13 +312,13 @@ ChokePlan plan_choke(ChokeArgs& a, RunContext& ctx) {
     }
     if (a.csv && a.json) throw CliError{"--csv and --json do not go together: give one"};
     refuse_below_minimum(fr, MIN_F, "--freq-mhz");
-    a.cd.F = MIN_F;
-    apply_minima(a.cd, ctx.notices);
-    note_many_waves(a.cd.L, fr.highest(), ctx.notices);
-    check_route(a.route, a.cd.H, a.cd.H, a.cd.DIA2, ctx.notices);
+    run.cd.F = MIN_F;
+    apply_minima(run.cd, ctx.notices);
+    note_many_waves(run.cd.L, fr.highest(), ctx.notices);
+    check_route(run.route, run.cd.H, run.cd.H, run.cd.DIA2, ctx.notices);
     // Every place on the braid: a range's ends, or the one place (the top
     // when none is given).
-    const double braid = braid_length(route_path(a.route, a.cd.H), route_height(a.route, a.cd.H));
+    const double braid = braid_length(route_path(run.route, run.cd.H), route_height(run.route, run.cd.H));
     if (a.at && a.at->swept()) {
         for (const double end : {a.at->lowest(), a.at->highest()}) {
             if (end >= 0 && end <= braid) continue;
@@ -348,41 +333,40 @@ ChokePlan plan_choke(ChokeArgs& a, RunContext& ctx) {
     if (static_cast<double>(fr.count) * static_cast<double>(run.at.count) > 1e6) {
         throw CliError{"choke: --freq-mhz and --choke-at-m make more than 1000000 rows"};
     }
-    caution_slope_u3(a.route, ctx.notices);
+    caution_slope_u3(run.route, ctx.notices);
     if (fr.lowest() < MIN_F)
         note(ctx.notices, "--freq-mhz points below the minimum " + shortest_text(MIN_F) + " are raised to it");
     // The cost is known before anything is written (and before the slow
     // search for a target): refused above --max-seconds.
-    p.cost = choke_cost(a.cd, fr, !target.option.empty(), a.route, run.at.count);
-    refuse_if_too_long("choke", p.cost, a.threads, a.max_seconds, "evaluations");
-    if (a.z0_given) note_z0(ctx.notices, a.z0);
-    run.cd = a.cd, run.route = a.route, run.z0 = a.z0, run.r = rch, run.x = xch;
+    const RunCost cost = choke_cost(run.cd, fr, !target.option.empty(), run.route, run.at.count);
+    refuse_if_too_long("choke", cost, a.threads, a.max_seconds, "evaluations");
+    if (a.z0_given) note_z0(ctx.notices, run.z0);
+    run.r = rch, run.x = xch;
     run.target = target.value, run.aim = target.aim;
-    p.shown = {a.z0_given ? &a.z0 : nullptr, a.power_w, a.route, target.option, target.value};
-    return p;
+    a.target_option = target.option;
+    return cost;
 }
 
 void run_choke(ChokeArgs& a, RunContext& ctx) {
-    const ChokePlan plan = plan_choke(a, ctx);
-    const ChokeRun& run = plan.run;
-    const Shown& shown = plan.shown;
+    const RunCost cost = plan_choke(a, ctx);
+    const ChokeRun& run = a.run;
     const bool places = run.at.swept();
     if (!places && !run.freq.swept() && !run.targeting() && !a.csv) {
         const ChokeRow row = run.row(0);
-        if (a.json) return write_json(ctx, point_record(shown), row);
-        return write_point_table(row, shown, ctx.feet, ctx.out.text());
+        if (a.json) return write_json(ctx, point_record(a), row);
+        return write_point_table(row, a, ctx.feet, ctx.out.text());
     }
     // One row per frequency (and place), worked out in chunks on every core
     // and written in order as they finish (the bisection of a target costs
     // some hundred steps a row).
     const bool table = places && !a.csv && !a.json, csv_feet = ctx.feet && !a.json;
-    const Record<ChokeRow> record = table    ? place_record(shown, true, ctx.feet)
-                                    : places ? lengths_for(place_record(shown, false), csv_feet, true)
-                                             : lengths_for(row_record(shown), csv_feet, true);
+    const Record<ChokeRow> record = table    ? place_record(a, true, ctx.feet)
+                                    : places ? lengths_for(place_record(a, false), csv_feet, true)
+                                             : lengths_for(row_record(a), csv_feet, true);
     note_record(ctx, record);
     if (!a.json && !table) record.csv_header(ctx.out.text());
     std::atomic<bool> reached = true;
-    Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, plan.cost.seconds(a.threads),
+    Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, cost.seconds(a.threads),
                       static_cast<double>(run.rows()), places ? "rows" : "frequencies");
     stream_rows(ctx.out, ctx.control, progress, run.rows(), CHOKE_CHUNK, a.threads,
                 [&](std::size_t i, std::string& text) {
@@ -390,7 +374,7 @@ void run_choke(ChokeArgs& a, RunContext& ctx) {
                     if (!row.reached) reached = false;
                     if (!table) return record.line(text, row, a.json);
                     if (i % run.at.count == 0) {
-                        write_places_heading(row, shown, i == 0, text);
+                        write_places_heading(row, a, i == 0, text);
                         record.grid_header(text);
                     }
                     record.grid_row(text, row);
@@ -405,7 +389,7 @@ void setup_choke(CLI::App& sub, RunContext& ctx) {
     auto args = std::make_shared<ChokeArgs>();
     ChokeArgs& ck = *args;
     for (const char* o : {"--length-m", "--wire-mm", "--coax-m", "--braid-mm", "--ground-ohm"}) {
-        add_case_option(sub, ck.cd, o);
+        add_case_option(sub, ck.run.cd, o);
     }
     sub.add_option("--freq-mhz", ck.freq, "F: frequency, MHz (minimum 1): a value or start:stop:step")
         ->required()
@@ -430,7 +414,7 @@ void setup_choke(CLI::App& sub, RunContext& ctx) {
            (least + "that brings the braid current at the shack end I_SHACK to A (per 1 A fed)").c_str());
     number("--power-w", ck.power_w, "W",
            "the transmitter's power fed, W: adds the choke's and RG's shares of it and their watts");
-    add_z0_option(&sub, ck.z0, ck.z0_given);
+    add_z0_option(&sub, ck.run.z0, ck.z0_given);
     sub.add_flag("--json", ck.json, "JSON (one object, or one per frequency) instead of the table or CSV");
     sub.add_flag("--csv", ck.csv,
                  "CSV rows instead of a table (of one frequency, or of the places of a --choke-at-m range)");
@@ -443,10 +427,10 @@ void setup_choke(CLI::App& sub, RunContext& ctx) {
            "distance of the choke down the braid from the feed point, m (default 0, at the top; at most the coax "
            "length); a range start:stop:step or a list gives a table of what the choke does at each place")
         ->type_name("NUM|RANGE");
-    add_route_options(sub, ck.route);
+    add_route_options(sub, ck.run.route);
     add_threads_option(&sub, ck.threads);
     add_cost_options(&sub, ck.quiet, ck.max_seconds);
-    Shown fed;
+    ChokeArgs fed;
     fed.power_w = 1;
     sub.footer(example(sub, " --freq-mhz 7.1 --choke-r 500") +
                "\nOne frequency gives a table with and without the choke; a range or a target gives CSV rows\n"
