@@ -41,26 +41,21 @@ struct ChokeArgs {
     bool watts() const { return !std::isnan(power_w); }
 };
 
-// The choke's heat, the columns NAMES of P_CHOKE (W per 1 A fed) and, at
+// The choke's heat: the columns NAMES of P_CHOKE (W per 1 A fed) and, at
 // POWER_W fed, CHOKE_SHARE, P_CHOKE_W, RG_SHARE and P_RG_W.
-Record<ChokeSide> heat_columns(std::initializer_list<std::string_view> names, double power_w) {
-    Record<ChokeSide> r;
-    for (const std::string_view n : names) {
-        if (n == "P_CHOKE") {
-            r.number("P_CHOKE", "W", "power dissipated in the choke, per 1 A source current",
-                     [](const ChokeSide& s) { return s.p_choke; });
-        } else if (n == "CHOKE_SHARE") {
-            r.number("CHOKE_SHARE", "%", "the choke's share of the power fed, 100 P_CHOKE / R5", choke_share);
-        } else if (n == "P_CHOKE_W") {
-            r.number("P_CHOKE_W", "W", "watts dissipated in the choke at --power-w fed, W P_CHOKE / R5",
-                     [power_w](const ChokeSide& s) { return (power_w * s.p_choke) / s.rc.cd.R5; });
-        } else if (n == "RG_SHARE") {
-            r.number("RG_SHARE", "%", "the ground resistance's share of the power fed, 100 RG I_SHACK^2 / R5",
-                     ground_share);
-        } else {
-            r.number("P_RG_W", "W", "watts dissipated in the ground resistance at --power-w fed, W RG I_SHACK^2 / R5",
-                     [power_w](const ChokeSide& s) { return (power_w * ground_power(s)) / s.rc.cd.R5; });
-        }
+Record<ChokeSide> heat_columns(std::initializer_list<const char*> names, double power_w) {
+    Record<ChokeSide> all, r;
+    all.number("P_CHOKE", "W", "power dissipated in the choke, per 1 A source current",
+               [](const ChokeSide& s) { return s.p_choke; });
+    all.number("CHOKE_SHARE", "%", "the choke's share of the power fed, 100 P_CHOKE / R5", choke_share);
+    all.number("P_CHOKE_W", "W", "watts dissipated in the choke at --power-w fed, W P_CHOKE / R5",
+               [power_w](const ChokeSide& s) { return (power_w * s.p_choke) / s.rc.cd.R5; });
+    all.number("RG_SHARE", "%", "the ground resistance's share of the power fed, 100 RG I_SHACK^2 / R5", ground_share);
+    all.number("P_RG_W", "W", "watts dissipated in the ground resistance at --power-w fed, W RG I_SHACK^2 / R5",
+               [power_w](const ChokeSide& s) { return (power_w * ground_power(s)) / s.rc.cd.R5; });
+    for (const char* n : names) {
+        for (const Column<ChokeSide>& c : all.columns())
+            if (c.name == n) r.number(c.name, c.unit, c.meaning, c.value);
     }
     return r;
 }
