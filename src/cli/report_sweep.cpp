@@ -34,19 +34,6 @@ struct SweepArgs {
 // where the height is apart.
 const char* coax_column(const SweepPlan& s) { return s.route.height_given() ? "C" : "H"; }
 
-// A swept input as the picture takes it: raised to its minimum.
-PictureAxis picture_axis(const Range& r, double minimum) {
-    PictureAxis a;
-    a.first = std::max(r.at(0), minimum);
-    a.last = std::max(r.at(r.count - 1), minimum);
-    a.lowest = std::max(r.lowest(), minimum);
-    a.highest = std::max(r.highest(), minimum);
-    a.count = r.count;
-    a.swept = r.swept();
-    for (const double x : r.list) a.spots.push_back(std::max(x, minimum));
-    return a;
-}
-
 // The columns of a sweep's rows: the swept inputs, then the figures.
 Record<CaseRow> sweep_record(bool freq_swept, const char* coax_swept, const Impedance* z0,
                              const RouteArgs& route = RouteArgs{}) {
@@ -161,10 +148,8 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
     }
     // The picture keeps what it draws; the points go to it in order.
     std::optional<SweepPicture> picture;
-    if (want_plot) picture.emplace(picture_axis(s.freq, MIN_F), picture_axis(s.coax, MIN_H));
-    const std::size_t nf = s.freq.count;
+    if (want_plot) picture.emplace(sweep_picture(s));
     const bool jsonl = a.jsonl;
-    const bool over_freq = s.freq.swept();
     Progress progress(ctx.live, ctx.control.progress_terminal && !a.quiet, cost.seconds(s.threads), cost.points,
                       "points");
     double done = 0;
@@ -186,9 +171,7 @@ void run_sweep(SweepArgs& a, RunContext& ctx) {
         },
         [&](Chunk&& c) {
             for (std::size_t k = 0; picture && k < c.u3.size(); ++k, ++next_point) {
-                const std::size_t row = next_point / nf, col = next_point % nf;
-                const double x = over_freq ? std::max(s.freq.at(col), MIN_F) : std::max(s.coax.at(row), MIN_H);
-                picture->add(x, c.u3[k], c.swr[k], c.i3[k]);
+                picture->add(sweep_x(s, next_point), c.u3[k], c.swr[k], c.i3[k]);
             }
             done += static_cast<double>(c.points);
             progress.update(done);
