@@ -61,14 +61,10 @@ void run_profile(ProfileArgs& a, RunContext& ctx) {
     const BraidProfile p = braid_profile(a.cd, a.route, choke ? &*choke : nullptr, static_cast<std::size_t>(a.points));
     caution_slope_u3(a.route, ctx.notices);
     const bool rows = a.plot != "-";
-    std::string& o = ctx.out.text();
     if (rows && a.json) {
         write_json(ctx, profile_record(a.route), p);
     } else if (rows) {
-        const Record<ProfilePoint> r = lengths_for(point_record(), ctx.feet, true);
-        note_record(ctx, r);
-        r.csv_header(o);
-        for (const ProfilePoint& q : p.points) r.csv_row(o, q);
+        write_csv(ctx, lengths_for(point_record(), ctx.feet, true), p.points);
     }
     if (plot) plot->write(plot_profile_svg(profile_drawing(p)), ctx.out);
 }

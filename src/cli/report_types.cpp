@@ -56,17 +56,8 @@ void run_types(const TypesArgs& a, RunContext& ctx) {
     if (a.json && a.csv) throw CliError{"types: --json and --csv do not go together"};
     const std::span<const CoaxType> all = coax_types();
     std::string& o = ctx.out.text();
-    const Record<CoaxType> record = type_record();
-    if (a.json) {
-        write_json(ctx, report_record(), TypesReport{{all.begin(), all.end()}});
-        return;
-    }
-    if (a.csv) {
-        note_record(ctx, record);
-        record.csv_header(o);
-        for (const CoaxType& t : all) record.csv_row(o, t);
-        return;
-    }
+    if (a.json) return write_json(ctx, report_record(), TypesReport{{all.begin(), all.end()}});
+    if (a.csv) return write_csv(ctx, type_record(), all);
     o += "Coax types for --coax-type (braid: the diameter over the outer conductor, D)\n";
     const Record<CoaxType> table = type_record(false);
     table.grid_header(o);

@@ -51,6 +51,14 @@ void write_json(RunContext& ctx, const Record<Row>& record, const Row& row) {
     record.line(ctx.out.text(), row, true);
 }
 
+// ROWS as CSV of RECORD: its header line, then a line a row.
+template <class Row, class Rows>
+void write_csv(RunContext& ctx, const Record<Row>& record, const Rows& rows) {
+    note_record(ctx, record);
+    record.csv_header(ctx.out.text());
+    for (const Row& row : rows) record.csv_row(ctx.out.text(), row);
+}
+
 // Ends a run that Ctrl-C stopped (clearing PROGRESS): true when it did.
 inline bool stopped(RunContext& ctx, Progress& progress) {
     progress.clear();
