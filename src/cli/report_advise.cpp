@@ -45,8 +45,8 @@ Record<Advice> length_record() {
     r.number("worst_i3", "A", "worst I3 over the bands", [](const Advice& x) { return x.worst.worst_i3; });
     list("band_worst_u3", "worst U3 in each band, in the bands' order", &BandsWorst::band_u3);
     list("band_worst_i3", "worst I3 in each band", &BandsWorst::band_i3);
-    r.raw("high_impedance", "the feed is of high impedance somewhere in the bands",
-          [](std::string& o, const Advice& x) { append_json_flag(o, x.worst.high_impedance); });
+    r.flag("high_impedance", "the feed is of high impedance somewhere in the bands",
+           [](const Advice& x) { return x.worst.high_impedance; });
     r.number("worst_i3max", "A", "worst I3MAX over the bands", [](const Advice& x) { return x.worst.worst_i3max; });
     list("band_worst_i3max", "worst I3MAX in each band", &BandsWorst::band_i3max);
     return r;
@@ -69,14 +69,13 @@ struct NamedAvoid {
 Record<NamedAvoid> band_avoid_record() {
     Record<NamedAvoid> r;
     r.text("band", "the band's name, m", [](const NamedAvoid& a) { return std::string(a.band.name); });
-    r.raw("everywhere", "the band exceeds the limit at every length searched",
-          [](std::string& o, const NamedAvoid& a) { append_json_flag(o, a.avoid.everywhere); });
+    r.flag("everywhere", "the band exceeds the limit at every length searched",
+           [](const NamedAvoid& a) { return a.avoid.everywhere; });
     r.number("worst_pct", "%", "the band's worst figure over the lengths searched",
              [](const NamedAvoid& a) { return a.avoid.worst; });
-    const Record<AvoidInterval> runs = avoid_record();
-    r.raw(
-        "avoid", "the band's runs of lengths over the limit",
-        [runs](std::string& o, const NamedAvoid& a) { append_json_list(o, runs, a.avoid.runs); }, runs.schema());
+    r.list(
+        "avoid", "the band's runs of lengths over the limit", avoid_record(),
+        [](const NamedAvoid& a) -> const auto& { return a.avoid.runs; });
     return r;
 }
 
@@ -101,31 +100,25 @@ Record<AdviseReport> report_record(bool avoid, const RouteArgs& route = RouteArg
     r.raw("bands", "the bands' names", [](std::string& o, const AdviseReport& a) {
         append_json_array(o, a.bands, [](std::string& s, const Band& b) { append_json_string(s, b.name); });
     });
-    const Record<Advice> len = length_record();
-    r.raw(
-        "lengths", "the best coax lengths, best first",
-        [len](std::string& o, const AdviseReport& a) { append_json_list(o, len, a.lengths); }, len.schema());
+    r.list(
+        "lengths", "the best coax lengths, best first", length_record(),
+        [](const AdviseReport& a) -> const auto& { return a.lengths; });
     if (avoid) {
         r.number("avoid_pct", "%", "the --avoid limit", [](const AdviseReport& a) { return a.avoid_pct; });
-        const Record<AvoidInterval> av = avoid_record();
-        r.raw(
-            "avoid", "the coax lengths where some band exceeds the limit",
-            [av](std::string& o, const AdviseReport& a) { append_json_list(o, av, a.avoid.any); }, av.schema());
+        r.list(
+            "avoid", "the coax lengths where some band exceeds the limit", avoid_record(),
+            [](const AdviseReport& a) -> const auto& { return a.avoid.any; });
     }
     r.number("fold_m", "m", "minima closer than this to a better one are folded into it",
              [](const AdviseReport& a) { return a.fold_m; });
     if (avoid) {
-        const Record<NamedAvoid> per_band = band_avoid_record();
-        r.raw(
-            "avoid_bands", "the lengths to avoid, band by band",
-            [per_band](std::string& o, const AdviseReport& a) {
-                std::vector<NamedAvoid> v;
-                for (std::size_t i = 0; i < a.bands.size() && i < a.avoid.bands.size(); ++i) {
-                    v.push_back({a.bands[i], a.avoid.bands[i]});
-                }
-                append_json_list(o, per_band, v);
-            },
-            per_band.schema());
+        r.list("avoid_bands", "the lengths to avoid, band by band", band_avoid_record(), [](const AdviseReport& a) {
+            std::vector<NamedAvoid> v;
+            for (std::size_t i = 0; i < a.bands.size() && i < a.avoid.bands.size(); ++i) {
+                v.push_back({a.bands[i], a.avoid.bands[i]});
+            }
+            return v;
+        });
     }
     r.add(junction_key<AdviseReport>(route));
     return r;

@@ -26,8 +26,8 @@ Record<Resonance> resonance_record() {
     Record<Resonance> r;
     r.number("f", "MHz", "frequency of the local maximum of U3", [](const Resonance& x) { return x.f; });
     r.number("u3", "%", "U3 there", [](const Resonance& x) { return x.u3; });
-    r.raw("in_band", "inside the band's edges (else within 5 % of them)",
-          [](std::string& o, const Resonance& x) { append_json_flag(o, x.in_band); });
+    r.flag("in_band", "inside the band's edges (else within 5 % of them)",
+           [](const Resonance& x) { return x.in_band; });
     return r;
 }
 
@@ -44,12 +44,11 @@ Record<BandReport> band_record() {
     stat("mean_u3", "%", "mean U3 over the band", &BandStats::mean_u3);
     stat("worst_i3", "A", "largest braid current at the feed point I3", &BandStats::worst_i3);
     stat("worst_i3_f", "MHz", "where it occurs", &BandStats::worst_i3_f);
-    r.raw("high_impedance", "the half-dipole's input resistance exceeds 1000 ohms somewhere in the band",
-          [](std::string& o, const BandReport& b) { append_json_flag(o, b.stats.max_rin1 > HIGH_IMPEDANCE_OHMS); });
-    const Record<Resonance> res = resonance_record();
-    r.raw(
-        "resonances", "the braid resonances in the band or within 5 % of its edges",
-        [res](std::string& o, const BandReport& b) { append_json_list(o, res, b.res); }, res.schema());
+    r.flag("high_impedance", "the half-dipole's input resistance exceeds 1000 ohms somewhere in the band",
+           [](const BandReport& b) { return b.stats.max_rin1 > HIGH_IMPEDANCE_OHMS; });
+    r.list(
+        "resonances", "the braid resonances in the band or within 5 % of its edges", resonance_record(),
+        [](const BandReport& b) -> const auto& { return b.res; });
     stat("worst_i3max", "A", "largest braid current anywhere along the coax I3MAX", &BandStats::worst_i3max);
     stat("worst_i3max_f", "MHz", "where it occurs", &BandStats::worst_i3max_f);
     return r;
@@ -118,10 +117,8 @@ Record<BandsReport> report_record(const RouteArgs& route = RouteArgs{}) {
     Record<BandsReport> r;
     r.number("region", "", "IARU region of the band edges",
              [](const BandsReport& b) { return static_cast<double>(b.region); });
-    const Record<BandReport> band = band_record();
-    r.raw(
-        "bands", "one object per band",
-        [band](std::string& o, const BandsReport& b) { append_json_list(o, band, b.rows); }, band.schema());
+    r.list(
+        "bands", "one object per band", band_record(), [](const BandsReport& b) -> const auto& { return b.rows; });
     r.add(junction_key<BandsReport>(route));
     return r;
 }

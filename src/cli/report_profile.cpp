@@ -40,10 +40,9 @@ Record<BraidProfile> profile_record(const RouteArgs& route = RouteArgs{}) {
     const auto rc = [](const BraidProfile& p) { return CaseRow(p.rc); };
     Record<BraidProfile> r;
     r.add(case_columns({"I3MAX", "S_I3MAX", "I_SHACK"}), rc);
-    r.raw(
-        "points", "the current along the braid",
-        [](std::string& out, const BraidProfile& p) { append_json_list(out, point_record(), p.points); },
-        point_record().schema());
+    r.list(
+        "points", "the current along the braid", point_record(),
+        [](const BraidProfile& p) -> const auto& { return p.points; });
     r.add(junction_columns(route), rc);
     return r;
 }

@@ -45,10 +45,9 @@ struct TypesReport {
 
 Record<TypesReport> report_record() {
     Record<TypesReport> r;
-    const Record<CoaxType> type = type_record();
-    r.raw(
-        "types", "one object per coax type, thinnest braid first",
-        [type](std::string& o, const TypesReport& t) { append_json_list(o, type, t.types); }, type.schema());
+    r.list(
+        "types", "one object per coax type, thinnest braid first", type_record(),
+        [](const TypesReport& t) -> const auto& { return t.types; });
     return r;
 }
 

@@ -220,6 +220,19 @@ public:
         columns_.push_back(std::move(c));
         return *this;
     }
+    // A JSON true or false, as FLAG(row) says.
+    Record& flag(std::string name, std::string meaning, std::function<bool(const Row&)> flag) {
+        return raw(std::move(name), std::move(meaning),
+                   [flag = std::move(flag)](std::string& o, const Row& row) { append_json_flag(o, flag(row)); });
+    }
+    // A JSON list of objects of RECORD, one for each of the parts ROWS(row).
+    template <class Part, class Rows>
+    Record& list(std::string name, std::string meaning, const Record<Part>& record, Rows rows) {
+        return raw(
+            std::move(name), std::move(meaning),
+            [record, rows](std::string& o, const Row& row) { append_json_list(o, record, rows(row)); },
+            record.schema());
+    }
     // Every column of OTHER, each reading the part of a row that PART gives.
     template <class Part, class Get>
     Record& add(const Record<Part>& other, Get part) {
