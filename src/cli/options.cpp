@@ -26,13 +26,6 @@ const std::array<InputOption, 6>& input_options() {
     return inputs;
 }
 
-const InputOption& input_option(double CaseData::*field) {
-    for (const InputOption& in : input_options()) {
-        if (in.field == field) return in;
-    }
-    throw CliError{"internal: no option for a field"};
-}
-
 namespace {
 
 const InputOption& find_input(std::string_view option) {

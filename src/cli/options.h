@@ -37,9 +37,6 @@ struct InputOption {
 // The options of the inputs A to F, in order.
 const std::array<InputOption, 6>& input_options();
 
-// The option of FIELD.
-const InputOption& input_option(double CaseData::*field);
-
 // Registers --length-m --wire-mm --coax-m --braid-mm --ground-ohm --freq-mhz on
 // SUB, each storing into CD when given. All are required, --freq-mhz only when
 // FREQ_REQUIRED. A value that is not a finite decimal number is a CliError.

@@ -49,12 +49,18 @@ void add_route_options(CLI::App& sub, RouteArgs& r) {
 
 const char* junction_name(Junction j) { return j == Junction::field ? "field" : "line"; }
 
+namespace {
+
+// The one-line note of what --junction field changes (nothing for line or
+// none given).
 void note_junction(const RouteArgs& r, std::ostream& err) {
     if (!r.junction_given || r.junction != Junction::field) return;
     err << "coaxleak-cli: note: --junction field: the feed impedance, SWR, I2, I3, I3MAX, S_I3MAX and I_SHACK are "
            "the field junction's, for a perfectly conducting ground; U3 is its far-field share U3_FIELD (the "
            "losses follow from it); P1, P2, P3, U1 and U2 are not defined (NaN, null in JSON)\n";
 }
+
+}  // namespace
 
 void check_route(RouteArgs& r, double coax_lo, double coax_hi, double DIA2, std::ostream& err) {
     note_junction(r, err);

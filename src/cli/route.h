@@ -32,10 +32,6 @@ void add_route_options(CLI::App& sub, RouteArgs& r);
 // "line" or "field".
 const char* junction_name(Junction j);
 
-// The one-line note of what --junction field changes (nothing for line or
-// none given); check_route writes it.
-void note_junction(const RouteArgs& r, std::ostream& err);
-
 // "down", "ground" or "slope".
 const char* route_name(BraidRoute r);
 

@@ -23,7 +23,6 @@
 
 namespace coaxleak::cmdline {
 
-inline constexpr double INF = std::numeric_limits<double>::infinity();
 inline constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 // A finite decimal number as the command line takes it (read_number,
