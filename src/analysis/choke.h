@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A common-mode choke in series with the braid at its top end: the model's
-// feed network with the choke as the braid's load.
+// A common-mode choke in series with the braid: at its top end, the model's
+// feed network with the choke as the braid's load; anywhere down it, the
+// case along its route with the choke on the braid; and a run of them over
+// frequencies and places, row by row.
 #include <cmath>
 #include <cstddef>
 #include <limits>
