@@ -23,7 +23,6 @@ less nec2c alone, medians) and the ratio of the two medians.
 """
 
 import argparse
-import json
 import os
 import shutil
 import statistics
@@ -32,6 +31,7 @@ import sys
 import tempfile
 import time
 
+import figures
 from pinning import quietest_cpu
 
 CASE = ["--length-m", "20", "--wire-mm", "2", "--coax-m", "10", "--braid-mm", "6.4",
@@ -39,7 +39,6 @@ CASE = ["--length-m", "20", "--wire-mm", "2", "--coax-m", "10", "--braid-mm", "6
 
 
 # The exit status when what this needs is missing (scripts/run-bench: a SKIP).
-SKIPPED = 77
 
 
 def timed(argv, devnull):
@@ -120,19 +119,9 @@ def main():
     ap.add_argument("--cpu", type=int, help="the processor every run is pinned to (default: the idlest one a moment before)")
     ap.add_argument("--json", help="also write the figures to this file")
     args = ap.parse_args()
-    try:
-        r = measure(args.cli, max(4, args.runs), args.cpu)
-    except FileNotFoundError as e:
-        print("nec_overhead: %s" % e, file=sys.stderr)
-        return SKIPPED
-    except (subprocess.SubprocessError, RuntimeError, ValueError) as e:
-        print("nec_overhead: %s" % e, file=sys.stderr)
-        return 1
-    report(r)
-    if args.json:
-        with open(args.json, "w", encoding="utf-8") as f:
-            json.dump(r, f, indent=1)
-    return 0
+    status, _ = figures.measure_and_report(
+        "nec_overhead", lambda: measure(args.cli, max(4, args.runs), args.cpu), report, args.json)
+    return status
 
 
 if __name__ == "__main__":

@@ -19,7 +19,6 @@ figure for scripts/run-bench.
 """
 
 import argparse
-import json
 import os
 import signal
 import statistics
@@ -27,6 +26,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import figures  # noqa: E402
 from termlib import (COLS, ROWS, Screen, full_repaint_bytes, golden_mismatch, least_bytes,  # noqa: E402
                      load_golden, read_some, spawn)
 
@@ -275,8 +275,7 @@ def main():
 
     report(result)
     if args.json:
-        with open(args.json, "w", encoding="utf-8") as f:
-            json.dump(result, f, indent=1)
+        figures.write_json(args.json, result)
     bad_checks = [k for k, v in result["checks"].items() if v != "ok"]
     return 1 if bad_checks else 0
 

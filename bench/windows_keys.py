@@ -33,11 +33,11 @@ import statistics
 import subprocess
 import sys
 
+import figures
 from pinning import quietest_cpu
 
 
 # The exit status when what this needs is missing (scripts/run-bench: a SKIP).
-SKIPPED = 77
 
 
 def wine():
@@ -141,18 +141,11 @@ def main():
     ap.add_argument("--cpu", type=int, help="the processor both run on (default: the idlest one a moment before)")
     ap.add_argument("--json", help="also write the figures to this file")
     args = ap.parse_args()
-    try:
-        r = measure(args.native_build, args.windows_build, args.rounds, args.presses, args.cpu)
-    except FileNotFoundError as e:
-        print("windows_keys: %s" % e, file=sys.stderr)
-        return SKIPPED
-    except (subprocess.SubprocessError, RuntimeError, ValueError) as e:
-        print("windows_keys: %s" % e, file=sys.stderr)
-        return 1
-    report(r)
-    if args.json:
-        with open(args.json, "w", encoding="utf-8") as f:
-            json.dump(r, f, indent=1)
+    status, r = figures.measure_and_report(
+        "windows_keys", lambda: measure(args.native_build, args.windows_build, args.rounds, args.presses, args.cpu),
+        report, args.json)
+    if status:
+        return status
     return 0 if r["same_figures"] else 1
 
 
