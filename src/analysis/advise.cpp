@@ -89,26 +89,12 @@ std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands,
         }
         minima = std::move(distinct);
     }
-    const std::size_t refined = minima.size();
-    // Too few minima (a worst figure that only rises or falls): fill up with
-    // the best remaining grid points that are not next to one already chosen.
-    if (minima.size() < top) {
-        std::vector<std::size_t> order(n);
-        for (std::size_t i = 0; i < n; ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return w[a] < w[b]; });
-        for (const std::size_t i : order) {
-            if (minima.size() >= top) break;
-            const bool near =
-                std::any_of(minima.begin(), minima.end(), [&](std::size_t m) { return (i > m ? i - m : m - i) <= 1; });
-            if (!near && !folded(i, minima)) minima.push_back(i);
-        }
-    }
 
     std::vector<Advice> out(minima.size());
     parallel_tasks(minima.size(), threads, [&](std::size_t k) {
         const std::size_t i = minima[k];
         double best_h = h[i], best_w = w[i];
-        if (n > 1 && k < refined) {
+        if (n > 1) {
             // The minimum on [h[i-1], h[i+1]] (clipped to the range), to 0.1 mm.
             double a = h[i == 0 ? 0 : i - 1], b = h[i + 1 == n ? i : i + 1];
             if (a > b) std::swap(a, b);
@@ -123,6 +109,9 @@ std::vector<Advice> advise(const CaseData& base, const std::vector<Band>& bands,
             }
         }
         out[k].coax_m = best_h;
+        // An end of the range still at the end after refining: the figure
+        // falls on towards it, and may fall further beyond the range.
+        out[k].range_end = n > 1 && (i == 0 || i + 1 == n) && best_h == h[i];
         out[k].worst = worst_over_bands(base, bands, best_h, route);
     });
     std::stable_sort(out.begin(), out.end(), [by](const Advice& x, const Advice& y) {

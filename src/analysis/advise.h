@@ -38,6 +38,7 @@ double advise_key(const BandsWorst& w, AdviseBy by);
 struct Advice {
     double coax_m = 0;  // coax length (= antenna height unless the route has one), m
     BandsWorst worst;
+    bool range_end = false;  // an end of the range, lower than its neighbour: no dip inside
 };
 
 // The TOP coax lengths in COAX whose worst figure over BANDS is smallest:
@@ -46,9 +47,9 @@ struct Advice {
 // already taken folded into that better one (so one dip with ripples on it
 // is listed once, at its best); each minimum taken is refined by
 // golden-section search within one step either side, and the refined minima
-// are returned best first. When the grid has fewer than TOP such minima, the
-// best other grid points (none next to, or within FOLD_M of, one already
-// listed) fill the list, unrefined.
+// are returned best first. An end of the range that is lower than its one
+// neighbour counts as a minimum (marked range_end when refining keeps it at
+// the end); a grid with fewer than TOP distinct minima gives fewer lengths.
 // TICK, when given, is called (from any worker thread) after each grid
 // point; once it returns false the remaining points are skipped and the
 // result is incomplete (the caller drops it).

@@ -49,6 +49,8 @@ Record<Advice> length_record() {
            [](const Advice& x) { return x.worst.high_impedance; });
     r.number("worst_i3max", "A", "worst I3MAX over the bands", [](const Advice& x) { return x.worst.worst_i3max; });
     list("band_worst_i3max", "worst I3MAX in each band", &BandsWorst::band_i3max);
+    r.raw("range_end", "an end of the range, lower than its neighbour: the figure may fall further beyond it",
+          [](std::string& o, const Advice& x) { append_json_flag(o, x.range_end); });
     return r;
 }
 
@@ -142,6 +144,12 @@ Record<Line> line_record(bool feet) {
     return r;
 }
 
+// A length at an end of the range, not in a dip: said after its row.
+void mark_range_end(std::string& o) {
+    o.pop_back();
+    o += "  range end\n";
+}
+
 // One band per line under each length: fits 80 columns.
 void write_table(const AdviseReport& rep, bool feet, std::string& o) {
     const Record<Line> lines = line_record(feet);
@@ -150,6 +158,7 @@ void write_table(const AdviseReport& rep, bool feet, std::string& o) {
         const BandsWorst& w = rep.lengths[k].worst;
         lines.grid_row(o, {std::to_string(k + 1), fixed_fig(length_in(rep.lengths[k].coax_m, feet), 4), "all",
                            w.worst_u3, w.worst_i3, w.worst_i3max});
+        if (rep.lengths[k].range_end) mark_range_end(o);
         for (std::size_t b = 0; b < rep.bands.size(); ++b) {
             lines.grid_row(
                 o, {"", "", std::string(rep.bands[b].name) + " m", w.band_u3[b], w.band_i3[b], w.band_i3max[b]});
@@ -173,6 +182,7 @@ void write_wide_table(const AdviseReport& rep, bool feet, std::string& o) {
         o += lpad(fixed_fig(w.worst_i3max, 4), 17);
         for (const double v : w.band_i3max) o += lpad(fixed_fig(v, 4), 9);
         o += "\n";
+        if (rep.lengths[k].range_end) mark_range_end(o);
     }
 }
 
@@ -262,6 +272,12 @@ void run_advise(AdviseArgs& a, RunContext& ctx) {
         rep.avoid = avoid_report(a.cd, bands, coax, a.avoid, a.threads, a.by, a.route, tick);
     }
     if (stopped(ctx, progress)) return;
+    if (rep.lengths.size() < a.top) {
+        const std::size_t m = rep.lengths.size();
+        note(ctx.notices, "the range has " + std::to_string(m) + (m == 1 ? " distinct minimum" : " distinct minima") +
+                              " of the worst " + (a.by == AdviseBy::I3 ? "I3" : "U3") + " (--fold-m " +
+                              shortest_text(a.fold_m) + "), fewer than --top " + std::to_string(a.top));
+    }
     if (a.route.height_given()) {
         // The table's note in feet with --units ft; the JSON's keeps metres.
         rep.note = "the antenna at " + length_text(a.route.height, ctx.feet && !a.json) + ", the coax along route " +

@@ -148,6 +148,7 @@ TEST(Advise, DistinctMinimaMatchABruteForceScanOnAFineGrid) {
                 return std::fabs(x.first - a.coax_m) < std::fabs(y.first - a.coax_m);
             });
             EXPECT_NEAR(a.coax_m, m->first, 0.1) << "no dip of the fine grid near " << a.coax_m;
+            EXPECT_EQ(a.range_end, a.coax_m == h.front() || a.coax_m == h.back()) << a.coax_m;
             EXPECT_LE(advise_key(a.worst, AdviseBy::U3), m->second * (1 + 1e-9));
             EXPECT_GE(advise_key(a.worst, AdviseBy::U3), m->second * (1 - 1e-3));
             for (const Advice& b : adv) {
@@ -155,6 +156,37 @@ TEST(Advise, DistinctMinimaMatchABruteForceScanOnAFineGrid) {
                     EXPECT_GT(std::fabs(a.coax_m - b.coax_m), fold - 0.2);
                 }
             }
+        }
+    }
+}
+
+// Ranges with fewer minima than asked for give only those: no grid points
+// filling the list. Over 80-10 m the worst U3 only rises from 5 m to 10 m (its
+// one minimum is the range's start, marked as such), and has one dip between
+// 20 m and 30 m; both are checked against the fine grid.
+TEST(Advise, FewerMinimaThanAskedForGiveFewerLengths) {
+    const CaseData base = case_inputs(20, 2, 10, 6.4, 10, 0);
+    const auto bands = select_bands({"80", "40", "30", "20", "17", "15", "12", "10"}, 1).bands;
+    struct Case {
+        double from, to;
+        bool range_end;
+    };
+    for (const Case& c : {Case{5, 10, true}, Case{20, 30, false}}) {
+        SCOPED_TRACE(c.from);
+        const Range fine = rng(c.from, c.to, 0.01);
+        std::vector<double> h(fine.count), w(fine.count);
+        parallel_tasks(fine.count, 0, [&](std::size_t i) {
+            h[i] = fine.at(i);
+            w[i] = advise_key(worst_over_bands(base, bands, h[i]), AdviseBy::U3);
+        });
+        const auto brute = folded_minima(h, w, 0, 5);
+        ASSERT_EQ(brute.size(), 1u);
+        for (const double fold : {0.0, 1.0}) {
+            const auto adv = advise(base, bands, rng(c.from, c.to, 0.1), 5, 0, AdviseBy::U3, {}, {}, fold);
+            ASSERT_EQ(adv.size(), 1u) << "fold " << fold;
+            EXPECT_EQ(adv[0].range_end, c.range_end);
+            EXPECT_NEAR(adv[0].coax_m, brute[0].first, c.range_end ? 0 : 0.1);
+            EXPECT_LE(advise_key(adv[0].worst, AdviseBy::U3), brute[0].second * (1 + 1e-9));
         }
     }
 }

@@ -62,6 +62,34 @@ TEST(Advise, OnARouteToTheGroundItRanksByTheBraidCurrentAndSaysWhy) {
     EXPECT_NE(down.out.find("\"by\":\"u3\""), std::string::npos);
 }
 
+// Over 80-10 m the worst U3 only rises from 5 m to 10 m: one length, the
+// range's start, marked so in every form, and one note saying why no more.
+TEST(Advise, ARangeWithFewerMinimaThanAskedForListsThemAndSaysHowMany) {
+    const std::string base = "advise " + CASE4 + " --coax-m 5:10:0.5 --bands 80,40,30,20,17,15,12,10 --top 3";
+    const struct {
+        std::string extra;
+        std::string want;
+    } cases[] = {
+        {"", "\n1     5.0000    all         88.431      1.4494        3.2997  range end\n                80 m"},
+        {"--wide", "  range end\n"},
+        {"--json", "\"range_end\":true}]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra);
+        const CliRun r = run(words(base + " " + c.extra));
+        EXPECT_EQ(r.rc, 0) << r.err;
+        EXPECT_NE(r.out.find(c.want), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("\n2 "), std::string::npos) << r.out;
+        EXPECT_EQ(r.err,
+                  "coaxleak-cli: note: the range has 1 distinct minimum of the worst U3 (--fold-m 1), fewer than "
+                  "--top 3\n");
+    }
+    // Enough dips: no note, and only a range end is marked.
+    const CliRun dips = run(words("advise " + CASE4 + " --coax-m 5:30:0.5 --bands 40,20 --top 2"));
+    EXPECT_EQ(dips.err, "");
+    EXPECT_EQ(dips.out.find("range end"), std::string::npos) << dips.out;
+}
+
 TEST(Advise, FoldAndWideOptionsTakeTheirFormsAndRefuseOthers) {
     const std::string base = "advise " + CASE4 + " --coax-m 5:30:0.5 --bands 40,20 --top 3";
     const struct {
