@@ -49,8 +49,8 @@ Record<Advice> length_record() {
            [](const Advice& x) { return x.worst.high_impedance; });
     r.number("worst_i3max", "A", "worst I3MAX over the bands", [](const Advice& x) { return x.worst.worst_i3max; });
     list("band_worst_i3max", "worst I3MAX in each band", &BandsWorst::band_i3max);
-    r.raw("range_end", "an end of the range, lower than its neighbour: the figure may fall further beyond it",
-          [](std::string& o, const Advice& x) { append_json_flag(o, x.range_end); });
+    r.flag("range_end", "an end of the range, lower than its neighbour: the figure may fall further beyond it",
+           [](const Advice& x) { return x.range_end; });
     return r;
 }
 
