@@ -2,19 +2,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Puts the page around the WebAssembly build.
 
-    build-site.py --page web/ --out SITE --js coaxleak.js --single coaxleak-single.js
+    build-site.py --page web/ --out SITE --js coaxleak.js
 
 SITE gets, for hosting: index.html, style.css, js/*.js, coaxleak.js and
 coaxleak.wasm; the web-app manifest with its two icons (drawn here, pixel by
 pixel, into PNG files); and sw.js, the service worker that keeps those files
 for use offline, in a cache named after a hash of them all, so that a new
 build replaces the old cache. And coaxleak.html: the same page with the style
-sheet, the scripts (without their comments and indentation) and the program
-(WebAssembly inside its script) written into it, which opens from file://
-with no server (no manifest, no service worker; the pictures' worker is made
-from the program's script in the page).
+sheet, the scripts (without their comments and indentation), the program's
+script and its WebAssembly (deflated, in base64; the page inflates it as it
+starts) written into it, which opens from file:// with no server (no
+manifest, no service worker; the pictures' worker is made from the program's
+script in the page and given the inflated WebAssembly).
 """
 import argparse
+import base64
 import hashlib
 import json
 import math
@@ -75,7 +77,6 @@ def main():
     ap.add_argument("--page", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--js", required=True)
-    ap.add_argument("--single", required=True)
     a = ap.parse_args()
     os.makedirs(os.path.join(a.out, "js"), exist_ok=True)
     shutil.copyfile(os.path.join(a.page, "index.html"), os.path.join(a.out, "index.html"))
@@ -131,6 +132,8 @@ def main():
             return f.read()
 
     scripts = []
+    with open(os.path.splitext(a.js)[0] + ".wasm", "rb") as f:
+        wasm = base64.b64encode(zlib.compress(f.read(), 9)).decode("ascii")
 
     # The single file's own scripts without their comment lines (the
     # licence's line kept) and without the indentation, its style sheet
@@ -148,11 +151,17 @@ def main():
     def script(m):
         src = m.group(1)
         scripts.append(src)
-        body = read(a.single) if src == "coaxleak.js" else compact_js(read(os.path.join(a.page, src)))
+        body = read(a.js) if src == "coaxleak.js" else compact_js(read(os.path.join(a.page, src)))
         # Nothing in a script may close the element early.
         body = body.replace("</script", "<\\/script")
-        # The program's own script is also the pictures' worker's (its text).
-        return ('<script id="coaxleak-program">' if src == "coaxleak.js" else "<script>") + "\n" + body + "\n</script>"
+        if src != "coaxleak.js":
+            return "<script>\n" + body + "\n</script>"
+        # The program's own script is also the pictures' worker's (its text);
+        # before it, its WebAssembly, which page.js inflates (the browser's
+        # DecompressionStream, "deflate": zlib's format, no time stamp in
+        # it, so the file is the same for the same build).
+        return ('<script type="application/octet-stream" id="coaxleak-wasm">\n' + wasm + "\n</script>\n"
+                '<script id="coaxleak-program">\n' + body + "\n</script>")
 
     def style(m):
         return "<style>\n" + compact_css(read(os.path.join(a.page, m.group(1)))) + "\n</style>"

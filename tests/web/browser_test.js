@@ -478,6 +478,9 @@ test("the single file works from file:// with no server", async ({ browser }) =>
     await web.settlePictures(page);
     await expectPainter(page, "worker");
     assert.ok(await page.evaluate(() => window.coaxleakPage.plotSvg !== null));
+    // The record of the page's requests sees them (the page fetches
+    // nothing of its own: its program is in it).
+    await page.evaluate(() => fetch("data:text/plain,seen").then((r) => r.text()));
     const requests = await page.requests();
     assert.ok(requests.length > 0);
     // The pictures' worker is made from text in the page (a blob: URL).

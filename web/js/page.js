@@ -185,15 +185,16 @@
     return {
       pending: pending,
       // The program is loaded: start the painter, in a worker where one can
-      // be had (SCRIPT the program's script element).
-      start: function (script) {
+      // be had (SCRIPT the program's script element, WASM its WebAssembly's
+      // bytes where the page holds them, else null).
+      start: function (script, wasm) {
         var inWorker = !/[?&]pictures=page\b/.test(location.search) && typeof Worker === "function";
         if (!inWorker) {
           onThePage("asked for");
           return;
         }
         state.picturesIn = "worker";
-        CoaxleakPictures.inWorker(script, onAnswer).then(function (w) {
+        CoaxleakPictures.inWorker(script, wasm, onAnswer).then(function (w) {
           if (state.picturesIn !== "worker") {
             w.stop();
             return;
@@ -417,19 +418,33 @@
     }
   }
 
-  var loading;
-  try {
-    loading = createCoaxleak({ coaxleak: bridge, onAbort: function (what) { failed(String(what)); } });
-  } catch (e) {
-    failed(String(e));
-    return;
+  // The program's WebAssembly: in the single file, deflated in base64 in
+  // the page, inflated here (a copy of it goes to the pictures' worker); on
+  // the hosted site the program fetches its coaxleak.wasm itself.
+  function wasmBytes() {
+    var el = document.getElementById("coaxleak-wasm");
+    if (!el) return Promise.resolve(null);
+    if (typeof DecompressionStream !== "function") {
+      return Promise.reject(new Error("this browser cannot inflate the program (no DecompressionStream)"));
+    }
+    var text = atob(el.textContent.trim()), packed = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; i++) packed[i] = text.charCodeAt(i);
+    return new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream("deflate"))).arrayBuffer();
   }
-  loading.then(function (m) {
+
+  var wasm = null;
+  wasmBytes().then(function (bytes) {
+    wasm = bytes;
+    var options = { coaxleak: bridge, onAbort: function (what) { failed(String(what)); } };
+    if (bytes) options.wasmBinary = bytes.slice(0);
+    return createCoaxleak(options);
+  }).then(function (m) {
     module = m;
     state.module = m;  // for the benchmark
     document.getElementById("loading").hidden = true;
     start();
-    pictures.start(document.getElementById("coaxleak-program") || document.querySelector('script[src$="coaxleak.js"]'));
+    pictures.start(document.getElementById("coaxleak-program") || document.querySelector('script[src$="coaxleak.js"]'), wasm);
+    wasm = null;
     setTimeout(install, 0);
   }, function (e) { failed(String(e && e.message || e)); });
 })();

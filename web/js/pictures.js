@@ -141,10 +141,12 @@ var CoaxleakPictures = (function () {
   var WORKER_SLICE_MS = 8;
 
   // Starts the worker: SCRIPT is the program's <script> element (its text
-  // in the single file, its src on the hosted site). Resolves to
+  // in the single file, its src on the hosted site), WASM the WebAssembly's
+  // bytes where the page has them (the single file; given to the worker),
+  // else null (fetched beside the script). Resolves to
   // { post(request), stop() }; ONANSWER gets each answer; rejects when no
   // worker can be started here.
-  function inWorker(script, onAnswer) {
+  function inWorker(script, wasm, onAnswer) {
     function get(url, as) {
       return fetch(url).then(function (r) {
         if (!r.ok) throw new Error(url + ": " + r.status);
@@ -153,7 +155,7 @@ var CoaxleakPictures = (function () {
     }
     var parts = script.src ?
       Promise.all([get(script.src, "text"), get(new URL("coaxleak.wasm", script.src).href, "arrayBuffer")]) :
-      Promise.resolve([script.textContent, null]);
+      Promise.resolve([script.textContent, wasm]);
     return parts.then(function (p) {
       var url = URL.createObjectURL(new Blob([workerSource(p[0])], { type: "text/javascript" }));
       var worker = new Worker(url);
