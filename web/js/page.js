@@ -402,7 +402,7 @@
     var p = document.getElementById("loading");
     p.hidden = false;
     p.className = "failed";
-    p.textContent = location.protocol === "file:" ?
+    p.textContent = location.protocol === "file:" && !window.coaxleakSingleFile ?
       "This page cannot load its program from a file: open coaxleak.html (the single file) instead, or serve this folder (make serve)." :
       "The program could not be loaded (" + why + "): reload the page.";
   }
