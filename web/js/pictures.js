@@ -79,14 +79,17 @@ var CoaxleakPictures = (function () {
           scope.postMessage({ kind: "plot", key: w.key, inputs: w.inputs, svg: null });
           return;
         }
-        job = { ask: w.plotAsk, left: count, ms: 0 };
+        job = { ask: w.plotAsk, left: count, ms: 0, fresh: true };
       }
       answer = null;
       // As many points at a time as should fit the slice, by the time a
-      // point took last.
+      // point took last; a new plot's first point alone (the last plot's
+      // time a point may be a thousandth of this one's: on the page, a key
+      // would wait for the whole of that first call).
       do {
         var now = performance.now();
-        var k = Math.max(1, Math.min(job.left, Math.floor((SLICE_MS - (now - t0)) / perPoint)));
+        var k = job.fresh ? 1 : Math.max(1, Math.min(job.left, Math.floor((SLICE_MS - (now - t0)) / perPoint)));
+        job.fresh = false;
         job.left = module._coaxleak_plot_step(k);
         perPoint = Math.max(0.001, (performance.now() - now) / k);
         n += k;
