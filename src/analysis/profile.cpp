@@ -8,8 +8,6 @@
 #include "maths/complex.h"
 #include "maths/maths.h"
 
-#include "plot/plot.h"
-
 namespace coaxleak::analysis {
 
 namespace {
@@ -74,31 +72,6 @@ BraidProfile braid_profile(const CaseData& inputs, const CaseRoute& r, const Bra
         return k < points;
     });
     return prof;
-}
-
-ProfileDrawing profile_drawing(const BraidProfile& p) {
-    ProfileDrawing d;
-    d.route = p.route.route;
-    d.height = p.rc.cd.H;
-    d.coax = p.rc.coax;
-    d.run_height = p.route.run_height;
-    d.dipole = p.rc.cd.L;
-    d.has_choke = p.has_choke;
-    d.choke_at = p.choke.at_m;
-    d.choke_r = p.choke.R;
-    d.choke_x = p.choke.X;
-    d.s.reserve(p.points.size());
-    d.current.reserve(p.points.size());
-    for (const ProfilePoint& q : p.points) {
-        d.s.push_back(q.s);
-        d.current.push_back(q.current);
-    }
-    d.i3max = p.rc.braid.I3MAX;
-    d.s_i3max = p.rc.braid.S_I3MAX;
-    CaseData base = p.rc.cd;
-    base.H = p.rc.coax;
-    d.caption = case_caption(base, false, false);
-    return d;
 }
 
 }  // namespace coaxleak::analysis

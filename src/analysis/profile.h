@@ -9,7 +9,6 @@
 #include "analysis/route.h"
 #include "model/CaseData.h"
 #include "model/braid_line.h"
-#include "plot/profile.h"
 
 namespace coaxleak::analysis {
 
@@ -42,8 +41,5 @@ CurrentAt braid_current_at(const CaseData& cd, const BraidFigures& bf, double s)
 // none), sampled at POINTS (at least 2) points from 0 to the braid's length.
 BraidProfile braid_profile(const CaseData& inputs, const CaseRoute& r, const BraidChoke* choke,
                            std::size_t points = PROFILE_POINTS);
-
-// What the picture of P draws (plot_profile_svg).
-ProfileDrawing profile_drawing(const BraidProfile& p);
 
 }  // namespace coaxleak::analysis

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/profile.h"
 #include "model/braid_line.h"
 
 namespace coaxleak {
@@ -25,6 +26,9 @@ struct ProfileDrawing {
     double i3max = 0, s_i3max = 0;   // the largest current and where
     std::string caption;             // the case, one line
 };
+
+// What the picture of the profile P draws.
+ProfileDrawing profile_drawing(const analysis::BraidProfile& p);
 
 std::string plot_profile_svg(const ProfileDrawing& d);
 

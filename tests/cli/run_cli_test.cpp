@@ -20,6 +20,7 @@
 #include "model/figures.h"
 #include "model/braid_line.h"
 #include "model/model.h"
+#include "plot/profile.h"
 
 using namespace coaxleak::cli;
 using namespace coaxleak::testing;
@@ -476,8 +477,8 @@ TEST(RunCli, ProfileRowsPictureAndRefusals) {
     const CliRun svg = run(with(base, {"--plot", "-"}));
     ASSERT_EQ(svg.rc, 0);
     EXPECT_EQ(svg.out.rfind("<?xml", 0), 0u);
-    EXPECT_EQ(svg.out, plot_profile_svg(analysis::profile_drawing(
-                           analysis::braid_profile(case_inputs(20, 2, 10, 6.4, 10, 7.1), route, &ch))));
+    EXPECT_EQ(svg.out, plot_profile_svg(
+                           profile_drawing(analysis::braid_profile(case_inputs(20, 2, 10, 6.4, 10, 7.1), route, &ch))));
     const std::string path = std::string(COAXLEAK_BINARY_DIR) + "/profile-test.svg";
     std::remove(path.c_str());
     const CliRun file = run(with(base, {"--plot", path}));

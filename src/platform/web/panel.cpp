@@ -171,7 +171,7 @@ std::string panel_json(const CaseData& inputs, const PanelSettings& st, std::str
              "qualitative here; the braid current is the surer guide\"";
     }
     o += "}}";
-    svg = plot_profile_svg(analysis::profile_drawing(p));
+    svg = plot_profile_svg(profile_drawing(p));
     return o;
 }
 
