@@ -21,27 +21,6 @@ RoutedCase sweep_routed_point(const SweepPlan& s, std::size_t row, std::size_t c
     return rc;
 }
 
-namespace {
-
-// A swept input as the picture takes it: raised to its minimum.
-PictureAxis picture_axis(const Range& r, double minimum) {
-    PictureAxis a;
-    a.first = std::max(r.at(0), minimum);
-    a.last = std::max(r.at(r.count - 1), minimum);
-    a.lowest = std::max(r.lowest(), minimum);
-    a.highest = std::max(r.highest(), minimum);
-    a.count = r.count;
-    a.swept = r.swept();
-    for (const double x : r.list) a.spots.push_back(std::max(x, minimum));
-    return a;
-}
-
-}  // namespace
-
-SweepPicture sweep_picture(const SweepPlan& s) {
-    return SweepPicture(picture_axis(s.freq, MIN_F), picture_axis(s.coax, MIN_H));
-}
-
 double sweep_x(const SweepPlan& s, std::size_t k) {
     const std::size_t row = k / s.freq.count, col = k % s.freq.count;
     return s.freq.swept() ? std::max(s.freq.at(col), MIN_F) : std::max(s.coax.at(row), MIN_H);

@@ -11,7 +11,6 @@
 #include "analysis/route.h"
 #include "model/CaseData.h"
 #include "model/feed.h"
-#include "plot/plot.h"
 
 namespace coaxleak::analysis {
 
@@ -32,9 +31,6 @@ CaseData sweep_point(const SweepPlan& s, std::size_t row, std::size_t col);
 // The same point with its braid figures and the coax length.
 RoutedCase sweep_routed_point(const SweepPlan& s, std::size_t row, std::size_t col);
 
-// The picture of the sweep S, to be fed its points in order (plot/plot.h),
-// its axes the swept inputs raised to their minima as the points are.
-SweepPicture sweep_picture(const SweepPlan& s);
 // The x of point K in a line plot of S: its frequency where that is swept,
 // else its coax length, raised to the minimum.
 double sweep_x(const SweepPlan& s, std::size_t k);

@@ -8,6 +8,7 @@
 #include "analysis/sweep.h"
 #include "cli/reports.h"
 #include "plot/plot.h"
+#include "plot/sweep_picture.h"
 
 namespace coaxleak::cli {
 
