@@ -27,7 +27,8 @@ struct Subcommand {
 // Every subcommand, in the order --help lists them.
 std::span<const Subcommand> subcommands();
 
-// "calc, sweep, bands, advise, choke or nec".
+// The subcommands' names in that order, the last after "or": "calc, sweep,
+// ..., nec or types".
 std::string subcommand_list();
 
 }  // namespace coaxleak::cli
